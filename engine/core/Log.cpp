@@ -21,9 +21,12 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
-    default: return "";
+    case LogLevel::Warning:
+      return "warning: ";
+    case LogLevel::Error:
+      return "error: ";
+    default:
+      return "";
   }
 }
 
@@ -42,9 +45,15 @@ void Write(LogLevel level, std::string_view text) {
   for (auto& [id, lines] : s.captures) lines->push_back({level, std::string(text)});
 }
 
-void Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+  Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 void SetStderr(bool on) {
   std::lock_guard lock(State().mutex);

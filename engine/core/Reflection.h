@@ -1,0 +1,423 @@
+#pragma once
+// Reflection: every component class lists its configurable fields, its static fields and the
+// methods that content may call (delayed calls, buttons) once, in a static Reflect function.
+// That one list loads content, copies templates, writes the state dump and feeds the inspector.
+//
+//   class Rotate : public Component {
+//     PT_COMPONENT(Rotate)
+//    public:
+//     Vec3 rotateVector{0, 90, 0};
+//     static void Reflect(TypeBuilder<Rotate>& t) { t.Field("rotateVector", &Rotate::rotateVector);
+//     }
+//   };
+//
+// A field's type needs a FieldTraits specialisation: the basic types are here, engine modules
+// add their own (materials, input actions) next to the type.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace pt {
+
+using Json = nlohmann::json;
+
+class Component;
+class SceneObject;
+class Scene;
+struct TypeInfo;
+
+// A template: a scene object tree held as a model, spawned by copying. Fields of this type
+// name a template by its name in content.
+struct Template {
+  std::string name;
+  const SceneObject* root = nullptr;
+  explicit operator bool() const { return root != nullptr; }
+  bool operator==(const Template& o) const { return root == o.root; }
+};
+
+// What loading a field may ask of the file it comes from.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  // The object at a path within the file, or null with error set.
+  virtual SceneObject* ResolveObject(std::string_view path, std::string& error) = 0;
+  // A template by name, or an empty one with error set.
+  virtual Template ResolveTemplate(std::string_view name, std::string& error) = 0;
+  // A resource of a kind ("material", "animation", "clip") by name, or null with error set.
+  virtual const void* ResolveResource(std::string_view kind, std::string_view name,
+                                      std::string& error) = 0;
+};
+
+// What writing a field asks: the path of an object in the dump.
+class DumpContext {
+ public:
+  virtual ~DumpContext() = default;
+  virtual std::string PathOf(const SceneObject& object) const = 0;
+};
+
+// Maps the originals of a template copy to their copies; anything outside maps to itself.
+class CloneMap {
+ public:
+  virtual ~CloneMap() = default;
+  virtual SceneObject* Map(SceneObject* original) const = 0;
+  virtual Component* Map(Component* original) const = 0;
+};
+
+// Per-type conversions. Load returns an empty string or the error ("expected a number, got
+// \"fast\"").
+template <class V, class = void>
+struct FieldTraits;
+
+std::string JsonTypeError(const char* expected, const Json& got);
+
+template <>
+struct FieldTraits<bool> {
+  static constexpr const char* kName = "bool";
+  static Json Save(const bool& v, const DumpContext&) { return v; }
+  static std::string Load(bool& v, const Json& j, LoadContext&) {
+    if (!j.is_boolean()) return JsonTypeError("true or false", j);
+    v = j.get<bool>();
+    return {};
+  }
+};
+
+template <>
+struct FieldTraits<int> {
+  static constexpr const char* kName = "int";
+  static Json Save(const int& v, const DumpContext&) { return v; }
+  static std::string Load(int& v, const Json& j, LoadContext&);
+};
+
+template <>
+struct FieldTraits<float> {
+  static constexpr const char* kName = "float";
+  static Json Save(const float& v, const DumpContext&);
+  static std::string Load(float& v, const Json& j, LoadContext&);
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static constexpr const char* kName = "string";
+  static Json Save(const std::string& v, const DumpContext&) { return v; }
+  static std::string Load(std::string& v, const Json& j, LoadContext&) {
+    if (!j.is_string()) return JsonTypeError("a string", j);
+    v = j.get<std::string>();
+    return {};
+  }
+};
+
+template <>
+struct FieldTraits<Vec2> {
+  static constexpr const char* kName = "Vec2";
+  static Json Save(const Vec2& v, const DumpContext&);
+  static std::string Load(Vec2& v, const Json& j, LoadContext&);
+};
+
+template <>
+struct FieldTraits<Vec3> {
+  static constexpr const char* kName = "Vec3";
+  static Json Save(const Vec3& v, const DumpContext&);
+  static std::string Load(Vec3& v, const Json& j, LoadContext&);
+};
+
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldTraits<Quat> {
+  static constexpr const char* kName = "rotation";
+  static Json Save(const Quat& v, const DumpContext&);
+  static std::string Load(Quat& v, const Json& j, LoadContext&);
+};
+
+// Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldTraits<Color> {
+  static constexpr const char* kName = "Color";
+  static Json Save(const Color& v, const DumpContext&);
+  static std::string Load(Color& v, const Json& j, LoadContext&);
+};
+
+template <>
+struct FieldTraits<Template> {
+  static constexpr const char* kName = "template";
+  static Json Save(const Template& v, const DumpContext&) {
+    return v ? Json(v.name) : Json(nullptr);
+  }
+  static std::string Load(Template& v, const Json& j, LoadContext& ctx);
+};
+
+// A reference to a scene object is its path within the file; null or a missing key leaves it
+// empty, which is not a fault.
+template <>
+struct FieldTraits<Ref<SceneObject>> {
+  static constexpr const char* kName = "object";
+  static Json Save(const Ref<SceneObject>& v, const DumpContext& ctx);
+  static std::string Load(Ref<SceneObject>& v, const Json& j, LoadContext& ctx);
+  static void Copy(const Ref<SceneObject>& src, Ref<SceneObject>& dst, const CloneMap& map);
+};
+
+// Helpers for component references, defined where SceneObject is complete.
+Json SaveComponentRef(Component* target, const DumpContext& ctx);
+std::string LoadComponentRef(const Json& j, LoadContext& ctx, const TypeInfo& want,
+                             Component*& out);
+
+// A reference to a component is the path of its object; it takes that object's first
+// component of the field's type.
+template <class T>
+struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static constexpr const char* kName = "component";
+  static Json Save(const Ref<T>& v, const DumpContext& ctx) {
+    return SaveComponentRef(v.Get(), ctx);
+  }
+  static std::string Load(Ref<T>& v, const Json& j, LoadContext& ctx) {
+    Component* c = nullptr;
+    std::string err = LoadComponentRef(j, ctx, T::StaticType(), c);
+    if (err.empty()) v = Ref<T>(static_cast<T*>(c));
+    return err;
+  }
+  static void Copy(const Ref<T>& src, Ref<T>& dst, const CloneMap& map) {
+    dst = Ref<T>(static_cast<T*>(map.Map(src.Get())));
+  }
+};
+
+// Lists of any field type.
+template <class E>
+struct FieldTraits<std::vector<E>> {
+  static constexpr const char* kName = "list";
+  static Json Save(const std::vector<E>& v, const DumpContext& ctx) {
+    Json out = Json::array();
+    for (const E& e : v) out.push_back(FieldTraits<E>::Save(e, ctx));
+    return out;
+  }
+  static std::string Load(std::vector<E>& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_array()) return JsonTypeError("a list", j);
+    std::vector<E> out(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      std::string err = FieldTraits<E>::Load(out[i], j[i], ctx);
+      if (!err.empty()) return "/" + std::to_string(i) + ": " + err;
+    }
+    v = std::move(out);
+    return {};
+  }
+  static void Copy(const std::vector<E>& src, std::vector<E>& dst, const CloneMap& map) {
+    dst.resize(src.size());
+    for (size_t i = 0; i < src.size(); ++i) CopyField(src[i], dst[i], map);
+  }
+};
+
+// Copies one field value into a template copy; references into the template follow it.
+template <class V>
+void CopyField(const V& src, V& dst, const CloneMap& map) {
+  if constexpr (requires { FieldTraits<V>::Copy(src, dst, map); }) {
+    FieldTraits<V>::Copy(src, dst, map);
+  } else {
+    dst = src;
+  }
+}
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  std::function<Json(const Component&, const DumpContext&)> save;
+  // Empty string or the error, without the field's path.
+  std::function<std::string(Component&, const Json&, LoadContext&)> load;
+  std::function<void(const Component& src, Component& dst, const CloneMap&)> copy;
+};
+
+struct StaticFieldInfo {
+  std::string name;
+  std::string typeName;
+  std::function<Json(const DumpContext&)> save;
+  std::function<std::string(const Json&, LoadContext&)> load;
+};
+
+// The argument a button or delayed call passes: none, an integer or a string.
+struct MethodArg {
+  enum class Kind { None, Int, String } kind = Kind::None;
+  int intValue = 0;
+  std::string stringValue;
+};
+
+struct MethodInfo {
+  std::string name;
+  MethodArg::Kind argKind = MethodArg::Kind::None;
+  std::function<void(Component&, const MethodArg&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::function<std::unique_ptr<Component>()> create;  // null for abstract types
+  std::vector<FieldInfo> fields;                       // the base's fields first
+  std::vector<StaticFieldInfo> statics;
+  std::vector<MethodInfo> methods;  // the base's methods too
+
+  bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+      if (t == &other) return true;
+    return false;
+  }
+  const FieldInfo* FindField(std::string_view n) const;
+  const MethodInfo* FindMethod(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class V>
+  TypeBuilder& Field(const char* name, V T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<V>::kName;
+    f.save = [member](const Component& c, const DumpContext& ctx) {
+      return FieldTraits<V>::Save(static_cast<const T&>(c).*member, ctx);
+    };
+    f.load = [member](Component& c, const Json& j, LoadContext& ctx) {
+      return FieldTraits<V>::Load(static_cast<T&>(c).*member, j, ctx);
+    };
+    f.copy = [member](const Component& src, Component& dst, const CloneMap& map) {
+      CopyField(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, map);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A field read and written through accessors (a property, or state kept elsewhere).
+  template <class V>
+  TypeBuilder& Property(const char* name, V (T::*getter)() const, void (T::*setter)(V)) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<V>::kName;
+    f.save = [getter](const Component& c, const DumpContext& ctx) {
+      return FieldTraits<V>::Save((static_cast<const T&>(c).*getter)(), ctx);
+    };
+    f.load = [setter](Component& c, const Json& j, LoadContext& ctx) {
+      V v{};
+      std::string err = FieldTraits<V>::Load(v, j, ctx);
+      if (err.empty()) (static_cast<T&>(c).*setter)(v);
+      return err;
+    };
+    f.copy = [getter, setter](const Component& src, Component& dst, const CloneMap& map) {
+      V v{};
+      CopyField((static_cast<const T&>(src).*getter)(), v, map);
+      (static_cast<T&>(dst).*setter)(v);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A static field, dumped under the class name.
+  template <class V>
+  TypeBuilder& Static(const char* name, V* variable) {
+    StaticFieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<V>::kName;
+    f.save = [variable](const DumpContext& ctx) { return FieldTraits<V>::Save(*variable, ctx); };
+    f.load = [variable](const Json& j, LoadContext& ctx) {
+      return FieldTraits<V>::Load(*variable, j, ctx);
+    };
+    info_.statics.push_back(std::move(f));
+    return *this;
+  }
+
+  // A method that delayed calls and buttons may name.
+  TypeBuilder& Method(const char* name, void (T::*method)()) {
+    info_.methods.push_back({name, MethodArg::Kind::None, [method](Component& c, const MethodArg&) {
+                               (static_cast<T&>(c).*method)();
+                             }});
+    return *this;
+  }
+  TypeBuilder& Method(const char* name, void (T::*method)(int)) {
+    info_.methods.push_back(
+        {name, MethodArg::Kind::Int,
+         [method](Component& c, const MethodArg& a) { (static_cast<T&>(c).*method)(a.intValue); }});
+    return *this;
+  }
+  TypeBuilder& Method(const char* name, void (T::*method)(const std::string&)) {
+    info_.methods.push_back(
+        {name, MethodArg::Kind::String, [method](Component& c, const MethodArg& a) {
+           (static_cast<T&>(c).*method)(a.stringValue);
+         }});
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+// Every registered component type, by name.
+class TypeRegistry {
+ public:
+  static TypeRegistry& Get();
+  void Add(TypeInfo& info);
+  const TypeInfo* Find(std::string_view name) const;
+  // In name order, so dumps come out the same every time.
+  const std::map<std::string, TypeInfo*, std::less<>>& All() const { return types_; }
+
+ private:
+  std::map<std::string, TypeInfo*, std::less<>> types_;
+};
+
+namespace detail {
+template <class T>
+TypeInfo& BuildType() {
+  static TypeInfo info = [] {
+    TypeInfo t;
+    t.name = T::kTypeName;
+    using Base = typename T::ReflectBase;
+    if constexpr (!std::is_same_v<Base, Component>) {
+      const TypeInfo& b = Base::StaticType();
+      t.base = &b;
+      t.fields = b.fields;
+      t.methods = b.methods;
+    }
+    if constexpr (!std::is_abstract_v<T>) {
+      t.create = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    // A base's Reflect takes the base's builder, so only a class's own Reflect matches here.
+    if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
+      TypeBuilder<T> builder(t);
+      T::Reflect(builder);
+    }
+    return t;
+  }();
+  return info;
+}
+
+template <class T>
+bool RegisterType() {
+  TypeRegistry::Get().Add(BuildType<T>());
+  return true;
+}
+}  // namespace detail
+
+}  // namespace pt
+
+// Inside a component class body. PT_COMPONENT_OF names a reflected base other than Component,
+// whose fields and methods the class inherits.
+#define PT_COMPONENT_OF(Class, Base)               \
+ public:                                           \
+  using ReflectBase = Base;                        \
+  static constexpr const char* kTypeName = #Class; \
+  static const ::pt::TypeInfo& StaticType() {      \
+    return ::pt::detail::BuildType<Class>();       \
+  }                                                \
+  const ::pt::TypeInfo& Type() const override {    \
+    return StaticType();                           \
+  }                                                \
+                                                   \
+ private:                                          \
+  inline static const bool ptRegistered_ = ::pt::detail::RegisterType<Class>();
+
+#define PT_COMPONENT(Class) PT_COMPONENT_OF(Class, ::pt::Component)

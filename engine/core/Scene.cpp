@@ -1,0 +1,528 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace pt {
+
+Scene::Scene(Runtime& runtime, int buildIndex, std::string name)
+    : runtime_(runtime), buildIndex_(buildIndex), name_(std::move(name)) {}
+
+Scene::~Scene() {
+  unloading_ = true;
+  auto roots = roots_;
+  for (SceneObject* r : roots) Destroy(*r);
+  pendingStarts_.clear();
+  nextFrame_.clear();
+  endOfFrame_.clear();
+  seconds_.clear();
+  unscaledSeconds_.clear();
+  calls_.clear();
+  objects_.clear();
+  services_.clear();
+}
+
+const Time& Scene::GetTime() const {
+  return runtime_.GetTime();
+}
+
+void Scene::AddService(std::type_index type, std::unique_ptr<SceneService> service) {
+  int order = service->Order();
+  auto at = std::find_if(services_.begin(), services_.end(),
+                         [&](const auto& s) { return s.second->Order() > order; });
+  services_.insert(at, {type, std::move(service)});
+}
+
+// --- Building -------------------------------------------------------------------------------
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+  std::vector<std::unique_ptr<SceneObject>> nodes;
+  nodes.push_back(std::make_unique<SceneObject>(std::move(name)));
+  return Adopt(std::move(nodes), parent);
+}
+
+SceneObject& Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> nodes, SceneObject* parent) {
+  assert(!nodes.empty());
+  SceneObject& root = *nodes[0];
+  for (auto& n : nodes) {
+    n->scene_ = this;
+    objects_.push_back(std::move(n));
+  }
+  Attach(root, parent);
+  if (live_) {
+    root.ForEachInTree([](SceneObject& o) { o.live_ = true; });
+    if (root.ActiveInHierarchy()) Awaken(root);
+  }
+  return root;
+}
+
+void Scene::Attach(SceneObject& root, SceneObject* parent) {
+  root.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(&root);
+  } else {
+    roots_.push_back(&root);
+  }
+}
+
+void Scene::Begin() {
+  if (live_) return;
+  for (auto& o : objects_) o->live_ = true;
+  live_ = true;
+  auto roots = roots_;
+  for (SceneObject* r : roots)
+    if (!r->IsDestroyed() && r->ActiveInHierarchy()) Awaken(*r);
+  for (auto& [type, s] : services_) s->OnLoaded();
+}
+
+// --- Lifecycle --------------------------------------------------------------------------------
+
+void Scene::CreateComponent(Component& c) {
+  if (c.created_) return;
+  c.created_ = true;
+  c.OnCreate();
+}
+
+void Scene::EnableComponent(Component& c) {
+  if (c.enableRan_ || !c.enabled_ || c.IsDestroyed()) return;
+  c.enableRan_ = true;
+  c.OnEnable();
+  if (!c.started_ && !c.startQueued_ && c.enableRan_) {
+    c.startQueued_ = true;
+    pendingStarts_.push_back(&c);
+  }
+}
+
+void Scene::DisableComponent(Component& c) {
+  if (!c.enableRan_) return;
+  c.enableRan_ = false;
+  c.CancelSequences();
+  c.OnDisable();
+}
+
+void Scene::Awaken(SceneObject& object) {
+  // Every step re-checks: a creation or enable above may have changed the tree.
+  if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (c->IsDestroyed()) continue;
+    CreateComponent(*c);
+    if (!object.ActiveInHierarchy()) return;
+    EnableComponent(*c);
+    if (!object.ActiveInHierarchy()) return;
+  }
+  auto children = object.children_;
+  for (SceneObject* child : children)
+    if (child->parent_ == &object) Awaken(*child);
+}
+
+void Scene::DeactivateTree(SceneObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) DisableComponent(*object.components_[i]);
+  auto children = object.children_;
+  for (SceneObject* child : children)
+    if (child->parent_ == &object) DeactivateTree(*child);
+}
+
+void Scene::OnComponentAdded(Component& c) {
+  if (!c.object_->ActiveInHierarchy()) return;
+  CreateComponent(c);
+  if (c.object_->ActiveInHierarchy()) EnableComponent(c);
+}
+
+// --- Spawning ---------------------------------------------------------------------------------
+
+namespace {
+class TreeCloneMap : public CloneMap {
+ public:
+  std::unordered_map<const SceneObject*, SceneObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
+  SceneObject* Map(SceneObject* o) const override {
+    auto it = objects.find(o);
+    return it == objects.end() ? o : it->second;
+  }
+  Component* Map(Component* c) const override {
+    auto it = components.find(c);
+    return it == components.end() ? c : it->second;
+  }
+};
+
+SceneObject* CloneNode(const SceneObject& src, std::vector<std::unique_ptr<SceneObject>>& nodes,
+                       TreeCloneMap& map) {
+  nodes.push_back(std::make_unique<SceneObject>(src.Name()));
+  SceneObject* copy = nodes.back().get();
+  map.objects[&src] = copy;
+  copy->SetTag(src.Tag());
+  copy->SetLayer(src.Layer());
+  copy->SetActive(src.ActiveSelf());
+  copy->SetLocalPosition(src.LocalPosition());
+  copy->SetLocalRotation(src.LocalRotation());
+  copy->SetLocalScale(src.LocalScale());
+  for (const auto& c : src.Components()) {
+    if (c->IsDestroyed() || !c->Type().create) continue;
+    Component& cc = copy->AddComponent(c->Type().create());
+    cc.SetEnabled(c->Enabled());
+    map.components[c.get()] = &cc;
+  }
+  for (SceneObject* child : src.Children()) {
+    SceneObject* cc = CloneNode(*child, nodes, map);
+    cc->SetParent(copy, false);
+  }
+  return copy;
+}
+}  // namespace
+
+SceneObject* Scene::SpawnCopy(const SceneObject& original, SceneObject* parent, bool worldPose,
+                              Vec3 position, Quat rotation) {
+  if (original.IsDestroyed() || (parent && parent->IsDestroyed())) return nullptr;
+  std::vector<std::unique_ptr<SceneObject>> nodes;
+  TreeCloneMap map;
+  CloneNode(original, nodes, map);
+  // Fields are copied once every copy exists, so references inside the tree follow it.
+  for (auto& [src, dst] : map.components)
+    for (const FieldInfo& f : src->Type().fields) f.copy(*src, *dst, map);
+  SceneObject& root = *nodes[0];
+  root.parent_ = nullptr;
+  if (worldPose) {
+    root.localPosition_ = parent ? parent->InverseTransformPoint(position) : position;
+    root.localRotation_ =
+        parent ? (parent->Rotation().Inverse() * rotation).Normalized() : rotation;
+  }
+  return &Adopt(std::move(nodes), parent);
+}
+
+SceneObject* Scene::Spawn(const Template& t, Vec3 position, Quat rotation, SceneObject* parent) {
+  if (!t) {
+    Log::Error("spawn of an empty template");
+    return nullptr;
+  }
+  return SpawnCopy(*t.root, parent, true, position, rotation);
+}
+
+SceneObject* Scene::Spawn(const Template& t, SceneObject* parent) {
+  if (!t) {
+    Log::Error("spawn of an empty template");
+    return nullptr;
+  }
+  return SpawnCopy(*t.root, parent, false, {}, {});
+}
+
+SceneObject* Scene::Spawn(const SceneObject& original, Vec3 position, Quat rotation,
+                          SceneObject* parent) {
+  return SpawnCopy(original, parent, true, position, rotation);
+}
+
+SceneObject* Scene::Spawn(const SceneObject& original, SceneObject* parent) {
+  return SpawnCopy(original, parent, false, {}, {});
+}
+
+// --- Destroying -------------------------------------------------------------------------------
+
+void Scene::Destroy(SceneObject& object) {
+  if (object.IsDestroyed() || object.scene_ != this) return;
+  // Collect the subtree first: it leaves its parent at once and every Ref to it reads empty.
+  std::vector<SceneObject*> tree;
+  object.ForEachInTree([&](SceneObject& o) { tree.push_back(&o); });
+  std::vector<Component*> enabled;
+  for (SceneObject* o : tree)
+    for (auto& c : o->components_)
+      if (c->enableRan_) enabled.push_back(c.get());
+  if (object.parent_) {
+    object.parent_->RemoveChild(&object);
+    object.parent_ = nullptr;
+  } else {
+    std::erase(roots_, &object);
+  }
+  for (SceneObject* o : tree) {
+    o->life_->alive = false;
+    for (auto& c : o->components_) c->life_->alive = false;
+  }
+  for (Component* c : enabled) {
+    c->enableRan_ = false;
+    c->CancelSequences();
+    c->OnDisable();
+  }
+  for (SceneObject* o : tree)
+    for (auto& c : o->components_) {
+      c->CancelSequences();
+      if (c->created_) c->OnDestroy();
+    }
+  anyDestroyed_ = true;
+}
+
+void Scene::Destroy(SceneObject& object, float delay) {
+  if (delay <= 0) {
+    Destroy(object);
+    return;
+  }
+  delayedDestroys_.push_back({Ref<SceneObject>(object), clock_ + double(delay)});
+}
+
+void Scene::Destroy(Component& c) {
+  if (c.IsDestroyed()) return;
+  c.life_->alive = false;
+  if (c.enableRan_) {
+    c.enableRan_ = false;
+    c.CancelSequences();
+    c.OnDisable();
+  }
+  c.CancelSequences();
+  if (c.created_) c.OnDestroy();
+  anyDestroyed_ = true;
+}
+
+void Scene::FreeDestroyed() {
+  if (!anyDestroyed_) return;
+  anyDestroyed_ = false;
+  auto dead = [](Component* c) { return c->IsDestroyed(); };
+  std::erase_if(pendingStarts_, dead);
+  std::erase_if(calls_, [](const DelayedCall& d) { return !d.target; });
+  for (auto& o : objects_)
+    if (!o->IsDestroyed())
+      std::erase_if(o->components_, [](const auto& c) { return c->IsDestroyed(); });
+  std::erase_if(objects_, [](const auto& o) { return o->IsDestroyed(); });
+}
+
+// --- Finding ----------------------------------------------------------------------------------
+
+void Scene::ForEachObject(const std::function<void(SceneObject&)>& f, bool includeInactive) const {
+  for (SceneObject* r : roots_) r->ForEachInTree(f, includeInactive);
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  for (SceneObject* r : roots_) {
+    r->ForEachInTree(
+        [&](SceneObject& o) {
+          if (!found && o.tag_ == tag) found = &o;
+        },
+        false);
+    if (found) break;
+  }
+  return found;
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+  ForEachObject(
+      [&](SceneObject& o) {
+        if (o.tag_ == tag) out.push_back(&o);
+      },
+      false);
+}
+
+SceneObject* Scene::Find(std::string_view name, bool includeInactive) const {
+  SceneObject* found = nullptr;
+  for (SceneObject* r : roots_) {
+    r->ForEachInTree(
+        [&](SceneObject& o) {
+          if (!found && o.name_ == name) found = &o;
+        },
+        includeInactive);
+    if (found) break;
+  }
+  return found;
+}
+
+Component* Scene::FindFirst(const TypeInfo& type, bool includeInactive) const {
+  Component* found = nullptr;
+  for (SceneObject* r : roots_) {
+    r->ForEachInTree(
+        [&](SceneObject& o) {
+          if (!found) found = o.GetComponent(type);
+        },
+        includeInactive);
+    if (found) break;
+  }
+  return found;
+}
+
+// --- Frame phases -----------------------------------------------------------------------------
+
+void Scene::CollectActive(std::vector<Component*>& out, bool startedOnly) {
+  out.clear();
+  for (SceneObject* r : roots_) {
+    r->ForEachInTree(
+        [&](SceneObject& o) {
+          for (auto& c : o.components_)
+            if (c->enableRan_ && (!startedOnly || c->started_)) out.push_back(c.get());
+        },
+        false);
+  }
+}
+
+void Scene::RunInputPhase() {
+  for (auto& [type, s] : services_) s->OnInputPhase();
+}
+
+void Scene::RunPendingStarts() {
+  if (pendingStarts_.empty()) return;
+  // Components enabled while these starts run wait for the next pass.
+  std::vector<Component*> batch;
+  batch.swap(pendingStarts_);
+  for (Component* c : batch) {
+    c->startQueued_ = false;
+    if (c->IsDestroyed() || c->started_) continue;
+    if (!c->enableRan_) continue;  // queued again at its next enable
+    c->started_ = true;
+    c->OnStart();
+  }
+}
+
+void Scene::RunFixedStep(float dt) {
+  for (auto& [type, s] : services_) s->OnFixedStep(dt);
+}
+
+void Scene::RunTicks() {
+  CollectActive(pass_, true);
+  auto pass = std::move(pass_);
+  for (Component* c : pass)
+    if (c->enableRan_) c->OnTick();
+  pass_ = std::move(pass);
+}
+
+void Scene::RunLateTicks() {
+  CollectActive(pass_, true);
+  auto pass = std::move(pass_);
+  for (Component* c : pass)
+    if (c->enableRan_) c->OnLateTick();
+  pass_ = std::move(pass);
+}
+
+void Scene::RunGui() {
+  CollectActive(pass_, true);
+  auto pass = std::move(pass_);
+  for (Component* c : pass)
+    if (c->enableRan_) c->OnGui();
+  pass_ = std::move(pass);
+}
+
+void Scene::RunWaitsAndDelayedCalls() {
+  long long frame = GetTime().frameCount;
+  if (!nextFrame_.empty()) {
+    std::vector<FrameWait> waiting;
+    waiting.swap(nextFrame_);
+    for (FrameWait& w : waiting) {
+      if (w.frame < frame) {
+        w.record->Resume();
+      } else {
+        nextFrame_.push_back(std::move(w));
+      }
+    }
+  }
+  auto runTimed = [](std::vector<TimedWait>& list, double now) {
+    if (list.empty()) return;
+    std::vector<TimedWait> waiting;
+    waiting.swap(list);
+    for (TimedWait& w : waiting) {
+      if (now >= w.due) {
+        w.record->Resume();
+      } else {
+        list.push_back(std::move(w));
+      }
+    }
+  };
+  runTimed(seconds_, clock_);
+  runTimed(unscaledSeconds_, GetTime().unscaledTime);
+
+  if (!calls_.empty()) {
+    // Due calls in time order, then in the order they were made.
+    std::vector<DelayedCall> due;
+    for (auto it = calls_.begin(); it != calls_.end();) {
+      if (!it->target) {
+        it = calls_.erase(it);
+      } else if (clock_ >= it->due) {
+        due.push_back(*it);
+        it = calls_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+      return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    for (DelayedCall& d : due) {
+      Component* c = d.target.Get();
+      if (!c) continue;
+      if (d.interval > 0) {
+        d.due += d.interval;
+        calls_.push_back(d);
+      }
+      d.method->call(*c, {});
+    }
+  }
+
+  if (!delayedDestroys_.empty()) {
+    std::vector<DelayedDestroy> pending;
+    pending.swap(delayedDestroys_);
+    for (DelayedDestroy& d : pending) {
+      if (!d.target) continue;
+      if (clock_ >= d.due) {
+        Destroy(*d.target);
+      } else {
+        delayedDestroys_.push_back(d);
+      }
+    }
+  }
+}
+
+void Scene::RunFrameEnd() {
+  for (auto& [type, s] : services_) s->OnFrameEnd();
+}
+
+void Scene::RunAdvance(float dt) {
+  for (auto& [type, s] : services_) s->OnAdvance(dt);
+}
+
+void Scene::RunEndOfFrame() {
+  if (endOfFrame_.empty()) return;
+  // Waits made from here on belong to the next frame's end.
+  std::vector<std::shared_ptr<SequenceRecord>> waiting;
+  waiting.swap(endOfFrame_);
+  for (auto& r : waiting) r->Resume();
+}
+
+void Scene::ScheduleCall(Component& c, const MethodInfo& m, float delay, float interval) {
+  calls_.push_back({Ref<Component>(c), &m, clock_ + double(std::max(delay, 0.0f)),
+                    std::max(interval, 0.0f), callOrder_++});
+}
+
+void Scene::CancelCalls(const Component& c, std::string_view method) {
+  std::erase_if(calls_, [&](const DelayedCall& d) {
+    return d.target.Get() == &c && (method.empty() || d.method->name == method);
+  });
+}
+
+bool Scene::HasCall(const Component& c, std::string_view method) const {
+  return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& d) {
+    return d.target.Get() == &c && (method.empty() || d.method->name == method);
+  });
+}
+
+void Scene::BroadcastPause() {
+  CollectActive(pass_, false);
+  auto pass = std::move(pass_);
+  for (Component* c : pass)
+    if (c->enableRan_) c->OnPause();
+  pass_ = std::move(pass);
+}
+
+void Scene::BroadcastResume() {
+  CollectActive(pass_, false);
+  auto pass = std::move(pass_);
+  for (Component* c : pass)
+    if (c->enableRan_) c->OnResume();
+  pass_ = std::move(pass);
+}
+
+void Scene::BroadcastQuit() {
+  CollectActive(pass_, false);
+  auto pass = std::move(pass_);
+  for (Component* c : pass)
+    if (c->enableRan_) c->OnQuit();
+  pass_ = std::move(pass);
+}
+
+}  // namespace pt

@@ -1,0 +1,201 @@
+#pragma once
+// A loaded scene: its scene objects, the lifecycle of their components, finds, spawning and
+// destroying, the waits of timed sequences and delayed calls, and the per-scene engine
+// services (physics world, navigation, animation...).
+//
+// Order everywhere: roots in load order (spawned and detached roots appended), then depth-first
+// pre-order, components in attachment order.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Time.h"
+
+namespace pt {
+
+class Runtime;
+
+// A per-scene engine system, called by the frame loop at its phases.
+class SceneService {
+ public:
+  virtual ~SceneService() = default;
+  // Lower runs first within a phase (navigation before animation).
+  virtual int Order() const { return 0; }
+  // After a load's creation pass: every object of the scene exists and is set up.
+  virtual void OnLoaded() {}
+  // After the input actions, still in the input phase (pointer events).
+  virtual void OnInputPhase() {}
+  // One fixed step of dt seconds (physics, then trigger callbacks).
+  virtual void OnFixedStep(float dt) { (void)dt; }
+  // After sequences and delayed calls, with the scaled frame delta (agents, animation).
+  virtual void OnAdvance(float dt) { (void)dt; }
+  // The last thing in a frame, after destroyed objects are freed.
+  virtual void OnFrameEnd() {}
+};
+
+class Scene {
+ public:
+  Scene(Runtime& runtime, int buildIndex, std::string name);
+  // Runs disable and destroy for every object (not quit), then drops the services.
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Runtime& GetRuntime() const { return runtime_; }
+  const Time& GetTime() const;
+  int BuildIndex() const { return buildIndex_; }
+  const std::string& Name() const { return name_; }
+  // False while the scene is being built: objects made then wait for Begin.
+  bool IsLive() const { return live_; }
+
+  // --- Building and spawning.
+  // A new empty object; live at once unless the scene is still being built.
+  SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Takes a tree made outside the scene (nodes[0] is its root) under parent, or as a root.
+  SceneObject& Adopt(std::vector<std::unique_ptr<SceneObject>> nodes, SceneObject* parent);
+  // Ends building: runs creation and enable of the whole scene, then the services' OnLoaded.
+  void Begin();
+  // A copy of a template (or of any object tree) at a world pose, under parent if given.
+  SceneObject* Spawn(const Template& t, Vec3 position, Quat rotation,
+                     SceneObject* parent = nullptr);
+  // A copy under parent with the template's own transform taken as local.
+  SceneObject* Spawn(const Template& t, SceneObject* parent = nullptr);
+  SceneObject* Spawn(const SceneObject& original, Vec3 position, Quat rotation,
+                     SceneObject* parent = nullptr);
+  SceneObject* Spawn(const SceneObject& original, SceneObject* parent = nullptr);
+
+  // --- Destroying. Takes effect at the call; the memory goes at the end of the frame.
+  void Destroy(SceneObject& object);
+  // After delay scaled seconds (unless destroyed before).
+  void Destroy(SceneObject& object, float delay);
+  void Destroy(Component& component);
+
+  // --- Finding: active objects only unless includeInactive.
+  SceneObject* FindWithTag(std::string_view tag) const;
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  SceneObject* Find(std::string_view name, bool includeInactive = false) const;
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const {
+    return static_cast<T*>(FindFirst(T::StaticType(), includeInactive));
+  }
+  template <class T>
+  void FindAll(std::vector<T*>& out, bool includeInactive = false) const {
+    ForEachObject([&](SceneObject& o) { o.GetComponents<T>(out); }, includeInactive);
+  }
+  Component* FindFirst(const TypeInfo& type, bool includeInactive = false) const;
+  const std::vector<SceneObject*>& Roots() const { return roots_; }
+  // Visits objects in scene order; inactive subtrees only when includeInactive.
+  void ForEachObject(const std::function<void(SceneObject&)>& f, bool includeInactive = true) const;
+  // Every object that has not been freed yet (destroyed ones included until the frame ends).
+  size_t ObjectCount() const { return objects_.size(); }
+
+  // --- Per-scene services, made on first use.
+  template <class T>
+  T& Service() {
+    if (T* s = FindService<T>()) return *s;
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    AddService(typeid(T), std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindService() const {
+    for (const auto& [type, s] : services_)
+      if (type == typeid(T)) return static_cast<T*>(s.get());
+    return nullptr;
+  }
+
+  // --- The frame's phases, in the runtime's order.
+  void RunInputPhase();
+  void RunPendingStarts();
+  void RunFixedStep(float dt);
+  void RunTicks();
+  void RunWaitsAndDelayedCalls();
+  void RunAdvance(float dt);
+  void RunLateTicks();
+  void RunGui();
+  void RunEndOfFrame();
+  void FreeDestroyed();
+  void RunFrameEnd();
+  void AdvanceClock(float scaledDelta) { clock_ += scaledDelta; }
+  // Scaled seconds since the scene began.
+  double Clock() const { return clock_; }
+
+  // Pause, resume and quit reach every active, enabled component.
+  void BroadcastPause();
+  void BroadcastResume();
+  void BroadcastQuit();
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend struct NextFrame;
+  friend struct EndOfFrame;
+  friend struct Seconds;
+  friend struct UnscaledSeconds;
+
+  struct TimedWait {
+    std::shared_ptr<SequenceRecord> record;
+    double due;
+  };
+  struct FrameWait {
+    std::shared_ptr<SequenceRecord> record;
+    long long frame;
+  };
+  struct DelayedCall {
+    Ref<Component> target;
+    const MethodInfo* method;
+    double due;
+    float interval;  // 0: once
+    long long order;
+  };
+  struct DelayedDestroy {
+    Ref<SceneObject> target;
+    double due;
+  };
+
+  void AddService(std::type_index type, std::unique_ptr<SceneService> service);
+  void Attach(SceneObject& root, SceneObject* parent);
+  // Creation and enable of a subtree that just became active in the hierarchy.
+  void Awaken(SceneObject& object);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void DeactivateTree(SceneObject& object);
+  void CreateComponent(Component& c);
+  void OnComponentAdded(Component& c);
+  SceneObject* SpawnCopy(const SceneObject& original, SceneObject* parent, bool worldPose,
+                         Vec3 position, Quat rotation);
+  void CollectActive(std::vector<Component*>& out, bool startedOnly);
+  void ScheduleCall(Component& c, const MethodInfo& m, float delay, float interval);
+  void CancelCalls(const Component& c, std::string_view method);
+  bool HasCall(const Component& c, std::string_view method) const;
+
+  Runtime& runtime_;
+  int buildIndex_;
+  std::string name_;
+  bool live_ = false;
+  bool unloading_ = false;
+  double clock_ = 0;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<SceneService>>> services_;
+  std::vector<Component*> pendingStarts_;
+  std::vector<Component*> pass_;  // the snapshot of the pass running now
+  std::vector<FrameWait> nextFrame_;
+  std::vector<std::shared_ptr<SequenceRecord>> endOfFrame_;
+  std::vector<TimedWait> seconds_;
+  std::vector<TimedWait> unscaledSeconds_;
+  std::vector<DelayedCall> calls_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  long long callOrder_ = 0;
+  bool anyDestroyed_ = false;
+};
+
+}  // namespace pt

@@ -1,0 +1,179 @@
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Scene.h"
+
+namespace pt {
+
+SceneObject::SceneObject(std::string name)
+    : name_(std::move(name)), life_(std::make_shared<Liveness>()) {}
+
+SceneObject::~SceneObject() {
+  life_->alive = false;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return !IsDestroyed();
+}
+
+void SceneObject::SetActive(bool active) {
+  if (active_ == active || IsDestroyed()) return;
+  bool wasActive = ActiveInHierarchy();
+  active_ = active;
+  if (!live_ || !scene_) return;
+  if (!wasActive && ActiveInHierarchy()) scene_->Awaken(*this);
+  if (wasActive && !active) {
+    // Disable runs with the object already inactive, as it reads from inside OnDisable.
+    scene_->DeactivateTree(*this);
+  }
+}
+
+Vec3 SceneObject::Position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void SceneObject::SetPosition(Vec3 world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quat SceneObject::Rotation() const {
+  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+void SceneObject::SetRotation(Quat world) {
+  localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
+}
+
+Vec3 SceneObject::LossyScale() const {
+  return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+Vec3 SceneObject::TransformPoint(Vec3 local) const {
+  Vec3 p = localRotation_ * Scale(localScale_, local) + localPosition_;
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vec3 SceneObject::InverseTransformPoint(Vec3 world) const {
+  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vec3 q = localRotation_.Inverse() * (p - localPosition_);
+  auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {div(q.x, localScale_.x), div(q.y, localScale_.y), div(q.z, localScale_.z)};
+}
+
+void SceneObject::LookAt(Vec3 target, Vec3 up) {
+  Vec3 d = target - Position();
+  if (d.SqrLength() > 1e-12f) SetRotation(Quat::LookRotation(d, up));
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
+  if (parent == parent_ || parent == this || IsDestroyed()) return;
+  if (parent && (parent->IsChildOf(*this) || parent->IsDestroyed())) return;
+  assert((!parent || parent->scene_ == scene_) && "parents and children share one scene");
+  bool wasActive = ActiveInHierarchy();
+  Vec3 pos = Position();
+  Quat rot = Rotation();
+  Vec3 scale = LossyScale();
+  if (parent_) {
+    parent_->RemoveChild(this);
+  } else if (scene_) {
+    std::erase(scene_->roots_, this);
+  }
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(this);
+  } else if (scene_) {
+    scene_->roots_.push_back(this);
+  }
+  if (keepWorldPose) {
+    SetPosition(pos);
+    SetRotation(rot);
+    Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+  }
+  if (live_ && scene_) {
+    bool isActive = ActiveInHierarchy();
+    if (!wasActive && isActive) scene_->Awaken(*this);
+    if (wasActive && !isActive) scene_->DeactivateTree(*this);
+  }
+}
+
+SceneObject* SceneObject::Child(int index) const {
+  return index >= 0 && index < int(children_.size()) ? children_[index] : nullptr;
+}
+
+int SceneObject::SiblingIndex() const {
+  const std::vector<SceneObject*>* list =
+      parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (!list) return 0;
+  auto it = std::find(list->begin(), list->end(), this);
+  return it == list->end() ? 0 : int(it - list->begin());
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+  std::vector<SceneObject*>* list =
+      parent_ ? &parent_->children_ : (scene_ ? &scene_->roots_ : nullptr);
+  if (!list) return;
+  std::erase(*list, this);
+  index = std::clamp(index, 0, int(list->size()));
+  list->insert(list->begin() + index, this);
+}
+
+bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (o == &ancestor) return true;
+  return false;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path) const {
+  const SceneObject* at = this;
+  while (!path.empty() && at) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (SceneObject* c : at->children_) {
+      if (c->name_ == name) {
+        next = c;
+        break;
+      }
+    }
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(at == this ? nullptr : at);
+}
+
+SceneObject& SceneObject::Root() {
+  SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+void SceneObject::RemoveChild(SceneObject* child) {
+  std::erase(children_, child);
+}
+
+Component& SceneObject::AddComponent(const TypeInfo& type) {
+  assert(type.create && "an abstract component type can't be added");
+  return AddComponent(type.create());
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  if (live_ && scene_) scene_->OnComponentAdded(c);
+  return c;
+}
+
+Component* SceneObject::GetComponent(const TypeInfo& type) const {
+  for (const auto& c : components_)
+    if (!c->IsDestroyed() && c->Type().IsA(type)) return c.get();
+  return nullptr;
+}
+
+}  // namespace pt
