@@ -124,6 +124,31 @@ std::string FieldTraits<Template>::Load(Template& v, const Json& j, LoadContext&
   return {};
 }
 
+Json FieldTraits<LayerMask>::Save(const LayerMask& v, const DumpContext& ctx) {
+  Json out = Json::array();
+  for (int i = 0; i < kMaxLayers; ++i)
+    if (v.Contains(i)) out.push_back(ctx.LayerName(i));
+  return out;
+}
+
+std::string FieldTraits<LayerMask>::Load(LayerMask& v, const Json& j, LoadContext& ctx) {
+  if (j.is_number_unsigned()) {
+    v.bits = uint32_t(j.get<uint64_t>());
+    return {};
+  }
+  if (!j.is_array()) return JsonTypeError("a list of layer names", j);
+  LayerMask m{0};
+  for (const Json& name : j) {
+    if (!name.is_string()) return JsonTypeError("a layer name", name);
+    std::string err;
+    int layer = ctx.ResolveLayer(name.get<std::string>(), err);
+    if (layer < 0) return err;
+    m.bits |= 1u << layer;
+  }
+  v = m;
+  return {};
+}
+
 Json FieldTraits<Ref<SceneObject>>::Save(const Ref<SceneObject>& v, const DumpContext& ctx) {
   return v ? Json(ctx.PathOf(*v)) : Json(nullptr);
 }

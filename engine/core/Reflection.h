@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -56,6 +57,8 @@ class LoadContext {
   // A resource of a kind ("material", "animation", "clip") by name, or null with error set.
   virtual const void* ResolveResource(std::string_view kind, std::string_view name,
                                       std::string& error) = 0;
+  // A layer index by name, or -1 with error set.
+  virtual int ResolveLayer(std::string_view name, std::string& error) = 0;
 };
 
 // What writing a field asks: the path of an object in the dump.
@@ -63,6 +66,7 @@ class DumpContext {
  public:
   virtual ~DumpContext() = default;
   virtual std::string PathOf(const SceneObject& object) const = 0;
+  virtual std::string LayerName(int layer) const { return std::to_string(layer); }
 };
 
 // Maps the originals of a template copy to their copies; anything outside maps to itself.
@@ -153,6 +157,14 @@ struct FieldTraits<Template> {
     return v ? Json(v.name) : Json(nullptr);
   }
   static std::string Load(Template& v, const Json& j, LoadContext& ctx);
+};
+
+// A layer mask is a list of layer names (or a raw integer of bits).
+template <>
+struct FieldTraits<LayerMask> {
+  static constexpr const char* kName = "layers";
+  static Json Save(const LayerMask& v, const DumpContext& ctx);
+  static std::string Load(LayerMask& v, const Json& j, LoadContext& ctx);
 };
 
 // A reference to a scene object is its path within the file; null or a missing key leaves it
@@ -260,6 +272,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;                       // the base's fields first
   std::vector<StaticFieldInfo> statics;
   std::vector<MethodInfo> methods;  // the base's methods too
+  // Checks made once a file is loaded (a method name that must exist...): "" or the fault.
+  std::vector<std::function<std::string(const Component&)>> validators;
 
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
@@ -331,6 +345,13 @@ class TypeBuilder {
     return *this;
   }
 
+  // A check of the loaded values, run after every reference of the file is resolved.
+  TypeBuilder& Validate(std::function<std::string(const T&)> check) {
+    info_.validators.push_back(
+        [check](const Component& c) { return check(static_cast<const T&>(c)); });
+    return *this;
+  }
+
   // A method that delayed calls and buttons may name.
   TypeBuilder& Method(const char* name, void (T::*method)()) {
     info_.methods.push_back({name, MethodArg::Kind::None, [method](Component& c, const MethodArg&) {
@@ -381,6 +402,7 @@ TypeInfo& BuildType() {
       t.base = &b;
       t.fields = b.fields;
       t.methods = b.methods;
+      t.validators = b.validators;
     }
     if constexpr (!std::is_abstract_v<T>) {
       t.create = [] { return std::unique_ptr<Component>(new T()); };

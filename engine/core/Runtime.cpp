@@ -20,6 +20,13 @@ Template TemplateLibrary::Find(std::string_view name) const {
 
 Runtime::Runtime() = default;
 
+Template Runtime::FindTemplate(std::string_view name, std::string& error) {
+  if (Template t = templates_.Find(name)) return t;
+  if (templateLoader_) return templateLoader_(*this, name, error);
+  error = "no template named \"" + std::string(name) + "\"";
+  return {};
+}
+
 Runtime::~Runtime() {
   // The scene goes first: its components may still talk to the templates and services.
   scene_.reset();

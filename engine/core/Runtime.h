@@ -15,8 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -67,6 +69,13 @@ class Runtime {
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
   Random& GetRandom() { return random_; }
   TemplateLibrary& Templates() { return templates_; }
+  // Resolves a template name, loading it from content if a loader is set.
+  Template FindTemplate(std::string_view name, std::string& error);
+  using TemplateLoader =
+      std::function<Template(Runtime&, std::string_view name, std::string& error)>;
+  void SetTemplateLoader(TemplateLoader loader) { templateLoader_ = std::move(loader); }
+  Resources& GetResources() { return resources_; }
+  LayerTable& Layers() { return layers_; }
 
   // Services that outlive scenes, by type; the caller owns them.
   template <class T>
@@ -94,6 +103,9 @@ class Runtime {
   float fixedAccumulator_ = 0;
   Random random_;
   TemplateLibrary templates_;
+  TemplateLoader templateLoader_;
+  Resources resources_;
+  LayerTable layers_;
   bool paused_ = false;
   bool quit_ = false;
   std::unordered_map<std::type_index, void*> services_;

@@ -135,57 +135,11 @@ void Scene::OnComponentAdded(Component& c) {
 
 // --- Spawning ---------------------------------------------------------------------------------
 
-namespace {
-class TreeCloneMap : public CloneMap {
- public:
-  std::unordered_map<const SceneObject*, SceneObject*> objects;
-  std::unordered_map<const Component*, Component*> components;
-  SceneObject* Map(SceneObject* o) const override {
-    auto it = objects.find(o);
-    return it == objects.end() ? o : it->second;
-  }
-  Component* Map(Component* c) const override {
-    auto it = components.find(c);
-    return it == components.end() ? c : it->second;
-  }
-};
-
-SceneObject* CloneNode(const SceneObject& src, std::vector<std::unique_ptr<SceneObject>>& nodes,
-                       TreeCloneMap& map) {
-  nodes.push_back(std::make_unique<SceneObject>(src.Name()));
-  SceneObject* copy = nodes.back().get();
-  map.objects[&src] = copy;
-  copy->SetTag(src.Tag());
-  copy->SetLayer(src.Layer());
-  copy->SetActive(src.ActiveSelf());
-  copy->SetLocalPosition(src.LocalPosition());
-  copy->SetLocalRotation(src.LocalRotation());
-  copy->SetLocalScale(src.LocalScale());
-  for (const auto& c : src.Components()) {
-    if (c->IsDestroyed() || !c->Type().create) continue;
-    Component& cc = copy->AddComponent(c->Type().create());
-    cc.SetEnabled(c->Enabled());
-    map.components[c.get()] = &cc;
-  }
-  for (SceneObject* child : src.Children()) {
-    SceneObject* cc = CloneNode(*child, nodes, map);
-    cc->SetParent(copy, false);
-  }
-  return copy;
-}
-}  // namespace
-
 SceneObject* Scene::SpawnCopy(const SceneObject& original, SceneObject* parent, bool worldPose,
                               Vec3 position, Quat rotation) {
   if (original.IsDestroyed() || (parent && parent->IsDestroyed())) return nullptr;
-  std::vector<std::unique_ptr<SceneObject>> nodes;
-  TreeCloneMap map;
-  CloneNode(original, nodes, map);
-  // Fields are copied once every copy exists, so references inside the tree follow it.
-  for (auto& [src, dst] : map.components)
-    for (const FieldInfo& f : src->Type().fields) f.copy(*src, *dst, map);
+  std::vector<std::unique_ptr<SceneObject>> nodes = CloneTree(original);
   SceneObject& root = *nodes[0];
-  root.parent_ = nullptr;
   if (worldPose) {
     root.localPosition_ = parent ? parent->InverseTransformPoint(position) : position;
     root.localRotation_ =

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 
 #include "engine/core/Scene.h"
 
@@ -174,6 +175,59 @@ Component* SceneObject::GetComponent(const TypeInfo& type) const {
   for (const auto& c : components_)
     if (!c->IsDestroyed() && c->Type().IsA(type)) return c.get();
   return nullptr;
+}
+
+namespace {
+class TreeCloneMap : public CloneMap {
+ public:
+  std::unordered_map<const SceneObject*, SceneObject*> objects;
+  std::vector<std::pair<const Component*, Component*>> components;
+  std::unordered_map<const Component*, Component*> componentIndex;
+  SceneObject* Map(SceneObject* o) const override {
+    auto it = objects.find(o);
+    return it == objects.end() ? o : it->second;
+  }
+  Component* Map(Component* c) const override {
+    auto it = componentIndex.find(c);
+    return it == componentIndex.end() ? c : it->second;
+  }
+};
+
+SceneObject* CloneNode(const SceneObject& src, std::vector<std::unique_ptr<SceneObject>>& nodes,
+                       TreeCloneMap& map) {
+  nodes.push_back(std::make_unique<SceneObject>(src.Name()));
+  SceneObject* copy = nodes.back().get();
+  map.objects[&src] = copy;
+  copy->SetTag(src.Tag());
+  copy->SetLayer(src.Layer());
+  copy->SetActive(src.ActiveSelf());
+  copy->SetLocalPosition(src.LocalPosition());
+  copy->SetLocalRotation(src.LocalRotation());
+  copy->SetLocalScale(src.LocalScale());
+  for (const auto& c : src.Components()) {
+    if (c->IsDestroyed() || !c->Type().create) continue;
+    Component& cc = copy->AddComponent(c->Type().create());
+    cc.SetEnabled(c->Enabled());
+    map.components.push_back({c.get(), &cc});
+    map.componentIndex[c.get()] = &cc;
+  }
+  for (SceneObject* child : src.Children()) {
+    if (child->IsDestroyed()) continue;
+    SceneObject* cc = CloneNode(*child, nodes, map);
+    cc->SetParent(copy, false);
+  }
+  return copy;
+}
+}  // namespace
+
+std::vector<std::unique_ptr<SceneObject>> CloneTree(const SceneObject& original) {
+  std::vector<std::unique_ptr<SceneObject>> nodes;
+  TreeCloneMap map;
+  CloneNode(original, nodes, map);
+  // In attachment order, so copies come out the same every time.
+  for (auto& [src, dst] : map.components)
+    for (const FieldInfo& f : src->Type().fields) f.copy(*src, *dst, map);
+  return nodes;
 }
 
 }  // namespace pt

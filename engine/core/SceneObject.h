@@ -150,6 +150,10 @@ class SceneObject {
   LifeToken life_;
 };
 
+// Copies an object tree outside any scene, its root first. Field values are copied after every
+// node exists, so references inside the tree point into the copy.
+std::vector<std::unique_ptr<SceneObject>> CloneTree(const SceneObject& original);
+
 template <class T>
 T* Component::GetComponent() const {
   return object_->GetComponent<T>();

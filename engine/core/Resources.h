@@ -1,0 +1,36 @@
+#pragma once
+// Resources loaded by name (materials, animation graphs, sound clips...), each kind through a
+// loader that an engine module registers. Loaded once, kept for the runtime's life.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pt {
+
+class Resources {
+ public:
+  using Loader =
+      std::function<std::shared_ptr<const void>(std::string_view name, std::string& error)>;
+
+  void SetLoader(const std::string& kind, Loader loader) { loaders_[kind] = std::move(loader); }
+  void Add(const std::string& kind, const std::string& name, std::shared_ptr<const void> value);
+  // The resource, loading it on first use; null with error set if there is none.
+  const void* Find(std::string_view kind, std::string_view name, std::string& error);
+  template <class T>
+  const T* Get(std::string_view kind, std::string_view name) {
+    std::string error;
+    return static_cast<const T*>(Find(kind, name, error));
+  }
+  // Names that content may use for files: letters, digits, space, '_', '-', '.', '(' and ')',
+  // never a path separator or "..": a name never reaches outside the content folder.
+  static bool IsSafeName(std::string_view name);
+
+ private:
+  std::map<std::string, Loader, std::less<>> loaders_;
+  std::map<std::string, std::shared_ptr<const void>, std::less<>> loaded_;  // "kind/name"
+};
+
+}  // namespace pt
