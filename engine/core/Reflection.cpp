@@ -126,7 +126,7 @@ std::string FieldTraits<Template>::Load(Template& v, const Json& j, LoadContext&
 
 Json FieldTraits<LayerMask>::Save(const LayerMask& v, const DumpContext& ctx) {
   Json out = Json::array();
-  for (int i = 0; i < kMaxLayers; ++i)
+  for (int i = 0; i < ctx.LayerCount(); ++i)
     if (v.Contains(i)) out.push_back(ctx.LayerName(i));
   return out;
 }

@@ -67,6 +67,7 @@ class DumpContext {
   virtual ~DumpContext() = default;
   virtual std::string PathOf(const SceneObject& object) const = 0;
   virtual std::string LayerName(int layer) const { return std::to_string(layer); }
+  virtual int LayerCount() const { return kMaxLayers; }
 };
 
 // Maps the originals of a template copy to their copies; anything outside maps to itself.

@@ -16,6 +16,9 @@ class Resources {
       std::function<std::shared_ptr<const void>(std::string_view name, std::string& error)>;
 
   void SetLoader(const std::string& kind, Loader loader) { loaders_[kind] = std::move(loader); }
+  // The content folder that loaders read below.
+  void SetRoot(std::string root) { root_ = std::move(root); }
+  const std::string& Root() const { return root_; }
   void Add(const std::string& kind, const std::string& name, std::shared_ptr<const void> value);
   // The resource, loading it on first use; null with error set if there is none.
   const void* Find(std::string_view kind, std::string_view name, std::string& error);
@@ -29,6 +32,7 @@ class Resources {
   static bool IsSafeName(std::string_view name);
 
  private:
+  std::string root_;
   std::map<std::string, Loader, std::less<>> loaders_;
   std::map<std::string, std::shared_ptr<const void>, std::less<>> loaded_;  // "kind/name"
 };
