@@ -24,6 +24,7 @@ function(pt_test_folder folder lib)
   string(REPLACE "/" "_" _name "test_${folder}")
   add_executable(${_name} ${_sources})
   target_link_libraries(${_name} PRIVATE ${lib} pt_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${_name} PRIVATE PT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${_name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "PT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

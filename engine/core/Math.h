@@ -106,7 +106,7 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 inline float WrapDegrees(float deg) {
   float w = std::fmod(deg, 360.0f);
   if (w < 0) w += 360.0f;
-  if (w >= 360.0f - 1e-4f) w = 0;
+  if (w >= 360.0f - 1e-4f || w == 0) w = 0;  // and no -0
   return w;
 }
 // Shortest signed difference target - current in degrees, in (-180, 180].

@@ -1,0 +1,118 @@
+#include "app/Game.h"
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+#ifndef PT_CONTENT_DIR
+#define PT_CONTENT_DIR "content"
+#endif
+
+namespace pt {
+
+Game::Game(LaunchOptions options) : options_(std::move(options)) {
+  if (options_.content.empty()) options_.content = PT_CONTENT_DIR;
+}
+
+Game::~Game() {
+  Log::OpenFile("");
+}
+
+bool Game::Start(std::string& error) {
+  if (!options_.log.empty() && !Log::OpenFile(options_.log)) {
+    error = options_.log + ": can't open the log file";
+    return false;
+  }
+  if (!options_.input.empty() && !script_.Load(options_.input, error)) return false;
+  if (!content_.Open(options_.content, error)) return false;
+  runtime_.GetRandom().Seed(options_.seed);
+  content_.Install(runtime_);
+  // A broken scene is reported now, not when the player first reaches it.
+  for (int i = 0; i < content_.SceneCount(); ++i)
+    if (!content_.BuildScene(runtime_, i, error)) return false;
+  if (options_.scene >= content_.SceneCount()) {
+    error = "--scene " + std::to_string(options_.scene) + ": the build list has scenes 0 to " +
+            std::to_string(content_.SceneCount() - 1);
+    return false;
+  }
+  if (!runtime_.LoadSceneNow(options_.scene)) {
+    error = "scene " + std::to_string(options_.scene) + " failed to load";
+    return false;
+  }
+  return true;
+}
+
+void Game::Frame(float dt) {
+  script_.TakeDue(runtime_.GetTime().unscaledTime, [this](const ScriptEvent& e) { Apply(e); });
+  if (quitLine_) return;
+  runtime_.Frame(dt);
+  ++framesRun_;
+}
+
+void Game::Apply(const ScriptEvent& e) {
+  switch (e.kind) {
+    case ScriptEvent::Kind::Stick:
+    case ScriptEvent::Kind::Key:
+    case ScriptEvent::Kind::Touch:
+      if (deviceInput) deviceInput(e);
+      break;
+    case ScriptEvent::Kind::Pause:
+      runtime_.Pause();
+      break;
+    case ScriptEvent::Kind::Resume:
+      runtime_.Resume();
+      break;
+    case ScriptEvent::Kind::Quit:
+      quitLine_ = true;
+      break;
+    case ScriptEvent::Kind::Place: {
+      Scene* scene = runtime_.ActiveScene();
+      SceneObject* o = scene ? FindByPath(scene->Roots(), e.text) : nullptr;
+      if (o) {
+        o->SetPosition(e.position);
+      } else {
+        Log::Error("input line " + std::to_string(e.line) + ": no object at \"" + e.text + "\"");
+      }
+      break;
+    }
+    case ScriptEvent::Kind::Dump:
+      WriteDump(e.text);
+      break;
+  }
+}
+
+bool Game::Finished() const {
+  if (quitLine_ || runtime_.QuitRequested()) return true;
+  if (options_.frames >= 0 && framesRun_ >= options_.frames) return true;
+  if (options_.seconds >= 0 && runtime_.GetTime().unscaledTime >= options_.seconds - 1e-9)
+    return true;
+  return false;
+}
+
+int Game::RunHeadless() {
+  while (!Finished()) Frame(options_.dt);
+  Finish();
+  return 0;
+}
+
+void Game::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  runtime_.Quit();
+  if (!options_.dumpState.empty()) WriteDump(options_.dumpState);
+}
+
+bool Game::WriteDump(const std::string& path) {
+  Scene* scene = runtime_.ActiveScene();
+  if (!scene) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    Log::Error(path + ": can't write the state dump");
+    return false;
+  }
+  out << DumpState(*scene).dump(1) << "\n";
+  return bool(out);
+}
+
+}  // namespace pt

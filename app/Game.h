@@ -1,0 +1,52 @@
+#pragma once
+// The program around the engine: content, the services that outlive scenes, the first scene,
+// scripted input, and the headless loop. The desktop window drives the same Game.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/InputScript.h"
+#include "app/Options.h"
+#include "engine/content/Content.h"
+#include "engine/core/Runtime.h"
+
+namespace pt {
+
+class Game {
+ public:
+  explicit Game(LaunchOptions options);
+  ~Game();
+
+  // Opens and checks the content (every scene of the build list), creates the services and
+  // loads the first scene. False with one line in error: the exit status is then 2.
+  bool Start(std::string& error);
+  // Frames until --frames, --seconds, a quit line or the game's own quit; the exit status.
+  int RunHeadless();
+  // One frame: the scripted input that is due, then the runtime's frame of dt seconds.
+  void Frame(float dt);
+  // Whether a limit or a quit ends the run.
+  bool Finished() const;
+  // Quit callbacks (once) and the state dump.
+  void Finish();
+
+  Runtime& GetRuntime() { return runtime_; }
+  const LaunchOptions& Options() const { return options_; }
+  const Content& GetContent() const { return content_; }
+  // Where scripted stick, key and touch lines go (the input devices).
+  std::function<void(const ScriptEvent&)> deviceInput;
+
+ private:
+  void Apply(const ScriptEvent& e);
+  bool WriteDump(const std::string& path);
+
+  LaunchOptions options_;
+  Content content_;
+  Runtime runtime_;
+  InputScript script_;
+  long long framesRun_ = 0;
+  bool finished_ = false;
+  bool quitLine_ = false;
+};
+
+}  // namespace pt

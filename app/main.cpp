@@ -1,0 +1,24 @@
+// patrol-town: the game. See README.md for the options.
+
+#include <cstdio>
+
+#include "app/Game.h"
+
+int main(int argc, char** argv) {
+  pt::LaunchOptions options;
+  std::string error;
+  if (!pt::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(pt::UsageText(), stdout);
+    return 0;
+  }
+  pt::Game game(options);
+  if (!game.Start(error)) {
+    std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
+    return 2;
+  }
+  return game.RunHeadless();
+}

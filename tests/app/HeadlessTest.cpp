@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "engine/core/Log.h"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Headless : public testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetStderr(false);
+    dir =
+        fs::temp_directory_path() / ("pt-app-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::remove_all(dir);
+    Log::SetStderr(true);
+  }
+  // Runs the game in this process; the exit status it would give.
+  int Run(LaunchOptions o, std::string* error = nullptr) {
+    o.headless = true;
+    if (o.store.empty()) o.store = (dir / "store.db").string();
+    Game game(o);
+    std::string err;
+    if (!game.Start(err)) {
+      if (error) *error = err;
+      return 2;
+    }
+    return game.RunHeadless();
+  }
+  // A copy of the project's content that a test may break.
+  fs::path CopyContent() {
+    fs::path to = dir / "content";
+    fs::copy(PT_SOURCE_DIR "/content", to, fs::copy_options::recursive);
+    return to;
+  }
+  fs::path dir;
+};
+
+TEST_F(Headless, EveryBuildIndexRunsAndDumpsItsObjects) {
+  Content content;
+  std::string error;
+  ASSERT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
+  ASSERT_EQ(content.SceneCount(), 8);
+  for (int i = 0; i < content.SceneCount(); ++i) {
+    SCOPED_TRACE(i);
+    LaunchOptions o;
+    o.scene = i;
+    o.frames = 120;
+    o.dumpState = (dir / "d.json").string();
+    ASSERT_EQ(Run(o, &error), 0) << error;
+    Json dump = Json::parse(ReadFile(dir / "d.json"));
+    EXPECT_FALSE(dump["objects"].empty());
+    EXPECT_TRUE(dump["scene"].is_string());
+  }
+}
+
+TEST_F(Headless, BrokenContentAndUnsafeNamesAreRefused) {
+  fs::path content = CopyContent();
+  struct Case {
+    const char* sceneText;
+    const char* expected;
+  } cases[] = {
+      {R"({"objects": [{"components": [{"type": "NoSuchThing"}]}]})",
+       "scenes/main.json: /objects/0/components/0/type: unknown component"},
+      {R"({"objects": [{"template": "../project"}]})",
+       "scenes/main.json: /objects/0/template: \"../project\" is not a valid template name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sceneText);
+    std::ofstream(content / "scenes/main.json") << c.sceneText;
+    LaunchOptions o;
+    o.content = content.string();
+    o.frames = 1;
+    std::string error;
+    EXPECT_EQ(Run(o, &error), 2);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
+TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
+  std::ofstream(dir / "bad.txt") << "0 stick 1 0\n0.5 jump\n";
+  struct Case {
+    std::string args;
+    std::string expected;
+  } cases[] = {
+      {"--headless --frames x", "--frames takes a whole number"},
+      {"--headless --bogus", "unknown option"},
+      {"--headless --input " + (dir / "bad.txt").string(), "bad.txt:2: unknown command \"jump\""},
+      {"--headless --scene 99", "--scene 99"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string cmd =
+        std::string(PT_BINARY_DIR) + "/patrol-town " + c.args + " 2>" + (dir / "err.txt").string();
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::string err = ReadFile(dir / "err.txt");
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+}
+
+TEST_F(Headless, TheSameScriptGivesTheSameDump) {
+  std::ofstream(dir / "script.txt") << "# walk about\n"
+                                       "0 stick 1 0\n"
+                                       "0.5 place Placeholder 1 2 3\n"
+                                       "0.75 pause\n"
+                                       "0.8 resume\n"
+                                       "1.0 dump "
+                                    << (dir / "mid.json").string() << "\n";
+  std::string dumps[2];
+  for (std::string& d : dumps) {
+    LaunchOptions o;
+    o.scene = 1;
+    o.seconds = 2;
+    o.input = (dir / "script.txt").string();
+    o.dumpState = (dir / "end.json").string();
+    ASSERT_EQ(Run(o), 0);
+    d = ReadFile(dir / "end.json");
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
+  Json mid = Json::parse(ReadFile(dir / "mid.json"));
+  EXPECT_EQ(mid["objects"][0]["position"], Json::parse("[1.0, 2.0, 3.0]"));
+  EXPECT_GE(Json::parse(dumps[0])["frame"].get<int>(), 119);
+}
+
+TEST_F(Headless, AQuitLineEndsTheRunEarly) {
+  std::ofstream(dir / "quit.txt") << "0.5 quit\n";
+  LaunchOptions o;
+  o.scene = 1;
+  o.frames = 1000;
+  o.input = (dir / "quit.txt").string();
+  o.dumpState = (dir / "end.json").string();
+  ASSERT_EQ(Run(o), 0);
+  EXPECT_EQ(Json::parse(ReadFile(dir / "end.json"))["frame"], 30);
+}
+
+}  // namespace
+}  // namespace pt
