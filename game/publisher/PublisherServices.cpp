@@ -1,0 +1,157 @@
+#include "game/publisher/PublisherServices.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace pt {
+
+std::string AnalyticsPathBeside(const std::string& storePath) {
+  if (storePath.empty() || storePath == ":memory:") return "";
+  return (std::filesystem::path(storePath).parent_path() / "analytics.jsonl").string();
+}
+
+PublisherServices::PublisherServices(Runtime& runtime, ProgressStore& store, Platform& platform,
+                                     PublisherSettings settings)
+    : runtime_(runtime),
+      settings_(std::move(settings)),
+      analytics_(settings_.analyticsPath),
+      settingsPopup_(store, platform),
+      interval_(settings_.interstitialInterval) {
+  runtime_.SetService<PublisherServices>(this);
+  hook_ = runtime_.AddHook(Runtime::Phase::Input,
+                           [this] { Advance(runtime_.GetTime().unscaledDelta); });
+  NoteScene();
+}
+
+PublisherServices::~PublisherServices() {
+  runtime_.RemoveHook(hook_);
+  if (runtime_.GetService<PublisherServices>() == this) {
+    runtime_.SetService<PublisherServices>(nullptr);
+  }
+  if (card_) runtime_.SetTimeScale(heldTimeScale_);
+}
+
+PublisherServices* PublisherServices::Of(const Runtime& runtime) {
+  return runtime.GetService<PublisherServices>();
+}
+
+bool PublisherServices::IsPlayerSample(std::string_view name) const {
+  return !settings_.sample.empty() && name == settings_.sample;
+}
+
+void PublisherServices::OnGameStarted(int level) {
+  analytics_.Append("OnGameStarted", {{"level", level}});
+}
+
+void PublisherServices::OnGameFinished(bool levelComplete, float score) {
+  analytics_.Append("OnGameFinished", {{"levelComplete", levelComplete}, {"score", score}});
+}
+
+bool PublisherServices::ShowInterstitial(std::function<void()> action, float delai, bool force) {
+  NoteScene();
+  bool due = force || sinceAdvert_ >= interval_;
+  if (card_ || !due || !settings_.advertReady) {
+    if (action) action();
+    return false;
+  }
+  interstitialDone_ = std::move(action);
+  requestScene_ = sceneLoads_;
+  if (delai > 0) {
+    card_ = AdvertCard{AdvertKind::Interstitial, true, delai, false, false};
+    Hold();
+    return true;
+  }
+  card_ = AdvertCard{AdvertKind::Interstitial, false, settings_.interstitialSeconds, false, false};
+  return StartAdvert();
+}
+
+bool PublisherServices::ShowRewarded(std::function<void(bool)> action) {
+  NoteScene();
+  if (card_ || !settings_.advertReady) {
+    if (action) action(false);
+    return false;
+  }
+  rewardedDone_ = std::move(action);
+  requestScene_ = sceneLoads_;
+  // A rewarded advert can be left at any time, without the reward.
+  card_ = AdvertCard{AdvertKind::Rewarded, false, settings_.rewardedSeconds, true, false};
+  return StartAdvert();
+}
+
+bool PublisherServices::StartAdvert() {
+  const bool rewarded = card_->kind == AdvertKind::Rewarded;
+  if (settings_.advertFailsToDisplay) {
+    Log::Warning(rewarded ? "publisher: the rewarded advert failed to display"
+                          : "publisher: the interstitial failed to display");
+    if (card_->notice) runtime_.SetTimeScale(heldTimeScale_);
+    card_.reset();
+    interstitialDone_ = nullptr;
+    // An interstitial's completion stays unrun; a rewarded one always hears back.
+    if (auto done = std::exchange(rewardedDone_, nullptr)) done(false);
+    return false;
+  }
+  if (!card_->notice) Hold();
+  card_->notice = false;
+  Log::Info(rewarded ? "publisher: showing a rewarded advert"
+                     : "publisher: showing an interstitial");
+  return true;
+}
+
+void PublisherServices::Hold() {
+  heldTimeScale_ = runtime_.GetTime().timeScale;
+  runtime_.SetTimeScale(0);
+}
+
+void PublisherServices::Advance(float unscaledDelta) {
+  NoteScene();
+  if (!card_) {
+    sinceAdvert_ += unscaledDelta;
+    return;
+  }
+  card_->secondsLeft -= unscaledDelta;
+  if (card_->secondsLeft > 0) return;
+  card_->secondsLeft = 0;
+  if (card_->notice) {
+    card_->secondsLeft = settings_.interstitialSeconds;
+    StartAdvert();
+    return;
+  }
+  card_->canClose = true;
+  if (card_->kind == AdvertKind::Rewarded) card_->rewardEarned = true;
+  if (settings_.autoClose) Close();
+}
+
+void PublisherServices::PressClose() {
+  NoteScene();
+  if (card_ && card_->canClose && !card_->notice) Close();
+}
+
+void PublisherServices::Close() {
+  AdvertCard closed = *card_;
+  card_.reset();
+  sinceAdvert_ = 0;
+  runtime_.SetTimeScale(heldTimeScale_);
+  auto interstitialDone = std::exchange(interstitialDone_, nullptr);
+  auto rewardedDone = std::exchange(rewardedDone_, nullptr);
+  // A completion bound to a component of an unloaded scene would reach freed memory.
+  if (requestScene_ != sceneLoads_) return;
+  if (closed.kind == AdvertKind::Rewarded) {
+    if (rewardedDone) rewardedDone(closed.rewardEarned);
+  } else if (interstitialDone) {
+    interstitialDone();
+  }
+}
+
+void PublisherServices::NoteScene() {
+  const void* scene = runtime_.ActiveScene();
+  if (scene != scene_) {
+    scene_ = scene;
+    ++sceneLoads_;
+  }
+}
+
+}  // namespace pt
