@@ -27,6 +27,23 @@ bool Game::Start(std::string& error) {
   if (!options_.input.empty() && !script_.Load(options_.input, error)) return false;
   if (!content_.Open(options_.content, error)) return false;
   runtime_.GetRandom().Seed(options_.seed);
+
+  std::string storePath =
+      options_.store.empty() ? SqliteProgressStore::DefaultPath() : options_.store;
+  store_ = std::make_unique<SqliteProgressStore>(storePath);
+  DesktopPlatformSettings platform;
+  if (!options_.deviceModel.empty()) platform.deviceModel = options_.deviceModel;
+  platform_ = std::make_unique<DesktopPlatform>(platform);
+  runtime_.SetService<ProgressStore>(store_.get());
+  runtime_.SetService<Platform>(platform_.get());
+  PublisherSettings publisher;
+  publisher.sample = options_.sample;
+  publisher.analyticsPath =
+      options_.analytics.empty() ? AnalyticsPathBeside(storePath) : options_.analytics;
+  // Nobody presses a close button in a headless or autopiloted run.
+  publisher.autoClose = options_.headless || options_.autopilot;
+  publisher_ = std::make_unique<PublisherServices>(runtime_, *store_, *platform_, publisher);
+
   content_.Install(runtime_);
   // A broken scene is reported now, not when the player first reaches it.
   for (int i = 0; i < content_.SceneCount(); ++i)
@@ -100,7 +117,17 @@ void Game::Finish() {
   if (finished_) return;
   finished_ = true;
   runtime_.Quit();
+  if (store_) store_->Checkpoint();
   if (!options_.dumpState.empty()) WriteDump(options_.dumpState);
+}
+
+void Game::Pause() {
+  runtime_.Pause();
+  if (store_) store_->Checkpoint();
+}
+
+void Game::Resume() {
+  runtime_.Resume();
 }
 
 bool Game::WriteDump(const std::string& path) {

@@ -10,6 +10,9 @@
 #include "app/Options.h"
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/store/SqliteProgressStore.h"
+#include "game/publisher/PublisherServices.h"
 
 namespace pt {
 
@@ -27,10 +30,16 @@ class Game {
   void Frame(float dt);
   // Whether a limit or a quit ends the run.
   bool Finished() const;
-  // Quit callbacks (once) and the state dump.
+  // Quit callbacks (once), a store checkpoint and the state dump.
   void Finish();
+  // The application lost or regained focus: the game's callbacks and a store checkpoint.
+  void Pause();
+  void Resume();
 
   Runtime& GetRuntime() { return runtime_; }
+  ProgressStore& Store() { return *store_; }
+  Platform& GetPlatform() { return *platform_; }
+  PublisherServices& Publisher() { return *publisher_; }
   const LaunchOptions& Options() const { return options_; }
   const Content& GetContent() const { return content_; }
   // Where scripted stick, key and touch lines go (the input devices).
@@ -43,6 +52,9 @@ class Game {
   LaunchOptions options_;
   Content content_;
   Runtime runtime_;
+  std::unique_ptr<SqliteProgressStore> store_;
+  std::unique_ptr<DesktopPlatform> platform_;
+  std::unique_ptr<PublisherServices> publisher_;
   InputScript script_;
   long long framesRun_ = 0;
   bool finished_ = false;

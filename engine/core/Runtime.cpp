@@ -47,6 +47,7 @@ void Runtime::SwapScene(std::unique_ptr<Scene> next) {
   // The old scene gets disable and destroy, not quit; then the new one is created and enabled.
   scene_.reset();
   scene_ = std::move(next);
+  ++sceneLoads_;
   time_.time = 0;
   fixedAccumulator_ = 0;
   scene_->Begin();

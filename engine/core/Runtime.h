@@ -53,6 +53,10 @@ class Runtime {
   // Loads at the end of the current frame.
   void LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
   Scene* ActiveScene() const { return scene_.get(); }
+  // Disables and destroys the scene, leaving none (shutdown, before the services go).
+  void UnloadScene() { scene_.reset(); }
+  // How many scenes have loaded since launch.
+  long long SceneLoadCount() const { return sceneLoads_; }
 
   // One frame of dt unscaled seconds. The caller clamps a window's long frames; a headless dt is
   // taken as it is.
@@ -99,6 +103,7 @@ class Runtime {
   SceneFactory factory_;
   std::unique_ptr<Scene> scene_;
   int pendingLoad_ = -1;
+  long long sceneLoads_ = 0;
   Time time_;
   float fixedAccumulator_ = 0;
   Random random_;

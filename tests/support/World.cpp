@@ -4,6 +4,8 @@ namespace pt::test {
 
 World::World() {
   Log::SetStderr(false);
+  runtime.SetService<ProgressStore>(&store);
+  runtime.SetService<Platform>(&platform);
   runtime.SetSceneFactory([this](Runtime& rt, int index) -> std::unique_ptr<Scene> {
     auto it = builders_.find(index);
     if (it == builders_.end()) return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // A small test world: a runtime whose scenes are built by a lambda, stepped frame by frame
-// with a fixed delta time, with the log captured.
+// with a fixed delta time, with the log captured, an in-memory store and a recording platform.
 
 #include <functional>
 #include <string>
@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/RecordingPlatform.h"
+#include "engine/store/SqliteProgressStore.h"
 
 namespace pt::test {
 
@@ -27,6 +29,9 @@ class World {
   Scene& scene() { return *runtime.ActiveScene(); }
   long long Frame() const { return runtime.GetTime().frameCount; }
 
+  // Declared before the runtime, so they outlive its scene.
+  SqliteProgressStore store{":memory:"};
+  RecordingPlatform platform;
   Runtime runtime;
   LogCapture log;
 
