@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "game/game_state/Vibration.h"
 
 #ifndef PT_CONTENT_DIR
 #define PT_CONTENT_DIR "content"
@@ -36,6 +37,7 @@ bool Game::Start(std::string& error) {
   platform_ = std::make_unique<DesktopPlatform>(platform);
   runtime_.SetService<ProgressStore>(store_.get());
   runtime_.SetService<Platform>(platform_.get());
+  Vibration::Bind(platform_.get());
   PublisherSettings publisher;
   publisher.sample = options_.sample;
   publisher.analyticsPath =

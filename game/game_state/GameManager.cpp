@@ -1,0 +1,70 @@
+#include "game/game_state/GameManager.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/ProgressStore.h"
+#include "game/game_state/ProgressKeys.h"
+#include "game/publisher/PublisherServices.h"
+
+namespace pt {
+
+void GameManager::Reflect(TypeBuilder<GameManager>& t) {
+  t.Field("hancuffOn", &GameManager::hancuffOn)
+      .Field("isGameFinished", &GameManager::isGameFinished)
+      .Field("isCostumeChange", &GameManager::isCostumeChange)
+      .Field("ropeClone", &GameManager::ropeClone)
+      .Field("handcuffGameObject", &GameManager::handcuffGameObject)
+      .Static("isHandcuffsOn", &GameManager::isHandcuffsOn)
+      .Static("costumeChange", &GameManager::costumeChange)
+      .Static("safeVibrateOn", &GameManager::safeVibrateOn)
+      .Static("hapticsSupported", &GameManager::hapticsSupported)
+      .Static("moneyLevel", &GameManager::moneyLevel)
+      .Static("isGameStarted", &GameManager::isGameStarted)
+      .Method("Restart", &GameManager::Restart);
+}
+
+void GameManager::OnCreate() {
+  Runtime& rt = GetRuntime();
+  Platform* platform = rt.GetService<Platform>();
+  ProgressStore* store = rt.GetService<ProgressStore>();
+  hapticsSupported = platform && platform->HapticsSupported();
+  moneyLevel = store ? store->GetInt(ProgressKeys::kIncome, 0) : 0;
+  if (platform && platform->DeviceModel() == kSafeVibrateModel) safeVibrateOn = true;
+  costumeChange = isCostumeChange;
+  if (platform) {
+    platform->SetVSync(0);
+    platform->SetTargetFrameRate(60);
+  }
+  isHandcuffsOn = hancuffOn;
+}
+
+void GameManager::OnStart() {
+  isGameStarted = true;
+  if (auto* publisher = PublisherServices::Of(GetRuntime())) publisher->OnGameStarted(1);
+}
+
+void GameManager::Restart() {
+  Runtime& rt = GetRuntime();
+  if (ProgressStore* store = rt.GetService<ProgressStore>())
+    for (const char* key : ProgressKeys::kRestartDeletes) store->DeleteKey(key);
+  rt.LoadScene(0);
+}
+
+void GameManager::OnPause() {
+  isGameFinished = true;
+  if (auto* publisher = PublisherServices::Of(GetRuntime())) publisher->OnGameFinished(true, 0);
+}
+
+void GameManager::OnResume() {
+  if (!isGameStarted) return;
+  if (auto* publisher = PublisherServices::Of(GetRuntime())) publisher->OnGameStarted(1);
+  isGameFinished = false;
+}
+
+void GameManager::OnQuit() {
+  if (isGameFinished) return;
+  isGameFinished = true;
+  if (auto* publisher = PublisherServices::Of(GetRuntime())) publisher->OnGameFinished(true, 0);
+}
+
+}  // namespace pt

@@ -1,0 +1,45 @@
+#include "game/game_state/Vibration.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/platform/Platform.h"
+#include "game/game_state/GameManager.h"
+
+namespace pt {
+
+void Vibration::Vibrate(long milliseconds) {
+  if (vibrator_) vibrator_->VibratePulse(int(milliseconds));
+}
+
+void Vibration::Vibrate(const long* pattern, int count, int repeat) {
+  (void)repeat;
+  long on = 0;
+  for (int i = 1; i < count; i += 2) on += pattern[i];
+  if (on > 0) Vibrate(on);
+}
+
+namespace Feedback {
+
+void HandcuffJoined(Runtime& runtime) {
+  if (GameManager::safeVibrateOn) {
+    DeviceVibration(runtime);
+  } else {
+    Vibration::Vibrate(50);
+  }
+}
+
+void DeviceVibration(Runtime& runtime) {
+  if (Platform* p = runtime.GetService<Platform>()) p->Vibrate();
+}
+
+void HeavyImpact(Runtime& runtime) {
+  if (!GameManager::hapticsSupported) return;
+  if (Platform* p = runtime.GetService<Platform>()) p->HapticHeavy();
+}
+
+void MediumImpact(Runtime& runtime) {
+  if (!GameManager::hapticsSupported) return;
+  if (Platform* p = runtime.GetService<Platform>()) p->HapticMedium();
+}
+
+}  // namespace Feedback
+}  // namespace pt

@@ -1,0 +1,11 @@
+#include "game/game_state/WaitAndDestroy.h"
+
+#include "engine/core/Scene.h"
+
+namespace pt {
+
+void WaitAndDestroy::OnEnable() {
+  GetScene()->Destroy(Object(), destroyTime);
+}
+
+}  // namespace pt
