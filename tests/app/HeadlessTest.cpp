@@ -123,7 +123,7 @@ TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
 TEST_F(Headless, TheSameScriptGivesTheSameDump) {
   std::ofstream(dir / "script.txt") << "# walk about\n"
                                        "0 stick 1 0\n"
-                                       "0.5 place Placeholder 1 2 3\n"
+                                       "0.5 place GameManager 1 2 3\n"
                                        "0.75 pause\n"
                                        "0.8 resume\n"
                                        "1.0 dump "
