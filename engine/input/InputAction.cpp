@@ -326,4 +326,107 @@ void InputAction::Dispatch(InputPhase phase, Vec2 value) {
   }
 }
 
+namespace {
+
+Json SaveBinding(const InputBinding& b) {
+  if (b.IsComposite()) {
+    Json j = Json::object();
+    for (auto [key, part] :
+         {std::pair{"up", &b.up}, {"down", &b.down}, {"left", &b.left}, {"right", &b.right}})
+      if (!part->empty()) j[key] = *part;
+    return j;
+  }
+  if (!b.release) return b.path;
+  return {{"path", b.path}, {"release", true}};
+}
+
+std::string LoadBinding(InputBinding& b, const Json& j) {
+  b = {};
+  if (j.is_string()) {
+    b.path = j.get<std::string>();
+    return {};
+  }
+  if (!j.is_object()) return JsonTypeError("a control path or a binding object", j);
+  for (const auto& [key, value] : j.items()) {
+    std::string* text = key == "path"    ? &b.path
+                        : key == "up"    ? &b.up
+                        : key == "down"  ? &b.down
+                        : key == "left"  ? &b.left
+                        : key == "right" ? &b.right
+                                         : nullptr;
+    if (text) {
+      if (!value.is_string()) return "/" + key + ": " + JsonTypeError("a control path", value);
+      *text = value.get<std::string>();
+    } else if (key == "release") {
+      if (!value.is_boolean()) return "/release: " + JsonTypeError("true or false", value);
+      b.release = value.get<bool>();
+    } else {
+      return "/" + key + ": unknown key (path, release, up, down, left, right)";
+    }
+  }
+  if (!b.path.empty() && !(b.up.empty() && b.down.empty() && b.left.empty() && b.right.empty()))
+    return "a binding has either a path or composite parts, not both";
+  return {};
+}
+
+}  // namespace
+
+Json FieldTraits<InputAction>::Save(const InputAction& v, const DumpContext&) {
+  Json bindings = Json::array();
+  for (const InputBinding& b : v.Bindings()) bindings.push_back(SaveBinding(b));
+  Vec2 value = v.ReadValue<Vec2>();
+  Json j = {{"type", InputActionTypeName(v.Type())}, {"bindings", bindings}};
+  if (!v.Name().empty()) j["name"] = v.Name();
+  j["state"] = {{"enabled", v.Enabled()},
+                {"phase", InputPhaseName(v.Phase())},
+                {"value", Json::array({value.x, value.y})}};
+  return j;
+}
+
+std::string FieldTraits<InputAction>::Load(InputAction& v, const Json& j, LoadContext&) {
+  InputActionType type = InputActionType::Button;
+  std::string name;
+  std::vector<InputBinding> bindings;
+  if (j.is_string()) {
+    bindings.push_back(InputBinding::Control(j.get<std::string>()));
+  } else if (j.is_object()) {
+    for (const auto& [key, value] : j.items()) {
+      if (key == "type") {
+        std::string t = value.is_string() ? value.get<std::string>() : "";
+        if (t == "button") {
+          type = InputActionType::Button;
+        } else if (t == "value2d") {
+          type = InputActionType::Value2D;
+        } else {
+          return "/type: " + JsonTypeError("\"button\" or \"value2d\"", value);
+        }
+      } else if (key == "name") {
+        if (!value.is_string()) return "/name: " + JsonTypeError("a string", value);
+        name = value.get<std::string>();
+      } else if (key == "bindings") {
+        if (!value.is_array()) return "/bindings: " + JsonTypeError("a list", value);
+        bindings.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i) {
+          std::string err = LoadBinding(bindings[i], value[i]);
+          if (!err.empty())
+            return "/bindings/" + std::to_string(i) + (err[0] == '/' ? "" : ": ") + err;
+        }
+      } else if (key != "state") {
+        return "/" + key + ": unknown key (type, name, bindings)";
+      }
+    }
+  } else {
+    return JsonTypeError("a control path or an input action object", j);
+  }
+  // Checked against the final type, so the keys may come in any order.
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    std::string err = CheckBinding(bindings[i], type);
+    if (!err.empty()) return (j.is_string() ? "" : "/bindings/" + std::to_string(i) + ": ") + err;
+  }
+  InputAction loaded(name, type);
+  for (InputBinding& b : bindings) loaded.AddBinding(std::move(b));
+  v = loaded;
+  return {};
+}
+
 }  // namespace pt

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
 #include "engine/input/InputControls.h"
 
 namespace pt {
@@ -94,7 +95,8 @@ class InputAction {
 
   // Callbacks run in the input phase, after every action has taken the new device state.
   // They may enable or disable actions and subscribe or unsubscribe, this one included;
-  // a callback subscribed during a dispatch first runs for the next phase change.
+  // a callback subscribed during a dispatch first runs for the next phase change. A component
+  // that subscribes to an action it does not own unsubscribes before it is destroyed.
   SubscriptionId Subscribe(InputPhase phase, Callback callback);
   SubscriptionId OnStarted(Callback callback) {
     return Subscribe(InputPhase::Started, std::move(callback));
@@ -160,5 +162,20 @@ template <>
 Vec2 InputAction::ReadValue<Vec2>() const;
 template <>
 float InputAction::ReadValue<float>() const;
+
+// An input action as a component field. In content:
+//   "restartKey": "<Keyboard>/r"                              a button with one binding
+//   "joystick": {"type": "value2d", "bindings": ["<VirtualStick>/stick",
+//                {"up": "<Keyboard>/w", "down": "<Keyboard>/s", "left": "<Keyboard>/a",
+//                 "right": "<Keyboard>/d"}]}
+//   "endTouch": {"bindings": [{"path": "<Touch>/press", "release": true}]}
+// "type" is "button" (the default) or "value2d"; "name" is optional. The dump adds "state"
+// (enabled, phase, value), which loading skips.
+template <>
+struct FieldTraits<InputAction> {
+  static constexpr const char* kName = "input action";
+  static Json Save(const InputAction& v, const DumpContext& ctx);
+  static std::string Load(InputAction& v, const Json& j, LoadContext& ctx);
+};
 
 }  // namespace pt

@@ -5,15 +5,6 @@
 #include "engine/core/Log.h"
 
 namespace pt {
-namespace {
-
-std::vector<InputSystem*>& AliveSystems() {
-  static std::vector<InputSystem*> systems;
-  return systems;
-}
-
-}  // namespace
-
 KeyboardDevice::KeyboardDevice(InputSystem& system)
     : system_(system), down_(size_t(KeyCount()), 0) {}
 
@@ -63,19 +54,11 @@ Vec2 VirtualDevice::Value(InputControl control) const {
   return values_[control.index];
 }
 
-InputSystem::InputSystem() : keyboard_(*this), touch_(*this), virtual_(*this) {
-  AliveSystems().push_back(this);
-}
+InputSystem::InputSystem() : keyboard_(*this), touch_(*this), virtual_(*this) {}
 
 InputSystem::~InputSystem() {
   if (aliveFlag_) *aliveFlag_ = false;
   for (InputAction* action : actions_) action->Detach();
-  std::erase(AliveSystems(), this);
-}
-
-InputSystem* InputSystem::Current() {
-  auto& systems = AliveSystems();
-  return systems.empty() ? nullptr : systems.back();
 }
 
 Vec2 InputSystem::ControlValue(InputControl control) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/Innermost.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputControls.h"
 
@@ -75,16 +76,11 @@ class VirtualDevice {
   std::vector<Vec2> values_;
 };
 
-class InputSystem {
+// Current() is the system that InputAction::Enable() joins: the newest one alive.
+class InputSystem : public Innermost<InputSystem> {
  public:
-  // The newest system alive is current; when it goes, the newest one left is.
   InputSystem();
   ~InputSystem();
-  InputSystem(const InputSystem&) = delete;
-  InputSystem& operator=(const InputSystem&) = delete;
-
-  // The system that InputAction::Enable() joins; null when none is alive.
-  static InputSystem* Current();
 
   KeyboardDevice& Keyboard() { return keyboard_; }
   TouchDevice& Touch() { return touch_; }

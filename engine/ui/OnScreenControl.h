@@ -1,0 +1,45 @@
+#pragma once
+// The base of on-screen controls that feed a virtual input control (the floating joystick):
+// the derived class names the control and decides the value; the base sends it. The value
+// reaches the actions bound to that control in the same input phase.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+
+namespace pt {
+
+// A field naming a virtual control ("<VirtualStick>/stick"). Loading refuses a path that names
+// no virtual control.
+struct VirtualControlPath {
+  std::string path;
+  bool operator==(const VirtualControlPath&) const = default;
+};
+
+template <>
+struct FieldTraits<VirtualControlPath> {
+  static constexpr const char* kName = "virtual control path";
+  static Json Save(const VirtualControlPath& v, const DumpContext&) { return v.path; }
+  static std::string Load(VirtualControlPath& v, const Json& j, LoadContext&);
+};
+
+class OnScreenControl : public Component {
+  PT_COMPONENT(OnScreenControl)
+ public:
+  // The path of the control this one feeds.
+  virtual std::string ControlPathInternal() const = 0;
+
+ protected:
+  // Sends a value to the control (an error line, once, when the path names no virtual control).
+  void SendValueToControl(Vec2 value);
+  // A disabled control lets go: it sends zero if what it sent last was not. A derived class
+  // that overrides OnDisable calls this one.
+  void OnDisable() override;
+
+ private:
+  Vec2 sent_;
+  bool badPathReported_ = false;
+};
+
+}  // namespace pt

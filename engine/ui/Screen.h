@@ -1,0 +1,20 @@
+#pragma once
+// The screen: a size in pixels in every mode (the window's drawable size, or --window WxH,
+// 540 x 960 by default, when headless). Pointer positions are in these pixels, origin at the
+// bottom left. The front end owns the one the runtime serves.
+
+namespace pt {
+
+class Runtime;
+class Component;
+
+struct Screen {
+  int width = 540;
+  int height = 960;
+};
+
+// The runtime's screen, or the default size when none is installed.
+const Screen& ScreenOf(const Runtime& runtime);
+const Screen& ScreenOf(const Component& component);
+
+}  // namespace pt

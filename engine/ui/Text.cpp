@@ -1,0 +1,11 @@
+#include "engine/ui/Text.h"
+
+namespace pt {
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+  t.Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment);
+}
+
+}  // namespace pt
