@@ -26,25 +26,26 @@ Json FieldTraits<ButtonCall>::Save(const ButtonCall& v, const DumpContext& ctx) 
   return j;
 }
 
+// Calls sit in lists, which prefix their index: the messages carry no path of their own.
 std::string FieldTraits<ButtonCall>::Load(ButtonCall& v, const Json& j, LoadContext& ctx) {
   if (!j.is_object()) return JsonTypeError("a call {target, component, method}", j);
   ButtonCall call;
   for (const auto& [key, value] : j.items()) {
     if (key == "target") {
       std::string err = FieldTraits<Ref<SceneObject>>::Load(call.target, value, ctx);
-      if (!err.empty()) return "/target: " + err;
+      if (!err.empty()) return err;
     } else if (key == "component" || key == "method") {
-      if (!value.is_string()) return "/" + key + ": " + JsonTypeError("a name", value);
+      if (!value.is_string()) return "\"" + key + "\": " + JsonTypeError("a name", value);
     } else if (key == "int") {
       std::string err = FieldTraits<int>::Load(call.argument.intValue, value, ctx);
-      if (!err.empty()) return "/int: " + err;
+      if (!err.empty()) return "\"int\": " + err;
       call.argument.kind = MethodArg::Kind::Int;
     } else if (key == "string") {
-      if (!value.is_string()) return "/string: " + JsonTypeError("a string", value);
+      if (!value.is_string()) return "\"string\": " + JsonTypeError("a string", value);
       call.argument.stringValue = value.get<std::string>();
       call.argument.kind = MethodArg::Kind::String;
     } else {
-      return "/" + key + ": unknown key (target, component, method, int, string)";
+      return "unknown key \"" + key + "\" (target, component, method, int, string)";
     }
   }
   if (j.contains("int") && j.contains("string")) return "a call takes one argument, int or string";
@@ -53,14 +54,14 @@ std::string FieldTraits<ButtonCall>::Load(ButtonCall& v, const Json& j, LoadCont
     return "a call needs a component and a method";
   std::string typeName = j["component"].get<std::string>();
   call.component = TypeRegistry::Get().Find(typeName);
-  if (!call.component) return "/component: no component type \"" + typeName + "\"";
+  if (!call.component) return "no component type \"" + typeName + "\"";
   std::string methodName = j["method"].get<std::string>();
   call.method = call.component->FindMethod(methodName);
-  if (!call.method) return "/method: " + typeName + " has no method \"" + methodName + "\"";
+  if (!call.method) return typeName + " has no method \"" + methodName + "\"";
   if (call.method->argKind != call.argument.kind) {
     static const char* kinds[] = {"no argument", "an int argument", "a string argument"};
-    return "/method: " + typeName + "." + methodName + " takes " +
-           kinds[int(call.method->argKind)] + ", given " + kinds[int(call.argument.kind)];
+    return typeName + "." + methodName + " takes " + kinds[int(call.method->argKind)] + ", given " +
+           kinds[int(call.argument.kind)];
   }
   v = std::move(call);
   return {};

@@ -36,7 +36,7 @@ float OriginAngle(FillOrigin origin) {
 
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Field("sprite", &Image::sprite)
-      .Field("type", &Image::type)
+      .Field("imageType", &Image::imageType)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillAmount", &Image::fillAmount)
       .Field("fillOrigin", &Image::fillOrigin)
@@ -45,12 +45,12 @@ void Image::Reflect(TypeBuilder<Image>& t) {
 
 void Image::FillShape(UiRect rect, std::vector<Vec2>& out) const {
   out.clear();
-  float amount = type == ImageType::Filled ? Clamp01(fillAmount) : 1.0f;
+  float amount = imageType == ImageType::Filled ? Clamp01(fillAmount) : 1.0f;
   if (amount <= 0 || rect.Width() <= 0 || rect.Height() <= 0) return;
-  if (type == ImageType::Simple || fillMethod == FillMethod::Horizontal) {
+  if (imageType == ImageType::Simple || fillMethod == FillMethod::Horizontal) {
     UiRect shown = rect;
     float w = rect.Width() * amount;
-    if (type == ImageType::Filled && fillOrigin == FillOrigin::Right)
+    if (imageType == ImageType::Filled && fillOrigin == FillOrigin::Right)
       shown.min.x = rect.max.x - w;
     else
       shown.max.x = rect.min.x + w;

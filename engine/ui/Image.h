@@ -31,7 +31,7 @@ class Image : public Graphic {
   PT_COMPONENT_OF(Image, Graphic)
  public:
   std::string sprite;  // the front end's picture; empty draws a plain rectangle
-  ImageType type = ImageType::Simple;
+  ImageType imageType = ImageType::Simple;  // not "type": content uses that for the class
   FillMethod fillMethod = FillMethod::Radial360;
   float fillAmount = 1;  // 0..1; filled images only
   FillOrigin fillOrigin = FillOrigin::Bottom;

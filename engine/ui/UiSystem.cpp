@@ -15,7 +15,6 @@ void UiSystem::Add(Canvas* canvas) {
   if (std::find(canvases_.begin(), canvases_.end(), canvas) != canvases_.end()) return;
   canvas->serial_ = nextSerial_++;
   canvases_.push_back(canvas);
-  sorted_ = false;
 }
 
 void UiSystem::Remove(Canvas* canvas) {

@@ -60,7 +60,6 @@ class UiSystem : public SceneService {
 
   Scene& scene_;
   mutable std::vector<Canvas*> canvases_;
-  mutable bool sorted_ = true;
   long long nextSerial_ = 1;
   mutable std::vector<Graphic*> scratch_;
   std::vector<PointerEvent> events_;

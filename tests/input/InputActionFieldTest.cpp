@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/content/Content.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputSystem.h"
 #include "tests/support/World.h"
@@ -24,43 +25,34 @@ class Respawner : public Component {
 
 namespace {
 
-class NoFiles : public LoadContext, public DumpContext {
- public:
-  SceneObject* ResolveObject(std::string_view, std::string& error) override {
-    error = "no objects";
-    return nullptr;
+class InputActionField : public testing::Test {
+ protected:
+  // Builds a scene of one Respawner whose respawnKey is the JSON given; the loader's error.
+  std::string Build(const std::string& respawnKey) {
+    std::string error;
+    scene = content.BuildScene(world.runtime, 1,
+                               Json::parse(R"({"objects": [{"name": "Spawner",
+        "components": [{"type": "Respawner", "respawnKey": )" +
+                                           respawnKey + "}]}]}"),
+                               "test.json", error);
+    return error;
   }
-  Template ResolveTemplate(std::string_view, std::string& error) override {
-    error = "no templates";
-    return {};
-  }
-  const void* ResolveResource(std::string_view, std::string_view, std::string& error) override {
-    error = "no resources";
-    return nullptr;
-  }
-  std::string PathOf(const SceneObject& o) const override { return o.Name(); }
-};
-
-std::string Load(Component& c, const Json& j) {
-  NoFiles ctx;
-  return c.Type().FindField("respawnKey")->load(c, j, ctx);
-}
-
-TEST(InputActionField, BindingsComeFromContentAndShowInTheDump) {
   InputSystem input;
   test::World world;
-  Respawner* respawner = nullptr;
-  world.Load([&](Scene& s) {
-    respawner = &s.CreateObject("Spawner").AddComponent<Respawner>();
-    ASSERT_EQ(Load(*respawner, "<Keyboard>/f5"), "");
-  });
+  Content content;
+  std::unique_ptr<Scene> scene;
+};
+
+TEST_F(InputActionField, BindingsComeFromContentAndShowInTheDump) {
+  ASSERT_EQ(Build(R"("<Keyboard>/f5")"), "");
+  world.runtime.SetSceneFactory([this](Runtime&, int) { return std::move(scene); });
+  world.runtime.LoadSceneNow(1);
   world.Step();
+  Respawner* respawner = world.scene().Find("Spawner")->GetComponent<Respawner>();
   input.Keyboard().KeyDown("f5");
   input.Update();
   EXPECT_EQ(respawner->respawns, 1);
-
-  NoFiles ctx;
-  Json dumped = FieldTraits<InputAction>::Save(respawner->respawnKey, ctx);
+  Json dumped = DumpState(world.scene())["objects"][0]["components"][0]["respawnKey"];
   EXPECT_EQ(dumped["type"], "button");
   EXPECT_EQ(dumped["bindings"], Json::parse(R"(["<Keyboard>/f5"])"));
   EXPECT_EQ(dumped["state"]["enabled"], true);
@@ -70,47 +62,45 @@ TEST(InputActionField, BindingsComeFromContentAndShowInTheDump) {
   Json full = Json::parse(R"({"type": "value2d", "name": "move", "bindings": [
       "<VirtualStick>/stick",
       {"up": "<Keyboard>/w", "down": "<Keyboard>/s", "left": "<Keyboard>/a", "right": "<Keyboard>/d"}]})");
-  Respawner other;
-  ASSERT_EQ(Load(other, full), "");
-  Json again = FieldTraits<InputAction>::Save(other.respawnKey, ctx);
-  ASSERT_EQ(Load(other, again), "");
-  again.erase("state");
-  EXPECT_EQ(again, full);
-  ASSERT_EQ(
-      Load(other, Json::parse(R"({"bindings": [{"path": "<Touch>/press", "release": true}]})")),
-      "");
-  EXPECT_EQ(FieldTraits<InputAction>::Save(other.respawnKey, ctx)["bindings"][0]["release"], true);
+  for (const char* bindings : {R"([{"path": "<Touch>/press", "release": true}])", ""}) {
+    Json action = *bindings ? Json{{"bindings", Json::parse(bindings)}} : full;
+    ASSERT_EQ(Build(action.dump()), "");
+    Json again = DumpState(*scene)["objects"][0]["components"][0]["respawnKey"];
+    ASSERT_EQ(Build(again.dump()), "");
+    again = DumpState(*scene)["objects"][0]["components"][0]["respawnKey"];
+    again.erase("state");
+    if (!*bindings)
+      action["type"] = "value2d";
+    else
+      action["type"] = "button";
+    EXPECT_EQ(again, action);
+  }
 }
 
-TEST(InputActionField, ContentFaultsNameTheirPlace) {
+TEST_F(InputActionField, ContentFaultsNameTheirPlace) {
+  const std::string at = "test.json: /objects/0/components/0/respawnKey";
   struct Case {
     const char* json;
-    const char* error;
+    std::string error;
   } cases[] = {
-      {R"("<Keyboard>/nope")", "names no control of <Keyboard>"},
-      {R"({"type": "axis"})", "/type: expected \"button\" or \"value2d\""},
+      {R"("<Keyboard>/nope")", ": control path \"<Keyboard>/nope\" names no control of <Keyboard>"},
+      {R"({"type": "axis"})", "/type: expected \"button\" or \"value2d\", got \"axis\""},
       {R"({"bindings": ["<Keyboard>/a", "<Mouse>/left"]})",
-       "/bindings/1: control path \"<Mouse>/left\""},
+       "/bindings/1: control path \"<Mouse>/left\" names no device (<Keyboard>, <Touch>, "
+       "<VirtualStick>)"},
       {R"({"type": "value2d", "bindings": ["<Keyboard>/a"]})",
-       "/bindings/0: control path \"<Keyboard>/a\" is a button"},
+       "/bindings/0: control path \"<Keyboard>/a\" is a button; a 2-D action needs a 2-D control "
+       "or a composite"},
       {R"({"bindings": [{"path": "<Touch>/press", "relase": true}]})",
-       "/bindings/0/relase: unknown key"},
+       "/bindings/0/relase: unknown key (path, release, up, down, left, right)"},
       {R"({"bindings": [{"path": "<Touch>/press", "up": "<Keyboard>/w"}]})",
-       "either a path or composite"},
+       "/bindings/0: a binding has either a path or composite parts, not both"},
       {R"({"type": "value2d", "bindings": [{"path": "<Touch>/position", "release": true}]})",
-       "release binding needs a button action"},
-      {R"({"bindigs": []})", "/bindigs: unknown key"},
-      {"42", "expected a control path or an input action object"},
+       "/bindings/0: a release binding needs a button action"},
+      {R"({"bindigs": []})", "/bindigs: unknown key (type, name, bindings)"},
+      {"42", ": expected a control path or an input action object, got 42"},
   };
-  Respawner r;
-  ASSERT_EQ(Load(r, "<Keyboard>/r"), "");
-  for (const Case& c : cases) {
-    std::string err = Load(r, Json::parse(c.json));
-    EXPECT_NE(err.find(c.error), std::string::npos) << c.json << " gave: " << err;
-  }
-  EXPECT_EQ(r.respawnKey.Bindings(),
-            std::vector<InputBinding>{InputBinding::Control("<Keyboard>/r")})
-      << "a refused value leaves the field as it was";
+  for (const Case& c : cases) EXPECT_EQ(Build(c.json), at + c.error) << c.json;
 }
 
 }  // namespace

@@ -244,28 +244,47 @@ TEST_F(Pointer, OnScreenStickFeedsTheActionInTheSameFrame) {
   EXPECT_EQ(reader->seen.back(), Vec2(0, 0));
 
   // A control path that names no virtual control is a content error.
-  EXPECT_NE(LoadField(*stick, "controlPath", "<VirtualStick>/nothing", world.scene()), "");
-  EXPECT_NE(LoadField(*stick, "controlPath", "<Keyboard>/a", world.scene()), "");
-  EXPECT_EQ(LoadField(*stick, "controlPath", "<VirtualStick>/stick", world.scene()), "");
+  struct Case {
+    const char* path;
+    bool valid;
+  } paths[] = {
+      {"<VirtualStick>/stick", true}, {"<VirtualStick>/nothing", false}, {"<Keyboard>/a", false}};
+  for (const Case& c : paths) {
+    std::string err = LoadContent(R"({"objects": [{"name": "Knob", "components": [
+        {"type": "TestStick", "controlPath": ")" +
+                                  std::string(c.path) + R"("}]}]})");
+    if (c.valid) {
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(err, "test.json: /objects/0/components/0/controlPath: control path \"" +
+                         std::string(c.path) +
+                         "\" names no virtual control (<VirtualStick>/stick)");
+    }
+  }
 }
 
 TEST_F(Pointer, ButtonCallsTheMethodNamedInContentWithItsArgument) {
-  Button* button = nullptr;
-  Counter* counter = nullptr;
-  Load([&](Scene& s, SceneObject& canvas) {
-    button = &AddImage(s, "Buy", canvas, {100, 100}, {80, 40}).Object().AddComponent<Button>();
-    AddElement(s, "Label", button->Object(), {0, 0}, {80, 40}).Object().AddComponent<Text>().text =
-        "Buy";
-    counter = &s.CreateObject("Shop").AddComponent<Counter>();
-  });
-  ASSERT_EQ(LoadField(*button, "onClick",
-                      Json::parse(
-                          R"([{"target": "Shop", "component": "Counter", "method": "Add", "int": 5},
-                                      {"target": "Shop", "component": "Counter", "method": "Ping"},
-                                      {"target": "Shop", "component": "Counter", "method": "Rename",
-                                       "string": "speed"}])"),
-                      world.scene()),
+  auto scene = [](const std::string& onClick) {
+    return R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Buy", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+           "anchoredPosition": [100, 100], "sizeDelta": [80, 40]},
+          {"type": "Image"},
+          {"type": "Button", "onClick": )" +
+           onClick + R"(}],
+         "children": [{"name": "Label", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Text", "text": "Buy"}]}]}]},
+      {"name": "Shop", "components": [{"type": "Counter"}]}]})";
+  };
+  ASSERT_EQ(LoadContent(scene(R"([
+      {"target": "Shop", "component": "Counter", "method": "Add", "int": 5},
+      {"target": "Shop", "component": "Counter", "method": "Ping"},
+      {"target": "Shop", "component": "Counter", "method": "Rename", "string": "speed"}])")),
             "");
+  Counter* counter = Object("Shop").GetComponent<Counter>();
+  Button* button = Object("Canvas/Buy").GetComponent<Button>();
   Touch().Down({110, 100});  // on the label, which takes no presses: the button does
   Touch().Up({110, 100});
   world.Step();
@@ -283,23 +302,29 @@ TEST_F(Pointer, ButtonCallsTheMethodNamedInContentWithItsArgument) {
   EXPECT_EQ(counter->total, 6);
 
   struct Case {
-    const char* json;
+    const char* onClick;
     const char* error;
   } faults[] = {
-      {R"([{"target": "Shop", "component": "Counter", "method": "Fly"}])", "no method \"Fly\""},
-      {R"([{"target": "Shop", "component": "Counter", "method": "Add"}])", "takes an int argument"},
+      {R"([{"target": "Shop", "component": "Counter", "method": "Fly"}])",
+       ": Counter has no method \"Fly\""},
+      {R"([{"target": "Shop", "component": "Counter", "method": "Add"}])",
+       ": Counter.Add takes an int argument, given no argument"},
       {R"([{"target": "Shop", "component": "Counter", "method": "Ping", "int": 1}])",
-       "takes no argument"},
-      {R"([{"target": "Shop", "component": "Nothing", "method": "Ping"}])", "no component type"},
-      {R"([{"target": "Nowhere", "component": "Counter", "method": "Ping"}])", "Nowhere"},
+       ": Counter.Ping takes no argument, given an int argument"},
+      {R"([{"target": "Shop", "component": "Nothing", "method": "Ping"}])",
+       ": no component type \"Nothing\""},
+      {R"([{"target": "Nowhere", "component": "Counter", "method": "Ping"}])",
+       ": no object at \"Nowhere\" in this file"},
       {R"([{"target": "Shop", "component": "Counter", "method": "Rename", "string": 3}])",
-       "/string: expected a string"},
+       ": \"string\": expected a string, got 3"},
   };
   for (const Case& c : faults) {
-    std::string err = LoadField(*button, "onClick", Json::parse(c.json), world.scene());
-    EXPECT_NE(err.find(c.error), std::string::npos) << c.json << " gave: " << err;
+    std::string err = LoadContent(scene(c.onClick));
+    EXPECT_NE(err.find("test.json: /objects/0/children/0/components/2/onClick/0"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(c.error), std::string::npos) << c.onClick << " gave: " << err;
   }
-  EXPECT_EQ(button->onClick.size(), 3u) << "a refused list leaves the field as it was";
 }
 
 }  // namespace

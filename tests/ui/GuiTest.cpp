@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/input/InputAction.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Screen.h"
@@ -45,49 +44,45 @@ TEST_F(Immediate, LabelRectangleAndFontSizeAreRecordedHeadless) {
 
 // The fields of every interface component load from content and come back in the dump.
 TEST_F(Immediate, EveryInterfaceFieldLoadsAndDumps) {
-  Load([](Scene& s, SceneObject& canvas) {
-    SceneObject& o = AddImage(s, "Knob", canvas, {0, 0}, {1, 1}).Object();
-    o.AddComponent<Text>();
-    o.AddComponent<Button>();
-    s.CreateObject("Target").AddComponent<Button>();
-  });
-  SceneObject& knob = *world.scene().Find("Knob");
-  struct Case {
-    Component* component;
-    const char* json;
-  } cases[] = {
-      {world.scene().Find("Canvas")->GetComponent<Canvas>(),
-       R"({"renderMode": "worldSpace", "sortingOrder": 3, "scaleFactor": 2,
-           "scaleWithScreenSize": true, "referenceResolution": [1080, 1920],
-           "matchWidthOrHeight": 0.5})"},
-      {knob.GetComponent<RectTransform>(),
-       R"({"anchorMin": [0, 0.5], "anchorMax": [1, 0.5], "anchoredPosition": [3, 4],
-           "sizeDelta": [10, 20], "pivot": [0, 1]})"},
-      {knob.GetComponent<Image>(),
-       R"({"color": [1, 0, 0, 0.5], "raycastTarget": false, "touchPadding": [1, 2, 3, 4],
-           "sprite": "circle", "type": "filled", "fillMethod": "horizontal", "fillAmount": 0.25,
-           "fillOrigin": "right", "fillClockwise": false})"},
-      {knob.GetComponent<Text>(),
-       R"({"color": [0, 1, 0, 1], "raycastTarget": true, "touchPadding": [0, 0, 0, 0],
-           "text": "Buy", "fontSize": 30, "alignment": "middleCenter"})"},
-      {knob.GetComponent<Button>(),
-       R"({"interactable": false,
-           "onClick": [{"target": "Target", "component": "Button", "method": "Click"}]})"},
-  };
-  for (const Case& c : cases) {
-    Json want = Json::parse(c.json);
-    for (const auto& [field, value] : want.items())
-      EXPECT_EQ(LoadField(*c.component, field.c_str(), value, world.scene()), "")
-          << c.component->Type().name << "." << field;
-    Json dumped = DumpFields(*c.component);
-    EXPECT_EQ(dumped.size(), want.size()) << c.component->Type().name << ": a field is missing";
-    for (const auto& [field, value] : want.items())
-      EXPECT_EQ(dumped[field], value) << c.component->Type().name << "." << field;
+  Json components = Json::parse(R"([
+      {"type": "Canvas", "renderMode": "worldSpace", "sortingOrder": 3, "scaleFactor": 2,
+       "scaleWithScreenSize": true, "referenceResolution": [1080, 1920],
+       "matchWidthOrHeight": 0.5},
+      {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+       "anchoredPosition": [3, 4], "sizeDelta": [10, 20], "pivot": [0, 1]},
+      {"type": "Image", "color": [1, 0, 0, 0.5], "raycastTarget": false,
+       "touchPadding": [1, 2, 3, 4], "sprite": "circle", "imageType": "filled",
+       "fillMethod": "horizontal", "fillAmount": 0.25, "fillOrigin": "right",
+       "fillClockwise": false},
+      {"type": "Text", "color": [0, 1, 0, 1], "raycastTarget": true,
+       "touchPadding": [0, 0, 0, 0], "text": "Buy", "fontSize": 30, "alignment": "middleCenter"},
+      {"type": "Button", "interactable": false,
+       "onClick": [{"target": "Knob", "component": "Button", "method": "Click"}]}])");
+  Json file = {{"objects", Json::array({{{"name", "Knob"}, {"components", components}}})}};
+  ASSERT_EQ(LoadContent(file.dump()), "");
+  Json dumped = DumpState(world.scene())["objects"][0]["components"];
+  ASSERT_EQ(dumped.size(), components.size());
+  for (size_t i = 0; i < components.size(); ++i) {
+    Json want = components[i], got = dumped[i];
+    got.erase("enabled");
+    EXPECT_EQ(got, want) << "every field, and no other, comes back: " << want["type"];
   }
-  EXPECT_NE(LoadField(*knob.GetComponent<Image>(), "fillMethod", "vertical", world.scene()), "");
-  EXPECT_NE(
-      LoadField(*knob.GetComponent<Image>(), "touchPadding", Json::parse("[1, 2]"), world.scene()),
-      "");
+
+  struct Case {
+    const char* component;
+    const char* error;
+  } faults[] = {
+      {R"({"type": "Image", "fillMethod": "vertical"})",
+       "fillMethod: expected one of \"horizontal\", \"radial360\", got \"vertical\""},
+      {R"({"type": "Image", "touchPadding": [1, 2]})",
+       "touchPadding: expected [left, bottom, right, top]"},
+      {R"({"type": "Canvas", "renderMode": "overlay"})", "renderMode: expected one of"},
+  };
+  for (const Case& c : faults) {
+    std::string err = LoadContent(R"({"objects": [{"name": "A", "components": [)" +
+                                  std::string(c.component) + "]}]}");
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+  }
 }
 
 }  // namespace

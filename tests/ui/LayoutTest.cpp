@@ -154,7 +154,7 @@ TEST(ImageFill, ShapesCoverTheFilledPart) {
   Image image;
   std::vector<Vec2> fan;
   for (const Case& c : cases) {
-    image.type = c.type;
+    image.imageType = c.type;
     image.fillMethod = c.method;
     image.fillOrigin = c.origin;
     image.fillAmount = c.amount;
@@ -163,7 +163,7 @@ TEST(ImageFill, ShapesCoverTheFilledPart) {
   }
 
   // Clockwise from the top, a quarter of a square ends at the right edge.
-  image.type = ImageType::Filled;
+  image.imageType = ImageType::Filled;
   image.fillMethod = FillMethod::Radial360;
   image.fillOrigin = FillOrigin::Top;
   image.fillAmount = 0.25f;

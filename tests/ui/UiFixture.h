@@ -1,12 +1,13 @@
 #pragma once
-// A test world with the input and interface services installed, a screen-space canvas, and
-// helpers to lay out elements, load fields from JSON and feed the touch.
+// A test world with the input and interface services installed, and helpers to build a scene
+// with a screen canvas in code or from content JSON, and to lay out elements.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
-#include <vector>
 
+#include "engine/content/Content.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -16,29 +17,6 @@
 #include "tests/support/World.h"
 
 namespace pt::uitest {
-
-// Resolves object paths ("Canvas/Panel") from the scene's roots; nothing else.
-class SceneLoadContext : public LoadContext {
- public:
-  explicit SceneLoadContext(Scene& scene) : scene_(scene) {}
-  SceneObject* ResolveObject(std::string_view path, std::string& error) override;
-  Template ResolveTemplate(std::string_view name, std::string& error) override;
-  const void* ResolveResource(std::string_view, std::string_view, std::string& error) override;
-
- private:
-  Scene& scene_;
-};
-
-class NameDumpContext : public DumpContext {
- public:
-  std::string PathOf(const SceneObject& object) const override { return object.Name(); }
-};
-
-// Loads one field of a component from JSON; the error, or empty.
-std::string LoadField(Component& c, const char* field, const Json& value, Scene& scene);
-
-// Every reflected field of c, as the state dump writes them.
-Json DumpFields(const Component& c);
 
 // An element: an object with a RectTransform under parent, anchored at the bottom left so
 // that its anchored position is in canvas units from the canvas's bottom-left corner.
@@ -52,11 +30,16 @@ class UiTest : public testing::Test {
   UiTest() { services.Install(world.runtime); }
   // Builds a scene with one screen canvas at scale 1 (named "Canvas") and runs build on it.
   void Load(const std::function<void(Scene&, SceneObject& canvas)>& build);
+  // Loads a scene file given as JSON (named "test.json" in errors) and makes it the running
+  // scene; the loader's error, or empty.
+  std::string LoadContent(const std::string& json);
   UiSystem& Ui() { return *world.scene().FindService<UiSystem>(); }
   TouchDevice& Touch() { return services.input.Touch(); }
+  SceneObject& Object(const std::string& path) { return *FindByPath(world.scene().Roots(), path); }
 
   test::World world;
   InterfaceServices services;
+  Content content;
 };
 
 }  // namespace pt::uitest
