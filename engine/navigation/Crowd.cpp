@@ -442,6 +442,14 @@ Vec3 Crowd::Velocity(NavAgentId id) const {
   return a ? a->velocity : Vec3{};
 }
 
+void Crowd::SetVelocity(NavAgentId id, Vec3 velocity) {
+  Agent* a = Get(id);
+  dtCrowdAgent* ag = a ? Raw(*a) : nullptr;
+  if (!ag) return;
+  dtVset(ag->vel, velocity.x, velocity.y, velocity.z);
+  a->velocity = velocity;
+}
+
 float Crowd::Heading(NavAgentId id) const {
   const Agent* a = Get(id);
   return a ? a->heading : 0.0f;

@@ -28,6 +28,7 @@ struct NavAgentParams {
   float stoppingDistance = 0.0f;  // metres short of the destination where the agent stops
   bool autoBraking = true;        // on: slows to stop at the stopping distance; off: full speed
   int avoidance = 3;              // steering around other agents: 0 none, 1 low ... 4 high
+  bool operator==(const NavAgentParams&) const = default;
 };
 
 // A handle to an agent; reads as invalid once the agent is removed, even if its slot is reused.
@@ -81,6 +82,8 @@ class Crowd {
 
   Vec3 Position(NavAgentId id) const;  // on the ground (the navmesh's surface offset removed)
   Vec3 Velocity(NavAgentId id) const;  // m/s, as walked in the last step
+  // Overrides the current velocity (the agent then accelerates back to its own steering).
+  void SetVelocity(NavAgentId id, Vec3 velocity);
   float Heading(NavAgentId id) const;  // yaw in degrees, 0 facing +z, turned by angularSpeed
   void SetHeading(NavAgentId id, float yawDegrees);
 
