@@ -160,6 +160,18 @@ TEST_F(NavAgents, StandStillAtTimeScaleZero) {
   EXPECT_NE(walker->Position(), before);
 }
 
+TEST_F(NavAgents, ASceneLoadedAgainTakesItsNavmeshFromTheCache) {
+  world.Load(BuildTown);
+  ASSERT_TRUE(world.scene().Service<NavigationService>().Mesh());
+  world.Load(BuildTown, 2);
+  NavigationService& nav = world.scene().Service<NavigationService>();
+  ASSERT_TRUE(nav.Mesh());
+  EXPECT_TRUE(nav.BuildInfo().fromMemoryCache);
+  NavPath path;
+  EXPECT_TRUE(nav.FindPath({-10, 0, 0}, {10, 0, 0}, &path));
+  EXPECT_GT(path.Length(), 20.5f);
+}
+
 TEST_F(NavAgents, GameCodeMovingTheObjectMovesTheAgent) {
   world.Load([&](Scene& s) {
     BuildTown(s);
