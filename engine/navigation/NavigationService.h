@@ -1,0 +1,62 @@
+#pragma once
+// The navigation of one scene: the navmesh built when the scene loads from its NavSurface and
+// NavObstacle components (taken from the cache when the same scene loaded before), the crowd
+// of its NavAgents, advanced once a frame after the sequences, and path queries.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/navigation/Crowd.h"
+#include "engine/navigation/NavMesh.h"
+
+namespace pt {
+
+class NavAgent;
+
+class NavigationService : public SceneService {
+ public:
+  explicit NavigationService(Scene& scene);
+  ~NavigationService() override;
+
+  // Navigation advances before animation, which reads the agents' velocities.
+  int Order() const override { return 0; }
+  void OnLoaded() override;
+  void OnAdvance(float dt) override;
+
+  // The scene's navmesh; null when the scene has no walkable ground.
+  const std::shared_ptr<NavMesh>& Mesh();
+  Crowd& GetCrowd();
+  // Corner points from `from` to `to` over the navmesh (the autopilot's route). False when
+  // either end is off the navmesh.
+  bool FindPath(Vec3 from, Vec3 to, NavPath* path);
+  // How the last navmesh was made (cache hit, size, time).
+  const NavBuildInfo& BuildInfo() const { return info_; }
+
+  // Build settings and the on-disk cache folder (empty: memory only) for scenes loaded from now
+  // on. The content's project settings "navigation" block sets the first; the front end sets
+  // the folder to a writable place.
+  static void SetBuildSettings(const NavBuildSettings& settings);
+  static const NavBuildSettings& BuildSettings();
+  static void SetCacheFolder(std::string folder);
+  static const std::string& CacheFolder();
+
+ private:
+  friend class NavAgent;
+  void Join(NavAgent& agent);
+  void Leave(NavAgent& agent);
+  void EnsureBuilt();
+
+  Scene& scene_;
+  bool built_ = false;
+  std::shared_ptr<NavMesh> mesh_;
+  std::unique_ptr<Crowd> crowd_;
+  NavBuildInfo info_;
+  std::vector<NavAgent*> agents_;  // enabled agents, in the order they joined
+};
+
+// The navmesh input of a scene: every enabled NavSurface and NavObstacle, inactive objects too.
+NavMeshInput CollectNavMeshInput(const Scene& scene);
+
+}  // namespace pt
