@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/navigation/NavigationService.h"
 #include "game/game_state/Vibration.h"
 
 #ifndef PT_CONTENT_DIR
@@ -46,6 +47,12 @@ bool Game::Start(std::string& error) {
   publisher.autoClose = options_.headless || options_.autopilot;
   publisher_ = std::make_unique<PublisherServices>(runtime_, *store_, *platform_, publisher);
 
+  interface_.screen = {options_.width, options_.height};
+  interface_.Install(runtime_);
+  // Navmeshes of scenes already seen load from disk on the next launch.
+  std::string dataDir = storePath.substr(0, storePath.find_last_of('/') + 1);
+  if (!dataDir.empty()) NavigationService::SetCacheFolder(dataDir + "navmesh");
+
   content_.Install(runtime_);
   // A broken scene is reported now, not when the player first reaches it.
   for (int i = 0; i < content_.SceneCount(); ++i)
@@ -72,9 +79,19 @@ void Game::Frame(float dt) {
 void Game::Apply(const ScriptEvent& e) {
   switch (e.kind) {
     case ScriptEvent::Kind::Stick:
+      interface_.input.Virtual().Send("<VirtualStick>/stick", e.value);
+      break;
     case ScriptEvent::Kind::Key:
+      if (e.down) {
+        interface_.input.Keyboard().KeyDown(e.text);
+      } else {
+        interface_.input.Keyboard().KeyUp(e.text);
+      }
+      break;
     case ScriptEvent::Kind::Touch:
-      if (deviceInput) deviceInput(e);
+      if (e.touchPhase == 0) interface_.input.Touch().Down(e.value);
+      if (e.touchPhase == 1) interface_.input.Touch().Move(e.value);
+      if (e.touchPhase == 2) interface_.input.Touch().Up(e.value);
       break;
     case ScriptEvent::Kind::Pause:
       runtime_.Pause();

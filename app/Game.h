@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/store/SqliteProgressStore.h"
+#include "engine/ui/InterfaceServices.h"
 #include "game/publisher/PublisherServices.h"
 
 namespace pt {
@@ -37,13 +38,12 @@ class Game {
   void Resume();
 
   Runtime& GetRuntime() { return runtime_; }
+  InterfaceServices& Interface() { return interface_; }
   ProgressStore& Store() { return *store_; }
   Platform& GetPlatform() { return *platform_; }
   PublisherServices& Publisher() { return *publisher_; }
   const LaunchOptions& Options() const { return options_; }
   const Content& GetContent() const { return content_; }
-  // Where scripted stick, key and touch lines go (the input devices).
-  std::function<void(const ScriptEvent&)> deviceInput;
 
  private:
   void Apply(const ScriptEvent& e);
@@ -52,6 +52,7 @@ class Game {
   LaunchOptions options_;
   Content content_;
   Runtime runtime_;
+  InterfaceServices interface_;
   std::unique_ptr<SqliteProgressStore> store_;
   std::unique_ptr<DesktopPlatform> platform_;
   std::unique_ptr<PublisherServices> publisher_;

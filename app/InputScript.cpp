@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/input/InputControls.h"
+
 namespace pt {
 namespace {
 
@@ -46,6 +48,7 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       e.value = {float(a), float(b)};
     } else if (cmd == "key") {
       if (args != 2 || (w[3] != "down" && w[3] != "up")) return fail("usage: T key NAME down|up");
+      if (KeyIndex(w[2]) < 0) return fail("no key named \"" + w[2] + "\"");
       e.kind = ScriptEvent::Kind::Key;
       e.text = w[2];
       e.down = w[3] == "down";

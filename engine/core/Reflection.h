@@ -216,7 +216,7 @@ struct FieldTraits<std::vector<E>> {
     std::vector<E> out(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       std::string err = FieldTraits<E>::Load(out[i], j[i], ctx);
-      if (!err.empty()) return "/" + std::to_string(i) + ": " + err;
+      if (!err.empty()) return "/" + std::to_string(i) + (err[0] == '/' ? "" : ": ") + err;
     }
     v = std::move(out);
     return {};

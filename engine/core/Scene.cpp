@@ -76,7 +76,7 @@ void Scene::Begin() {
   auto roots = roots_;
   for (SceneObject* r : roots)
     if (!r->IsDestroyed() && r->ActiveInHierarchy()) Awaken(*r);
-  for (auto& [type, s] : services_) s->OnLoaded();
+  ForEachService([](SceneService& s) { s.OnLoaded(); });
 }
 
 // --- Lifecycle --------------------------------------------------------------------------------
@@ -308,7 +308,7 @@ void Scene::CollectActive(std::vector<Component*>& out, bool startedOnly) {
 }
 
 void Scene::RunInputPhase() {
-  for (auto& [type, s] : services_) s->OnInputPhase();
+  ForEachService([](SceneService& s) { s.OnInputPhase(); });
 }
 
 void Scene::RunPendingStarts() {
@@ -326,7 +326,7 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::RunFixedStep(float dt) {
-  for (auto& [type, s] : services_) s->OnFixedStep(dt);
+  ForEachService([dt](SceneService& s) { s.OnFixedStep(dt); });
 }
 
 void Scene::RunTicks() {
@@ -423,11 +423,11 @@ void Scene::RunWaitsAndDelayedCalls() {
 }
 
 void Scene::RunFrameEnd() {
-  for (auto& [type, s] : services_) s->OnFrameEnd();
+  ForEachService([](SceneService& s) { s.OnFrameEnd(); });
 }
 
 void Scene::RunAdvance(float dt) {
-  for (auto& [type, s] : services_) s->OnAdvance(dt);
+  ForEachService([dt](SceneService& s) { s.OnAdvance(dt); });
 }
 
 void Scene::RunEndOfFrame() {

@@ -186,6 +186,17 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneService>>> services_;
+  // A phase walks a copy, so a service made during it (a first canvas enabled by a pointer
+  // handler) waits for the next phase.
+  template <class F>
+  void ForEachService(F&& f) {
+    servicePass_.clear();
+    for (auto& s : services_) servicePass_.push_back(s.second.get());
+    auto pass = std::move(servicePass_);
+    for (SceneService* s : pass) f(*s);
+    servicePass_ = std::move(pass);
+  }
+  std::vector<SceneService*> servicePass_;
   std::vector<Component*> pendingStarts_;
   std::vector<Component*> pass_;  // the snapshot of the pass running now
   std::vector<FrameWait> nextFrame_;
