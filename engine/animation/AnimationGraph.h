@@ -28,6 +28,7 @@
 
 #include "engine/animation/Clip.h"
 #include "engine/render/DataReader.h"
+#include "engine/render/ResourceField.h"
 
 namespace pt {
 
@@ -87,5 +88,9 @@ class AnimationGraph {
   int FindParam(std::string_view paramName) const;  // -1 if absent
   int FindState(std::string_view stateName) const;  // -1 if absent
 };
+
+// Written in content as the graph's name ("officer" for content/animation/officer.json).
+template <>
+struct FieldTraits<const AnimationGraph*> : ResourceFieldTraits<AnimationGraph, kAnimationKind> {};
 
 }  // namespace pt

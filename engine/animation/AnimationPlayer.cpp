@@ -24,14 +24,24 @@ std::string_view TypeName(AnimParamType t) {
 
 }  // namespace
 
-void AnimationPlayer::SetGraph(std::shared_ptr<const AnimationGraph> graph) {
-  graph_ = std::move(graph);
+void AnimationPlayer::SetGraph(const AnimationGraph* graph) {
+  graph_ = graph;
   values_.assign(graph_ ? graph_->params.size() : 0, Value{});
   warned_.clear();
   state_ = graph_ ? graph_->entry : 0;
   stateTime_ = 0;
   fadeElapsed_ = fadeLength_ = 0;
   EvaluatePose();
+}
+
+bool AnimationPlayer::Play(std::string_view state) {
+  int i = graph_ ? graph_->FindState(state) : -1;
+  if (i < 0) return false;
+  state_ = i;
+  stateTime_ = 0;
+  fadeLength_ = 0;
+  EvaluatePose();
+  return true;
 }
 
 int AnimationPlayer::Param(std::string_view name, AnimParamType type, bool isSet) const {
@@ -151,9 +161,9 @@ void AnimationPlayer::Fire(const AnimTransition& t) {
   stateTime_ = 0;
 }
 
-void AnimationPlayer::Advance(float dt) {
+bool AnimationPlayer::Advance(float dt) {
   float step = dt * speed_;
-  if (!graph_ || !(step > 0)) return;
+  if (!graph_ || !(step > 0)) return false;
   stateTime_ += step * graph_->states[state_].speed;
   if (fadeLength_ > 0) {
     fromTime_ += step * graph_->states[fromState_].speed;
@@ -162,6 +172,7 @@ void AnimationPlayer::Advance(float dt) {
   }
   if (const AnimTransition* t = NextTransition()) Fire(*t);
   EvaluatePose();
+  return true;
 }
 
 void AnimationPlayer::EvaluatePose() {

@@ -3,7 +3,6 @@
 // and the pose that comes out. Knows nothing of scene objects; the animation controller component
 // feeds it the frame's delta time and puts its pose on the model's parts.
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +15,15 @@ namespace pt {
 class AnimationPlayer {
  public:
   AnimationPlayer() = default;
-  explicit AnimationPlayer(std::shared_ptr<const AnimationGraph> graph) {
-    SetGraph(std::move(graph));
-  }
+  // The graph is not owned: it must outlive the player (the runtime's resources hold graphs
+  // for the runtime's life).
+  explicit AnimationPlayer(const AnimationGraph* graph) { SetGraph(graph); }
 
   // Starts the graph afresh: entry state at time 0, every parameter false / 0. Null: rest pose.
-  void SetGraph(std::shared_ptr<const AnimationGraph> graph);
-  const AnimationGraph* Graph() const { return graph_.get(); }
+  void SetGraph(const AnimationGraph* graph);
+  const AnimationGraph* Graph() const { return graph_; }
+  // Jumps to a state at time 0, without a fade; false (nothing changes) if there is none.
+  bool Play(std::string_view state);
 
   // Parameters. A name the graph lacks, or has with another type, logs one warning (once per
   // name) and changes nothing. A trigger stays set until a transition that tests it fires.
@@ -35,14 +36,19 @@ class AnimationPlayer {
   bool GetBool(std::string_view name) const;
   int GetInteger(std::string_view name) const;
   float GetFloat(std::string_view name) const;
+  // The value of the graph's parameter i: 0 or 1 for bools and triggers.
+  double ParamValue(size_t i) const {
+    return i < values_.size() ? (IsFlag(i) ? (values_[i].flag ? 1.0 : 0.0) : values_[i].number) : 0;
+  }
 
   // Playback speed: 1 normal, 0 freezes time, transitions and pose. Negative reads as 0.
   void SetSpeed(float speed) { speed_ = speed > 0 ? speed : 0; }
   float Speed() const { return speed_; }
 
   // Advances by dt seconds of game time (0 while the game is paused), fires at most one
-  // transition, and evaluates the pose. With no time passing nothing changes.
-  void Advance(float dt);
+  // transition, and evaluates the pose. With no time passing nothing changes and it returns
+  // false.
+  bool Advance(float dt);
 
   const Pose& CurrentPose() const { return pose_; }
   // The current state's name; empty without a graph.
@@ -59,13 +65,17 @@ class AnimationPlayer {
     bool flag = false;  // bools and triggers
   };
 
+  bool IsFlag(size_t i) const {
+    AnimParamType t = graph_->params[i].type;
+    return t == AnimParamType::Bool || t == AnimParamType::Trigger;
+  }
   int Param(std::string_view name, AnimParamType type, bool isSet) const;
   bool Holds(const AnimCondition& c) const;
   const AnimTransition* NextTransition() const;
   void Fire(const AnimTransition& t);
   void EvaluatePose();
 
-  std::shared_ptr<const AnimationGraph> graph_;
+  const AnimationGraph* graph_ = nullptr;
   std::vector<Value> values_;
   mutable std::vector<std::string> warned_;
   float speed_ = 1;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/ResourceField.h"
+
 namespace pt {
 
 inline constexpr int kClipSampleRate = 44100;
@@ -28,5 +30,9 @@ struct AudioClip {
 std::span<const std::string_view> SynthesizedClipNames();
 // Builds the clip of that name, the same samples every time; nullptr for other names.
 std::shared_ptr<const AudioClip> SynthesizeClip(std::string_view name);
+
+// Written in content as the clip's name ("Hit").
+template <>
+struct FieldTraits<const AudioClip*> : ResourceFieldTraits<AudioClip, kClipKind> {};
 
 }  // namespace pt

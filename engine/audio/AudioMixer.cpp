@@ -22,19 +22,19 @@ AudioMixer::AudioMixer(int outputRate, int maxVoices)
   voices_.reserve(maxVoices_);
 }
 
-void AudioMixer::Play(std::shared_ptr<const AudioClip> clip, float volume) {
+void AudioMixer::Play(const AudioClip* clip, float volume) {
   if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return;
-  Voice v{std::move(clip), 0, 0, std::clamp(volume, 0.0f, 1.0f)};
+  Voice v{clip, 0, 0, std::clamp(volume, 0.0f, 1.0f)};
   v.step = static_cast<double>(v.clip->sampleRate) / outputRate_;
   std::lock_guard lock(mutex_);
   if (voices_.size() < maxVoices_) {
-    voices_.push_back(std::move(v));
+    voices_.push_back(v);
     return;
   }
   auto oldest = std::max_element(
       voices_.begin(), voices_.end(),
       [](const Voice& a, const Voice& b) { return a.position / a.step < b.position / b.step; });
-  *oldest = std::move(v);
+  *oldest = v;
 }
 
 void AudioMixer::StopAll() {
@@ -60,7 +60,7 @@ float AudioMixer::NextSample() {
     size_t at = static_cast<size_t>(v.position);
     if (at >= s.size()) {
       // Finished: swap-remove keeps the vector's storage.
-      voices_[i] = std::move(voices_.back());
+      voices_[i] = voices_.back();
       voices_.pop_back();
       continue;
     }

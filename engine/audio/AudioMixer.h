@@ -4,7 +4,6 @@
 // neither allocates once the mixer is built.
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,8 +17,9 @@ class AudioMixer {
   explicit AudioMixer(int outputRate = 48000, int maxVoices = 32);
 
   // Starts the clip at volume (0..1, more is clamped). With every voice busy, the voice that
-  // has played longest gives way.
-  void Play(std::shared_ptr<const AudioClip> clip, float volume);
+  // has played longest gives way. The clip must outlive its playing (the runtime's resources
+  // keep clips for the runtime's life: stop the device before the runtime goes).
+  void Play(const AudioClip* clip, float volume);
   void StopAll();
   void SetMasterVolume(float volume);  // 0..1
 
@@ -32,7 +32,7 @@ class AudioMixer {
 
  private:
   struct Voice {
-    std::shared_ptr<const AudioClip> clip;
+    const AudioClip* clip = nullptr;
     double position = 0;  // in clip frames
     double step = 1;      // clip frames per output frame
     float volume = 1;

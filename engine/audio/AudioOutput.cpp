@@ -6,8 +6,7 @@
 
 namespace pt {
 
-void AudioOutput::Play(const std::shared_ptr<const AudioClip>& clip, float volume,
-                       std::string_view source) {
+void AudioOutput::Play(const AudioClip* clip, float volume, std::string_view source) {
   if (!clip) return;
   if (played_.size() >= kMaxRecorded) {
     played_.erase(played_.begin(), played_.begin() + kMaxRecorded / 2);

@@ -24,7 +24,7 @@ class AudioOutput {
   // The recording keeps the latest plays only, so a long session can't grow it without end.
   static constexpr size_t kMaxRecorded = 4096;
 
-  void Play(const std::shared_ptr<const AudioClip>& clip, float volume, std::string_view source);
+  void Play(const AudioClip* clip, float volume, std::string_view source);
 
   // Not owned; nullptr (headless) only records. Set by the front end before the first scene.
   void SetMixer(AudioMixer* mixer) { mixer_ = mixer; }

@@ -23,27 +23,6 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
   return true;
 }
 
-std::string DescribeJson(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::boolean:
-      return value.get<bool>() ? "true" : "false";
-    case Json::value_t::string:
-      return "a string " + value.dump();
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-      return "a number " + value.dump();
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::array:
-      return "an array";
-    default:
-      return "a value of another kind";
-  }
-}
-
 std::string JsonPointer(std::string_view at, std::string_view key) {
   std::string out(at);
   out += '/';
@@ -71,7 +50,7 @@ bool DataReader::Fail(std::string_view at, std::string_view what) {
 }
 
 bool DataReader::Expected(std::string_view at, std::string_view kind, const Json& got) {
-  return Fail(at, "expected " + std::string(kind) + ", got " + DescribeJson(got));
+  return Fail(at, JsonTypeError(std::string(kind).c_str(), got));
 }
 
 bool DataReader::ExpectObject(const Json& value, std::string_view at) {
@@ -142,51 +121,37 @@ bool DataReader::Read(const Json& obj, std::string_view key, std::string_view at
   return true;
 }
 
-bool DataReader::Read(const Json& obj, std::string_view key, std::string_view at, Color& out) {
-  auto it = obj.find(key);
-  if (it == obj.end()) return true;
-  return ReadColor(*it, JsonPointer(at, key), out);
-}
-
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Colours need nothing from a file's context; this one has nothing to give.
+class NoContext : public LoadContext {
+ public:
+  SceneObject* ResolveObject(std::string_view, std::string& error) override {
+    error = "no objects here";
+    return nullptr;
+  }
+  Template ResolveTemplate(std::string_view, std::string& error) override {
+    error = "no templates here";
+    return {};
+  }
+  const void* ResolveResource(std::string_view, std::string_view, std::string& error) override {
+    error = "no resources here";
+    return nullptr;
+  }
+  int ResolveLayer(std::string_view, std::string& error) override {
+    error = "no layers here";
+    return -1;
+  }
+};
 
 }  // namespace
 
-bool DataReader::ReadColor(const Json& value, std::string_view at, Color& out) {
-  constexpr std::string_view kKind =
-      "a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)] in 0..1)";
-  if (value.is_string()) {
-    const std::string& s = value.get_ref<const std::string&>();
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return Expected(at, kKind, value);
-    float channels[4] = {1, 1, 1, 1};
-    for (size_t i = 1, c = 0; i < s.size(); i += 2, ++c) {
-      int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-      if (hi < 0 || lo < 0) return Expected(at, kKind, value);
-      channels[c] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    out = {channels[0], channels[1], channels[2], channels[3]};
-    return true;
-  }
-  if (value.is_array() && (value.size() == 3 || value.size() == 4)) {
-    float channels[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < value.size(); ++i) {
-      const Json& c = value[i];
-      if (!c.is_number() || c.get<double>() < 0.0 || c.get<double>() > 1.0) {
-        return Expected(JsonPointer(at, i), "a channel in 0..1", c);
-      }
-      channels[i] = c.get<float>();
-    }
-    out = {channels[0], channels[1], channels[2], channels[3]};
-    return true;
-  }
-  return Expected(at, kKind, value);
+bool DataReader::Read(const Json& obj, std::string_view key, std::string_view at, Color& out) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return true;
+  NoContext none;
+  std::string err = FieldTraits<Color>::Load(out, *it, none);
+  return err.empty() || Fail(JsonPointer(at, key), err);
 }
 
 }  // namespace pt

@@ -4,21 +4,16 @@
 // on and check Ok() once, and a broken file is rejected whole, never half-used.
 
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
 
 namespace pt {
 
-using Json = nlohmann::json;
-
 // Reads and parses a JSON file. On failure returns false and sets error to "path: what".
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
-
-// How a value reads in an error message: a number 3, a string "fast", an object, null...
-std::string DescribeJson(const Json& value);
 
 // The JSON pointer of member key (or index) under the pointer at.
 std::string JsonPointer(std::string_view at, std::string_view key);
@@ -35,7 +30,7 @@ class DataReader {
 
   // Records a fault (only the first is kept). Always returns false.
   bool Fail(std::string_view at, std::string_view what);
-  // Records "expected <kind>, got <value>".
+  // Records "expected <kind>, got <value>", worded as the scene loader words it.
   bool Expected(std::string_view at, std::string_view kind, const Json& got);
 
   bool ExpectObject(const Json& value, std::string_view at);
@@ -51,7 +46,7 @@ class DataReader {
   bool Read(const Json& obj, std::string_view key, std::string_view at, int& out);
   bool Read(const Json& obj, std::string_view key, std::string_view at, bool& out);
   bool Read(const Json& obj, std::string_view key, std::string_view at, std::string& out);
-  // A colour is "#RRGGBB", "#RRGGBBAA" or [r, g, b] / [r, g, b, a] with channels in 0..1.
+  // A colour in any form a scene file takes ("#rrggbb", [r, g, b, a]...).
   bool Read(const Json& obj, std::string_view key, std::string_view at, Color& out);
 
   // Required members: a fault when missing.
@@ -60,8 +55,6 @@ class DataReader {
     if (!Member(obj, key, at)) return false;
     return Read(obj, key, at, out);
   }
-
-  bool ReadColor(const Json& value, std::string_view at, Color& out);
 
  private:
   std::string file_;

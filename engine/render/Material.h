@@ -13,6 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/DataReader.h"
+#include "engine/render/ResourceField.h"
 
 namespace pt {
 
@@ -23,7 +24,16 @@ struct Material {
   bool unlit = false;             // drawn at its colour whatever the light (signs, arrows)
 };
 
-// The materials of one document, in file order; nullopt with the fault recorded in reader.
+// The materials of one document; nullopt with the fault recorded in reader.
 std::optional<std::vector<Material>> ParseMaterials(const Json& doc, DataReader& reader);
+
+// Written in content as the material's name ("P").
+template <>
+struct FieldTraits<const Material*> : ResourceFieldTraits<Material, kMaterialKind> {};
+
+// The material of that name from the runtime's resources; null and one warning if none.
+inline const Material* LoadMaterial(Resources& resources, std::string_view name) {
+  return LoadResource<Material, kMaterialKind>(resources, name);
+}
 
 }  // namespace pt

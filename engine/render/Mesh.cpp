@@ -145,6 +145,16 @@ std::optional<PrimitiveShape> FindPrimitiveShape(std::string_view name) {
   return std::nullopt;
 }
 
+std::string FieldTraits<PrimitiveShape>::Load(PrimitiveShape& v, const Json& j, LoadContext&) {
+  if (j.is_string()) {
+    if (auto shape = FindPrimitiveShape(j.get_ref<const std::string&>())) {
+      v = *shape;
+      return {};
+    }
+  }
+  return JsonTypeError("Box, Cylinder, Sphere, Capsule, Plane, Cone or Torus", j);
+}
+
 MeshData MakeBox(Vec3 size) {
   FlatBuilder b(size * 0.5f);
   for (const BoxFace& f : kBoxFaces) {

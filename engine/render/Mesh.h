@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
 
 namespace pt {
 
@@ -28,6 +29,16 @@ enum class PrimitiveShape : uint8_t { Box, Cylinder, Sphere, Capsule, Plane, Con
 // Content names: "Box", "Cylinder", "Sphere", "Capsule", "Plane", "Cone", "Torus".
 std::string_view PrimitiveShapeName(PrimitiveShape shape);
 std::optional<PrimitiveShape> FindPrimitiveShape(std::string_view name);
+
+// Written in content by its name.
+template <>
+struct FieldTraits<PrimitiveShape> {
+  static constexpr const char* kName = "shape";
+  static Json Save(const PrimitiveShape& v, const DumpContext&) {
+    return std::string(PrimitiveShapeName(v));
+  }
+  static std::string Load(PrimitiveShape& v, const Json& j, LoadContext&);
+};
 
 // The shape filling a box of size (x, y, z) centred on the origin, its axis along y:
 //   Box, Sphere (an ellipsoid if the sizes differ), Cylinder, Cone (apex up)  fill the box;

@@ -35,7 +35,8 @@ void Play(AnimationPlayer& player, float seconds, float dt = 0.02f) {
 }
 
 TEST(AnimationPlayer, TriggerFiresOneTransitionOnceAndIsConsumed) {
-  AnimationPlayer player(ParseGraph(kGraph));
+  auto graph = ParseGraph(kGraph);
+  AnimationPlayer player(graph.get());
   player.SetTrigger("Attack");
   player.SetTrigger("Attack");  // setting it twice is still one trigger
   player.Advance(0.02f);
@@ -57,7 +58,8 @@ TEST(AnimationPlayer, TriggerFiresOneTransitionOnceAndIsConsumed) {
 }
 
 TEST(AnimationPlayer, TriggerFromAnyStateRestartsAOneShot) {
-  AnimationPlayer player(ParseGraph(kGraph));
+  auto graph = ParseGraph(kGraph);
+  AnimationPlayer player(graph.get());
   player.SetTrigger("Attack");
   Play(player, 0.3f);
   ASSERT_EQ(player.StateName(), "Attack");
@@ -69,7 +71,8 @@ TEST(AnimationPlayer, TriggerFromAnyStateRestartsAOneShot) {
 }
 
 TEST(AnimationPlayer, BoolSwitchesRunAndIdle) {
-  AnimationPlayer player(ParseGraph(kGraph));
+  auto graph = ParseGraph(kGraph);
+  AnimationPlayer player(graph.get());
   struct Step {
     bool running;
     std::string_view state;
@@ -95,7 +98,8 @@ TEST(AnimationPlayer, BoolSwitchesRunAndIdle) {
 }
 
 TEST(AnimationPlayer, SpeedZeroFreezesAndOneResumes) {
-  AnimationPlayer player(ParseGraph(kGraph));
+  auto graph = ParseGraph(kGraph);
+  AnimationPlayer player(graph.get());
   player.SetBool("isRunning", true);
   Play(player, 0.1f);
   const Pose frozen = player.CurrentPose();
@@ -122,7 +126,8 @@ TEST(AnimationPlayer, SpeedZeroFreezesAndOneResumes) {
 }
 
 TEST(AnimationPlayer, PlaybackSpeedScalesClipTime) {
-  AnimationPlayer player(ParseGraph(kGraph));
+  auto graph = ParseGraph(kGraph);
+  AnimationPlayer player(graph.get());
   player.SetSpeed(2);
   Play(player, 0.5f);
   EXPECT_NEAR(player.StateTime(), 1.0, 1e-4);
@@ -146,7 +151,8 @@ TEST(AnimationPlayer, IntAndFloatConditions) {
       "entry": "A", "states": {"A": {"clip": "Idle"}, "B": {"clip": "Run"}},
       "transitions": [{"from": "A", "to": "B", "when": [{"param": "x", ")" +
                        c.op + "\": " + c.threshold + "}]}]}";
-    AnimationPlayer player(ParseGraph(text));
+    auto graph = ParseGraph(text);
+    AnimationPlayer player(graph.get());
     if (std::string_view(c.type) == "int") {
       player.SetInteger("x", static_cast<int>(c.value));
     } else {
@@ -159,7 +165,8 @@ TEST(AnimationPlayer, IntAndFloatConditions) {
 }
 
 TEST(AnimationPlayer, UnknownParameterWarnsOnceAndChangesNothing) {
-  AnimationPlayer player(ParseGraph(kGraph));
+  auto graph = ParseGraph(kGraph);
+  AnimationPlayer player(graph.get());
   LogCapture log;
   player.SetBool("nope", true);
   player.SetBool("nope", true);
@@ -174,7 +181,8 @@ TEST(AnimationPlayer, UnknownParameterWarnsOnceAndChangesNothing) {
 TEST(AnimationPlayer, FadeBlendsFromTheOldPose) {
   std::string text = kGraph;
   text.replace(text.find(R"("is": true}]})"), 13, R"("is": true}], "fade": 0.2})");
-  AnimationPlayer player(ParseGraph(text));
+  auto graph = ParseGraph(text);
+  AnimationPlayer player(graph.get());
   player.SetBool("isRunning", true);
   player.Advance(0.02f);
   EXPECT_TRUE(player.InTransition());
@@ -191,7 +199,7 @@ TEST(AnimationGraph, FaultsNameThePointer) {
       {R"({"entry": "A", "states": {"A": {"clip": "Dance"}}})",
        "test.json: /states/A/clip: no clip named \"Dance\""},
       {R"({"entry": "A", "states": {"A": {"clip": "Idle", "speed": "fast"}}})",
-       "test.json: /states/A/speed: expected a number, got a string \"fast\""},
+       "test.json: /states/A/speed: expected a number, got \"fast\""},
       {R"({"entry": "B", "states": {"A": {"clip": "Idle"}}})",
        "test.json: /entry: no state named \"B\""},
       {R"({"states": {"A": {"clip": "Idle"}}})", "test.json: /: missing \"entry\""},
@@ -206,13 +214,13 @@ TEST(AnimationGraph, FaultsNameThePointer) {
        "test.json: /transitions/0/when/0/==: unknown key"},
       {R"({"parameters": {"n": "int"}, "entry": "A", "states": {"A": {"clip": "Idle"}},
            "transitions": [{"from": "A", "to": "A", "when": [{"param": "n", ">": 1.5}]}]})",
-       "test.json: /transitions/0/when/0/>: expected an integer, got a number 1.5"},
+       "test.json: /transitions/0/when/0/>: expected an integer, got 1.5"},
       {R"({"entry": "A", "states": {"A": {"clip": "Idle"}},
            "transitions": [{"from": "any", "to": "A"}]})",
        "test.json: /transitions/0: a transition needs a condition or an exit time"},
       {R"({"parameters": {"x": "double"}, "entry": "A", "states": {"A": {"clip": "Idle"}}})",
-       "test.json: /parameters/x: expected \"bool\", \"trigger\", \"int\" or \"float\", got a "
-       "string \"double\""},
+       "test.json: /parameters/x: expected \"bool\", \"trigger\", \"int\" or \"float\", got "
+       "\"double\""},
       {R"({"entry": "A", "state": {}})", "test.json: /state: unknown key"},
   };
   for (const Case& c : cases) {

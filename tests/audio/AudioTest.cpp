@@ -49,8 +49,9 @@ std::shared_ptr<const AudioClip> Constant(float value, int frames, int rate = kC
 
 TEST(AudioMixer, MixesVoicesAtTheirVolumeAndRetiresFinishedOnes) {
   AudioMixer mixer(kClipSampleRate);
-  mixer.Play(Constant(0.4f, 10), 1.0f);
-  mixer.Play(Constant(0.4f, 5), 0.5f);
+  auto longer = Constant(0.4f, 10), shorter = Constant(0.4f, 5);
+  mixer.Play(longer.get(), 1.0f);
+  mixer.Play(shorter.get(), 0.5f);
   std::vector<float> out(2 * 20, -9);
   mixer.Mix(out.data(), 20, 2);
   EXPECT_NEAR(out[0], 0.6f, 1e-6f);      // both voices
@@ -62,7 +63,8 @@ TEST(AudioMixer, MixesVoicesAtTheirVolumeAndRetiresFinishedOnes) {
 
 TEST(AudioMixer, ResamplesToTheDeviceRate) {
   AudioMixer mixer(48000);
-  mixer.Play(Constant(0.5f, 441), 1.0f);  // 10 ms
+  auto tenMs = Constant(0.5f, 441);
+  mixer.Play(tenMs.get(), 1.0f);
   std::vector<float> out(1000);
   mixer.Mix(out.data(), 1000, 1);
   int sounding = 0;
@@ -72,7 +74,8 @@ TEST(AudioMixer, ResamplesToTheDeviceRate) {
 
 TEST(AudioMixer, LoudMixesBendInsteadOfClipping) {
   AudioMixer mixer(kClipSampleRate);
-  for (int i = 0; i < 8; ++i) mixer.Play(Constant(0.8f, 4), 1.0f);
+  auto loud = Constant(0.8f, 4);
+  for (int i = 0; i < 8; ++i) mixer.Play(loud.get(), 1.0f);
   int16_t out[4];
   mixer.Mix(out, 4, 1);
   EXPECT_GT(out[0], 30000);
@@ -81,11 +84,12 @@ TEST(AudioMixer, LoudMixesBendInsteadOfClipping) {
 
 TEST(AudioMixer, ABusyMixerGivesTheOldestVoiceAway) {
   AudioMixer mixer(kClipSampleRate, 2);
-  mixer.Play(Constant(0.1f, 100), 1.0f);
+  auto a = Constant(0.1f, 100), b = Constant(0.2f, 100), c = Constant(0.3f, 100);
+  mixer.Play(a.get(), 1.0f);
   float skip[10];
   mixer.Mix(skip, 10, 1);
-  mixer.Play(Constant(0.2f, 100), 1.0f);
-  mixer.Play(Constant(0.3f, 100), 1.0f);  // takes the first voice's place
+  mixer.Play(b.get(), 1.0f);
+  mixer.Play(c.get(), 1.0f);  // takes the first voice's place
   float out[1];
   mixer.Mix(out, 1, 1);
   EXPECT_NEAR(out[0], 0.5f, 1e-6f);
@@ -95,14 +99,14 @@ TEST(AudioOutput, RecordsEachPlayOnceAndFeedsTheMixer) {
   AudioOutput output;
   AudioMixer mixer(kClipSampleRate);
   auto hit = SynthesizeClip("Hit");
-  output.Play(hit, 0.8f, "Criminal (1)");
+  output.Play(hit.get(), 0.8f, "Criminal (1)");
   EXPECT_EQ(output.CountPlayed("Hit"), 1);
   EXPECT_EQ(output.CountPlayed("Hit", "Criminal (1)"), 1);
   EXPECT_EQ(output.CountPlayed("Hit", "Officer"), 0);
   EXPECT_EQ(mixer.PlayingCount(), 0);  // no mixer installed yet: recorded only
 
   output.SetMixer(&mixer);
-  output.Play(hit, 1.0f, "Officer");
+  output.Play(hit.get(), 1.0f, "Officer");
   output.Play(nullptr, 1.0f, "Officer");  // a missing clip plays nothing
   EXPECT_EQ(mixer.PlayingCount(), 1);
   ASSERT_EQ(output.Played().size(), 2u);
@@ -114,7 +118,7 @@ TEST(AudioOutput, RecordingKeepsTheLatestPlaysOnly) {
   AudioOutput output;
   auto coin = Constant(0.1f, 1);
   for (size_t i = 0; i < AudioOutput::kMaxRecorded + 10; ++i) {
-    output.Play(coin, 1.0f, std::to_string(i));
+    output.Play(coin.get(), 1.0f, std::to_string(i));
   }
   EXPECT_LE(output.Played().size(), AudioOutput::kMaxRecorded);
   EXPECT_EQ(output.Played().back().source, std::to_string(AudioOutput::kMaxRecorded + 9));
