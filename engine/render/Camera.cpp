@@ -1,0 +1,46 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace pt {
+
+Camera* Camera::Main(const Scene& scene) {
+  // The front end asks every frame: keep the list's storage.
+  static std::vector<Camera*> cameras;
+  cameras.clear();
+  scene.FindAll(cameras);
+  for (Camera* c : cameras) {
+    if (c->isMain && c->IsActiveAndEnabled()) return c;
+  }
+  return nullptr;
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screenSize) const {
+  Vec3 view = Object().Rotation().Inverse() * (world - Object().Position());
+  float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
+  float t = std::tan(fieldOfView * 0.5f * kDegToRad);
+  float depth = view.z;
+  float d = std::fabs(depth) > 1e-6f ? depth : 1e-6f;
+  float ndcX = view.x / (d * t * aspect), ndcY = view.y / (d * t);
+  return {(ndcX + 1) * 0.5f * screenSize.x, (ndcY + 1) * 0.5f * screenSize.y, depth};
+}
+
+Vec3 DirectionalLight::Direction() const {
+  return Object().Forward();
+}
+
+DirectionalLight* DirectionalLight::Main(const Scene& scene) {
+  static std::vector<DirectionalLight*> lights;
+  lights.clear();
+  scene.FindAll(lights);
+  for (DirectionalLight* l : lights) {
+    if (l->IsActiveAndEnabled()) return l;
+  }
+  return nullptr;
+}
+
+}  // namespace pt

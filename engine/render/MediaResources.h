@@ -1,0 +1,14 @@
+#pragma once
+// Teaches the runtime's resources to load materials, animation graphs and sound clips by name:
+//   "material"   from every content/materials/*.json (all read at the first lookup)
+//   "animation"  content/animation/NAME.json
+//   "clip"       synthesised (see AudioClip.h)
+// Content installs this for every runtime it hooks up; tests without content call it directly.
+
+namespace pt {
+
+class Resources;
+
+void InstallMediaResources(Resources& resources);
+
+}  // namespace pt
