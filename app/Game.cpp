@@ -38,6 +38,7 @@ bool Game::Start(std::string& error) {
   platform_ = std::make_unique<DesktopPlatform>(platform);
   runtime_.SetService<ProgressStore>(store_.get());
   runtime_.SetService<Platform>(platform_.get());
+  runtime_.SetService<AudioOutput>(&audio_);
   Vibration::Bind(platform_.get());
   PublisherSettings publisher;
   publisher.sample = options_.sample;

@@ -8,6 +8,7 @@
 
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/DesktopPlatform.h"
@@ -39,6 +40,8 @@ class Game {
 
   Runtime& GetRuntime() { return runtime_; }
   InterfaceServices& Interface() { return interface_; }
+  // Every sound played; the desktop front end sets a mixer on it.
+  AudioOutput& Audio() { return audio_; }
   ProgressStore& Store() { return *store_; }
   Platform& GetPlatform() { return *platform_; }
   PublisherServices& Publisher() { return *publisher_; }
@@ -53,6 +56,7 @@ class Game {
   Content content_;
   Runtime runtime_;
   InterfaceServices interface_;
+  AudioOutput audio_;
   std::unique_ptr<SqliteProgressStore> store_;
   std::unique_ptr<DesktopPlatform> platform_;
   std::unique_ptr<PublisherServices> publisher_;

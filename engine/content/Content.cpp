@@ -97,7 +97,7 @@ class FileLoader : public LoadContext {
         std::string err = f->load(*p.component, it.value(), *this);
         if (!err.empty()) {
           // List errors carry their own index: "/2: expected..."
-          if (err[0] == '/') {
+          if (err.size() > 1 && err[0] == '/' && err[1] >= '0' && err[1] <= '9') {
             size_t colon = err.find(": ");
             return Fail(p.path + "/" + it.key() + err.substr(0, colon), err.substr(colon + 2));
           }
