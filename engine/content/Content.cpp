@@ -96,8 +96,8 @@ class FileLoader : public LoadContext {
           return Fail(p.path + "/" + it.key(), "unknown field of " + p.component->Type().name);
         std::string err = f->load(*p.component, it.value(), *this);
         if (!err.empty()) {
-          // List errors carry their own index: "/2: expected..."
-          if (err.size() > 1 && err[0] == '/' && err[1] >= '0' && err[1] <= '9') {
+          // Errors inside a value carry their own sub-path: "/2: expected...", "/type: ..."
+          if (err[0] == '/') {
             size_t colon = err.find(": ");
             return Fail(p.path + "/" + it.key() + err.substr(0, colon), err.substr(colon + 2));
           }
