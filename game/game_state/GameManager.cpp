@@ -10,6 +10,7 @@ namespace pt {
 
 void GameManager::Reflect(TypeBuilder<GameManager>& t) {
   t.Field("hancuffOn", &GameManager::hancuffOn)
+      .Field("restartKey", &GameManager::restartKey)
       .Field("isGameFinished", &GameManager::isGameFinished)
       .Field("isCostumeChange", &GameManager::isCostumeChange)
       .Field("ropeClone", &GameManager::ropeClone)
@@ -38,9 +39,18 @@ void GameManager::OnCreate() {
   isHandcuffsOn = hancuffOn;
 }
 
+void GameManager::OnEnable() {
+  restartKey.Enable();
+}
+
+void GameManager::OnDisable() {
+  restartKey.Disable();
+}
+
 void GameManager::OnStart() {
   isGameStarted = true;
   if (auto* publisher = PublisherServices::Of(GetRuntime())) publisher->OnGameStarted(1);
+  restartKey.OnPerformed([this](const InputActionEvent&) { Restart(); });
 }
 
 void GameManager::Restart() {

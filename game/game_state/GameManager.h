@@ -4,6 +4,7 @@
 // the development restart key.
 
 #include "engine/core/Component.h"
+#include "engine/input/InputAction.h"
 
 namespace pt {
 
@@ -18,6 +19,7 @@ class GameManager : public Component {
   static inline int moneyLevel = 0;  // the income level; scales coin value
 
   bool hancuffOn = false;
+  InputAction restartKey;  // the development restart; bound in content
   bool isCostumeChange = false;
   Template ropeClone;           // fitted to a released innocent
   Template handcuffGameObject;  // spawned when a handcuff is bought or given back
@@ -30,6 +32,8 @@ class GameManager : public Component {
 
  protected:
   void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnStart() override;
   void OnPause() override;
   void OnResume() override;

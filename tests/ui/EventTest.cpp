@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/OnScreenControl.h"
 #include "engine/ui/Text.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/support/UiFixture.h"
 
 namespace pt::uitest {
 

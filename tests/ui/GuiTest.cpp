@@ -4,7 +4,7 @@
 #include "engine/ui/Gui.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/support/UiFixture.h"
 
 namespace pt::uitest {
 
