@@ -1,0 +1,88 @@
+#include "game/criminals/EnemyMovement.h"
+
+#include "engine/core/Scene.h"
+#include "game/criminals/BonusCriminalPatrol.h"
+#include "game/criminals/EmojiHandler.h"
+
+namespace pt {
+
+void EnemyMovement::Reflect(TypeBuilder<EnemyMovement>& t) {
+  t.Field("isBonusCriminal", &EnemyMovement::isBonusCriminal)
+      .Field("navMeshAgent", &EnemyMovement::navMeshAgent)
+      .Field("player", &EnemyMovement::player)
+      .Field("criminalList", &EnemyMovement::criminalList)
+      .Property("Target", &EnemyMovement::TargetRef, &EnemyMovement::SetTargetRef)
+      .Property("IsDefault", &EnemyMovement::IsDefault, &EnemyMovement::SetIsDefault)
+      .Field("isFollowing", &EnemyMovement::isFollowing)
+      .Field("isCriminal", &EnemyMovement::isCriminal);
+}
+
+void EnemyMovement::OnCreate() {
+  navMeshAgent = Ref<NavAgent>(GetComponent<NavAgent>());
+  if (navMeshAgent) {
+    navMeshAgent->radius = 0.2f;
+    navMeshAgent->acceleration = 20;
+    navMeshAgent->speed = isBonusCriminal ? 5.0f : 4.0f;
+  }
+  player = Ref<SceneObject>(GetScene()->FindWithTag("Player"));
+  if (auto* emoji = GetComponent<EmojiHandler>()) isCriminal = emoji->isCriminal;
+}
+
+void EnemyMovement::OnEnable() {
+  // A waiting criminal stands still until his arrest.
+  if (isCriminal && !isBonusCriminal && navMeshAgent) navMeshAgent->SetEnabled(false);
+}
+
+void EnemyMovement::FindTargetAndFollow(SceneObject* targetObject) {
+  if (isCriminal && navMeshAgent) navMeshAgent->SetEnabled(true);
+  if (navMeshAgent) navMeshAgent->stoppingDistance = 1;
+  isDefault_ = false;
+  SceneObject* line = GetScene()->FindWithTag(targetObject ? kHirelingLineTag : kOfficerLineTag);
+  criminalList = Ref<SceneObject>(line);
+  if (line && Object().Parent() != line) Object().SetParent(line);
+  int i = Object().SiblingIndex();
+  if (line && i > 0) {
+    target_ = Ref<SceneObject>(line->Child(i - 1));
+  } else {
+    target_ = targetObject ? Ref<SceneObject>(targetObject) : player;
+  }
+  isFollowing = true;
+  if (isBonusCriminal) SetIsFollowing(true);
+}
+
+void EnemyMovement::OnTick() {
+  if (isFollowing && target_ && navMeshAgent) navMeshAgent->SetDestination(target_->Position());
+}
+
+void EnemyMovement::SetIsFollowing(bool v) {
+  isFollowing = v;
+  if (v && isBonusCriminal)
+    if (auto* patrol = GetComponent<BonusCriminalPatrol>()) patrol->SetIsPatrolling(false);
+  if (navMeshAgent) navMeshAgent->autoBraking = v;
+}
+
+void EnemyMovement::RefreshNavMeshAgent() {
+  if (criminalList && Object().Parent() == criminalList.Get()) FindTargetAndFollow(nullptr);
+}
+
+void EnemyMovement::SetFollowSpeed() {
+  if (!navMeshAgent) return;
+  navMeshAgent->radius = 0.2f;
+  navMeshAgent->acceleration = 20;
+  navMeshAgent->speed = 4;
+  navMeshAgent->autoBraking = true;
+  navMeshAgent->stoppingDistance = 1;
+}
+
+void EnemyMovement::SetPatrolSpeed() {
+  if (!navMeshAgent) return;
+  navMeshAgent->autoBraking = false;
+  navMeshAgent->stoppingDistance = 0.01f;
+  navMeshAgent->speed = 2;
+}
+
+float EnemyMovement::CriminalSpeed() const {
+  return navMeshAgent ? navMeshAgent->Velocity().Length() : 0;
+}
+
+}  // namespace pt

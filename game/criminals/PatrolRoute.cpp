@@ -1,0 +1,35 @@
+#include "game/criminals/PatrolRoute.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace pt::PatrolRoute {
+
+void AppendWaypoints(Scene& scene, std::string_view tag, std::vector<Ref<SceneObject>>& points) {
+  SceneObject* route = scene.FindWithTag(tag);
+  if (!route) return;
+  for (SceneObject* p : route->Children()) points.push_back(Ref<SceneObject>(p));
+}
+
+void Step(NavAgent* agent, const std::vector<Ref<SceneObject>>& points, int& destPoint) {
+  if (points.empty()) {
+    Log::Info("yol yok");
+    return;
+  }
+  if (!agent) return;
+  destPoint %= int(points.size());
+  if (const SceneObject* p = points[destPoint].Get()) agent->SetDestination(p->Position());
+  if (agent->RemainingDistance() < kSwitchDistance) {
+    destPoint = (destPoint + 1) % int(points.size());
+    if (const SceneObject* p = points[destPoint].Get()) agent->SetDestination(p->Position());
+  }
+}
+
+void StartWalking(NavAgent* agent, float speed) {
+  if (!agent) return;
+  agent->autoBraking = false;
+  agent->stoppingDistance = 0.01f;
+  agent->speed = speed;
+}
+
+}  // namespace pt::PatrolRoute
