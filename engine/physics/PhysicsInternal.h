@@ -124,7 +124,7 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
   PairFilter filter;
-  LayerTable layers;
+  CollisionTable layers;
   Vec3 gravity{0, -9.81f, 0};
 
   std::vector<BodyRec> bodies;

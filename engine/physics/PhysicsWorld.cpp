@@ -224,7 +224,7 @@ BodyId PhysicsWorld::Impl::NewBody(const BodyDef& def) {
   rec.serial = nextSerial++;
   rec.owner = def.owner;
   rec.layer = def.layer;
-  if (!LayerTable::Valid(rec.layer)) {
+  if (!CollisionTable::Valid(rec.layer)) {
     Log::Warning("physics: layer " + std::to_string(def.layer) + " out of range, using 0");
     rec.layer = 0;
   }
@@ -380,14 +380,14 @@ Vec3 PhysicsWorld::Gravity() const {
   return impl_->gravity;
 }
 
-void PhysicsWorld::SetLayers(const LayerTable& layers) {
-  impl_->layers = layers;
+void PhysicsWorld::SetCollisionTable(const CollisionTable& table) {
+  impl_->layers = table;
   for (BodyRec& rec : impl_->bodies) {
     if (rec.alive) impl_->Reinsert(rec);
   }
 }
 
-const LayerTable& PhysicsWorld::Layers() const {
+const CollisionTable& PhysicsWorld::Collisions() const {
   return impl_->layers;
 }
 
@@ -481,7 +481,7 @@ void PhysicsWorld::SetGravityEnabled(BodyId id, bool gravity) {
 
 void PhysicsWorld::SetLayer(BodyId id, int layer) {
   BodyRec* rec = impl_->Find(id);
-  if (!rec || rec->layer == layer || !LayerTable::Valid(layer)) return;
+  if (!rec || rec->layer == layer || !CollisionTable::Valid(layer)) return;
   rec->layer = layer;
   impl_->Reinsert(*rec);
 }

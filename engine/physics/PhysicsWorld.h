@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/physics/LayerTable.h"
+#include "engine/physics/CollisionTable.h"
 
 namespace pt {
 
@@ -131,9 +131,9 @@ class PhysicsWorld {
   void SetGravity(Vec3 gravity);
   Vec3 Gravity() const;
 
-  // Replaces the layer names and collision table; existing contacts are filtered again.
-  void SetLayers(const LayerTable& layers);
-  const LayerTable& Layers() const;
+  // Replaces the layer collision table; existing contacts are filtered again.
+  void SetCollisionTable(const CollisionTable& table);
+  const CollisionTable& Collisions() const;
 
   BodyId CreateBody(const BodyDef& def);
   // Removes the body and every joint on it; reports its trigger exits at once.

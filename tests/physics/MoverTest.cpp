@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestUtil.h"
 
@@ -122,11 +123,10 @@ class MoverLayerTest : public ::testing::TestWithParam<LayerCase> {};
 TEST_P(MoverLayerTest, BlockedOnlyByTableSolids) {
   const LayerCase& c = GetParam();
   PhysicsWorld world;
-  LayerTable layers;
-  int player = layers.Add("Player");
-  int coin = layers.Add("Coin");
-  layers.SetCollides(player, coin, c.tableBlocks);
-  world.SetLayers(layers);
+  const int player = 1, coin = 2;
+  CollisionTable table;
+  table.SetCollides(player, coin, c.tableBlocks);
+  world.SetCollisionTable(table);
   testing::AddGround(world);
   BodyDef crate = Solid(Shape::Box({0.4f, 1, 0.4f}), {2, 0.5f, 0});
   crate.layer = coin;
@@ -179,9 +179,7 @@ TEST_P(SphereOverlapTest, SeesOnlyMaskLayersTriggersIncluded) {
   const OverlapCase& c = GetParam();
   PhysicsWorld world;
   LayerTable layers;
-  layers.Add("Zone");
-  layers.Add("Npc");
-  world.SetLayers(layers);
+  layers.Set({"Default", "Zone", "Npc"});
   struct Named {
     const char* name;
     BodyId id;

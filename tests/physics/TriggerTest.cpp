@@ -343,11 +343,9 @@ class TriggerPairingTest : public ::testing::TestWithParam<PairCase> {};
 TEST_P(TriggerPairingTest, PairsOnlyTriggerWithSolidOfAnotherOwner) {
   const PairCase& c = GetParam();
   PhysicsWorld world;
-  LayerTable layers;
-  layers.SetName(1, "Coin");
-  layers.SetName(2, "Player");
-  layers.SetCollides(1, 2, false);
-  world.SetLayers(layers);
+  CollisionTable table;
+  table.SetCollides(1, 2, false);
+  world.SetCollisionTable(table);
   world.CreateBody(c.a);
   world.CreateBody(c.b);
   std::vector<TriggerEvent> events;
