@@ -11,6 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsService.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {
@@ -193,6 +199,65 @@ struct BareScene {
     step++;
   }
 };
+
+// The same scene as scene objects with collider and mover components: what a game frame's fixed
+// step costs with the service keeping the world in step with the objects.
+struct ComponentScene {
+  Runtime runtime;
+  std::vector<CharacterMover*> movers;
+  Vec3 fall[kMovers] = {};
+  int step = 0;
+
+  ComponentScene() {
+    const Layout& l = TheLayout();
+    runtime.SetSceneFactory([&l](Runtime& rt, int) {
+      auto scene = std::make_unique<Scene>(rt, 1, "Bench");
+      auto box = [&](const char* name, Vec3 at, Vec3 size, bool trigger) {
+        SceneObject& o = scene->CreateObject(name);
+        o.SetPosition(at);
+        auto& b = o.AddComponent<BoxCollider>();
+        b.size = size;
+        b.isTrigger = trigger;
+      };
+      box("Ground", {0, -0.5f, 0}, {60, 1, 60}, false);
+      for (const Layout::Box& b : l.walls) box("Wall", b.center, b.size, false);
+      for (const Layout::Box& b : l.triggers) box("Pad", b.center, b.size, true);
+      for (int i = 0; i < kMovers; i++) {
+        SceneObject& o = scene->CreateObject("Walker");
+        o.SetPosition(l.Start(i));
+        auto& m = o.AddComponent<CharacterMover>();
+        m.radius = 0.4f;
+        m.height = 1.8f;
+        m.center = {0, 0.9f, 0};
+      }
+      return scene;
+    });
+    runtime.LoadSceneNow(1);
+    runtime.ActiveScene()->FindAll(movers);
+  }
+
+  void FixedStep() {
+    const Layout& l = TheLayout();
+    for (int i = 0; i < kMovers; i++) {
+      CharacterMover& m = *movers[size_t(i)];
+      m.Move(l.Walk(i, step));
+      if (!m.IsGrounded()) {
+        fall[i] += Vec3{0, -9.81f, 0} * kDt;
+        m.Move(fall[i] * kDt);
+      } else {
+        fall[i] = {};
+      }
+    }
+    PhysicsService::Of(*runtime.ActiveScene()).OnFixedStep(kDt);
+    step++;
+  }
+};
+
+void BM_PhysicsServiceStep(benchmark::State& state) {
+  ComponentScene scene;
+  for (auto _ : state) scene.FixedStep();
+}
+BENCHMARK(BM_PhysicsServiceStep)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsWorldStep(benchmark::State& state) {
   OurScene scene;
