@@ -1,0 +1,59 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsService.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace pt {
+
+namespace {
+Vec3 Abs(Vec3 v) {
+  return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+}  // namespace
+
+Shape Collider::ScaledShape() const {
+  Shape s = LocalShape();
+  Vec3 k = Abs(Object().LossyScale());
+  switch (s.type) {
+    case ShapeType::Box:
+      s.size = Scale(s.size, k);
+      break;
+    case ShapeType::Sphere:
+      s.radius *= std::max({k.x, k.y, k.z});
+      break;
+    case ShapeType::Capsule:
+    case ShapeType::Cylinder:
+      s.radius *= std::max(k.x, k.z);
+      s.height *= k.y;
+      break;
+    case ShapeType::None:
+      break;
+  }
+  return s;
+}
+
+Vec3 Collider::ScaledCenter() const {
+  return Scale(center, Object().LossyScale());
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+  for (SceneObject* o = &Object(); o; o = o->Parent()) {
+    if (auto* rb = o->GetComponent<Rigidbody>(); rb && rb->Body()) return rb;
+  }
+  return nullptr;
+}
+
+void Collider::OnEnable() {
+  PhysicsService::Of(*GetScene()).AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (auto* s = GetScene()->FindService<PhysicsService>()) s->RemoveCollider(*this);
+}
+
+}  // namespace pt

@@ -1,0 +1,146 @@
+#pragma once
+// The physics world's private state, shared by its .cpp files. Only engine/physics includes it.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+
+static_assert(sizeof(btScalar) == 4, "the engine expects Bullet's float build (pkg-config bullet)");
+
+namespace pt {
+
+inline btVector3 ToBt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+
+// Skin kept between the mover and what it touches, and how far below it looks for ground.
+inline constexpr float kMoverSkin = 0.01f;
+inline constexpr float kMoverSnap = 0.06f;
+// Ground is a contact whose normal is within 45 degrees of up.
+inline constexpr float kGroundNormalY = 0.7071f;
+
+struct BodyRec {
+  uint32_t generation = 0;
+  bool alive = false;
+  uint64_t serial = 0;  // creation order: events and query results come out in it
+  uint64_t owner = 0;
+  int layer = 0;
+  bool trigger = false;
+  bool enabled = true;
+  bool gravity = true;
+  bool isMover = false;
+  bool grounded = false;
+  bool movedThisStep = false;  // kinematic: moveFrom holds the pose at the last step
+  uint64_t changedAt = 0;      // the first collision pass that sees the body's current pose
+  Motion motion = Motion::Static;
+  float mass = 1.0f;
+  Shape shape;
+  Vec3 center;
+  std::unique_ptr<btCollisionShape> btShape;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<uint32_t> joints;
+  btTransform moveFrom;
+  btTransform moveTo;
+  // Movers only: the capsule grown by the snap distance, probing for ground and overlap.
+  std::unique_ptr<btCapsuleShape> probeShape;
+  std::unique_ptr<btCollisionObject> probe;
+};
+
+struct JointRec {
+  uint32_t generation = 0;
+  bool alive = false;
+  uint32_t body = 0;
+  int64_t connected = -1;  // slot, or -1 for the world
+  std::unique_ptr<btHingeConstraint> hinge;
+};
+
+struct TriggerPair {
+  uint64_t triggerSerial;
+  uint64_t otherSerial;
+  uint32_t trigger;
+  uint32_t other;
+  bool operator<(const TriggerPair& o) const {
+    return triggerSerial != o.triggerSerial ? triggerSerial < o.triggerSerial
+                                            : otherSerial < o.otherSerial;
+  }
+  bool SameAs(const TriggerPair& o) const {
+    return triggerSerial == o.triggerSerial && otherSerial == o.otherSerial;
+  }
+};
+
+// Decides which broadphase pairs exist at all: the trigger rules and the layer table.
+struct PairFilter : btOverlapFilterCallback {
+  const PhysicsWorld::Impl* world = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct PhysicsWorld::Impl {
+  Impl();
+  ~Impl();
+
+  BodyRec* Find(BodyId id);
+  const BodyRec* Find(BodyId id) const;
+  BodyRec& Slot(const btCollisionObject* o) { return bodies[uint32_t(o->getUserIndex())]; }
+  const BodyRec& Slot(const btCollisionObject* o) const {
+    return bodies[uint32_t(o->getUserIndex())];
+  }
+  BodyId IdOf(uint32_t slot) const { return {slot, bodies[slot].generation}; }
+
+  bool ShouldPair(const BodyRec& a, const BodyRec& b) const;
+  // Whether the body's pose is the one the previous collision pass saw.
+  bool IsStill(const BodyRec& rec) const {
+    return rec.changedAt < nextPass && !(rec.motion == Motion::Dynamic && rec.body->isActive());
+  }
+  // Whether other is a solid the mover self is blocked by.
+  bool BlocksMover(const BodyRec& self, const BodyRec& other) const;
+
+  BodyId NewBody(const BodyDef& def);
+  // Puts the body's flags, mass and gravity into Bullet and (re)adds it to the world, which
+  // drops its broadphase pairs so the filter sees them afresh.
+  void Reinsert(BodyRec& rec);
+  void ApplyFlags(BodyRec& rec);
+  void SetTransform(BodyRec& rec, const btTransform& t);
+  void EmitExits(uint32_t slot);
+  void RemoveJointSlot(uint32_t slot);
+  void InterpolateKinematics(float t);
+  void MarkMovingDynamics();
+  void UpdateTriggerPairs();
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  PairFilter filter;
+  CollisionTable layers;
+  Vec3 gravity{0, -9.81f, 0};
+
+  std::vector<BodyRec> bodies;
+  std::vector<uint32_t> freeBodies;
+  std::vector<JointRec> joints;
+  std::vector<uint32_t> freeJoints;
+  int liveJoints = 0;
+  uint64_t nextSerial = 1;
+  std::vector<uint32_t> movedKinematics;
+  uint64_t nextPass = 1;  // collision passes so far, one per solver substep, plus one
+  btManifoldArray manifoldScratch;
+
+  std::vector<TriggerPair> pairs;  // overlapping at the last step, sorted
+  std::vector<TriggerPair> scratch;
+  std::vector<TriggerEvent> events;
+  mutable std::vector<uint32_t> overlapScratch;
+};
+
+}  // namespace pt

@@ -1,0 +1,404 @@
+// Trigger enter / step / exit at the fixed step, against analytic overlap and through
+// disable, removal and spawning.
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/physics/PhysicsTestUtil.h"
+
+namespace pt {
+namespace {
+
+using testing::Phases;
+using testing::Solid;
+using testing::Trigger;
+
+constexpr float kDt = 0.02f;
+
+// How the moving side is driven each step.
+enum class Drive { SetPose, Mover };
+
+struct PassCase {
+  const char* name;
+  Shape solid;
+  Motion solidMotion;
+  Drive drive;
+  Vec3 solidStart, solidVelocity;
+  Vec3 triggerSize;
+  Motion triggerMotion;
+  Vec3 triggerStart, triggerVelocity;
+  int steps;
+  int expectedOverlapSteps;  // -1: only compare with the analytic truth
+};
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TriggerPassTest : public ::testing::TestWithParam<PassCase> {};
+
+// Each step: both sides move to their pose of step k, the world steps, and the events of that
+// step must match the analytic overlap at those poses exactly (enter on the first overlapping
+// step, step on every overlapping one, exit on the first step without).
+TEST_P(TriggerPassTest, EventsFollowAnalyticOverlap) {
+  const PassCase& c = GetParam();
+  PhysicsWorld world;
+  BodyId trigger = world.CreateBody(
+      Trigger(Shape::Box(c.triggerSize), c.triggerStart, c.triggerMotion, /*owner=*/1));
+  BodyId solid;
+  Vec3 moverCenter{0, c.solid.height * 0.5f, 0};
+  if (c.drive == Drive::Mover) {
+    MoverDef m;
+    m.radius = c.solid.radius;
+    m.height = c.solid.height;
+    m.center = moverCenter;
+    m.position = c.solidStart - moverCenter;
+    m.owner = 2;
+    solid = world.CreateMover(m);
+  } else {
+    solid = world.CreateBody(Solid(c.solid, c.solidStart, c.solidMotion, /*owner=*/2));
+  }
+
+  std::vector<TriggerEvent> events;
+  bool before = false;
+  int overlapSteps = 0;
+  for (int k = 1; k <= c.steps; k++) {
+    Vec3 solidPos = c.solidStart + c.solidVelocity * (kDt * float(k));
+    Vec3 triggerPos = c.triggerStart + c.triggerVelocity * (kDt * float(k));
+    if (c.drive == Drive::Mover) {
+      world.Move(solid, c.solidVelocity * kDt);
+      solidPos = world.GetPose(solid).position + moverCenter;
+    } else if (c.solidVelocity != Vec3{}) {
+      world.SetPose(solid, {solidPos, {}});
+    }
+    if (c.triggerVelocity != Vec3{}) world.SetPose(trigger, {triggerPos, {}});
+    world.Step(kDt);
+    world.TakeEvents(events);
+
+    float d = testing::ShapeBoxDistance(c.solid, solidPos, triggerPos, c.triggerSize);
+    ASSERT_GT(std::fabs(d), 1e-3f) << "case too close to touching at step " << k;
+    bool now = d < 0;
+    std::string expected = now ? (before ? "s" : "Es") : (before ? "x" : "");
+    ASSERT_EQ(Phases(events), expected) << "step " << k << ", distance " << d;
+    for (const TriggerEvent& e : events) {
+      EXPECT_EQ(e.trigger, trigger);
+      EXPECT_EQ(e.other, solid);
+      EXPECT_EQ(e.triggerOwner, 1u);
+      EXPECT_EQ(e.otherOwner, 2u);
+    }
+    overlapSteps += now;
+    before = now;
+  }
+  if (c.expectedOverlapSteps >= 0) {
+    EXPECT_EQ(overlapSteps, c.expectedOverlapSteps);
+  }
+}
+
+const Shape kCapsule = Shape::Capsule(0.5f, 2.0f);
+const Shape kBall = Shape::Sphere(0.3f);
+const Shape kCrate = Shape::Box({0.6f, 0.6f, 0.6f});
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, TriggerPassTest,
+    ::testing::Values(
+        // 3 m/s through a 2 m box: overlap while |x| < 1.5, i.e. 1.5 m / 0.06 m per step.
+        PassCase{"CapsulePass",
+                 kCapsule,
+                 Motion::Kinematic,
+                 Drive::SetPose,
+                 {-4.01f, 1, 0},
+                 {3, 0, 0},
+                 {2, 2, 2},
+                 Motion::Static,
+                 {0, 1, 0},
+                 {},
+                 150,
+                 50},
+        PassCase{"MoverWalksThrough",
+                 kCapsule,
+                 Motion::Kinematic,
+                 Drive::Mover,
+                 {-4.01f, 1, 0},
+                 {3, 0, 0},
+                 {2, 2, 2},
+                 Motion::Static,
+                 {0, 1, 0},
+                 {},
+                 150,
+                 50},
+        PassCase{"StaticTeleported",
+                 kCrate,
+                 Motion::Static,
+                 Drive::SetPose,
+                 {-3.005f, 1, 0.2f},
+                 {2, 0, 0},
+                 {2, 2, 2},
+                 Motion::Static,
+                 {0, 1, 0},
+                 {},
+                 150,
+                 -1},
+        // Passes the box's corner 0.1 m away: the bounding boxes overlap, the shapes never do.
+        PassCase{"GrazesCornerNoEvents",
+                 kCapsule,
+                 Motion::Kinematic,
+                 Drive::SetPose,
+                 {-1, 1, 3.8485f},
+                 {3, 0, -3},
+                 {2, 2, 2},
+                 Motion::Static,
+                 {0, 1, 0},
+                 {},
+                 100,
+                 0},
+        PassCase{"ThinTriggerFast",
+                 kBall,
+                 Motion::Kinematic,
+                 Drive::SetPose,
+                 {-2.01f, 1, 0},
+                 {15, 0, 0},
+                 {0.1f, 2, 2},
+                 Motion::Static,
+                 {0, 1, 0},
+                 {},
+                 20,
+                 -1},
+        PassCase{"StandsStillInside",
+                 kCapsule,
+                 Motion::Kinematic,
+                 Drive::SetPose,
+                 {0.2f, 1, 0},
+                 {},
+                 {2, 2, 2},
+                 Motion::Static,
+                 {0, 1, 0},
+                 {},
+                 10,
+                 10},
+        PassCase{"StaticInsideStatic",
+                 kCrate,
+                 Motion::Static,
+                 Drive::SetPose,
+                 {0.2f, 1, 0},
+                 {},
+                 {2, 2, 2},
+                 Motion::Static,
+                 {0, 1, 0},
+                 {},
+                 10,
+                 10},
+        PassCase{"TriggerSweepsOverStatic",
+                 kBall,
+                 Motion::Static,
+                 Drive::SetPose,
+                 {0, 0.3f, 0},
+                 {},
+                 {1, 1, 1},
+                 Motion::Kinematic,
+                 {-3.005f, 0.5f, 0},
+                 {2.5f, 0, 0},
+                 120,
+                 -1}),
+    [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+
+// One trigger (owner 1) with one solid (owner 2) standing inside it.
+struct InsideFixture {
+  PhysicsWorld world;
+  BodyId trigger = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1));
+  BodyId solid =
+      world.CreateBody(Solid(Shape::Capsule(0.5f, 2), {0.3f, 1, 0}, Motion::Kinematic, 2));
+  std::vector<TriggerEvent> events;
+  std::string StepPhases(int steps) {
+    std::string s;
+    for (int i = 0; i < steps; i++) {
+      world.Step(kDt);
+      world.TakeEvents(events);
+      s += Phases(events) + "|";
+    }
+    return s;
+  }
+  std::string Pending() {
+    world.TakeEvents(events);
+    return Phases(events);
+  }
+};
+
+struct BreakCase {
+  const char* name;
+  bool onTrigger;
+  bool remove;
+};
+void PrintTo(const BreakCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TriggerBreakTest : public ::testing::TestWithParam<BreakCase> {};
+
+// Switching either side off or removing it reports one exit at once; nothing follows; a
+// collider switched back on enters again at the next step.
+TEST_P(TriggerBreakTest, ExitAtOnceThenSilence) {
+  const BreakCase& c = GetParam();
+  InsideFixture f;
+  ASSERT_EQ(f.StepPhases(3), "Es|s|s|");
+  BodyId target = c.onTrigger ? f.trigger : f.solid;
+  if (c.remove) {
+    f.world.RemoveBody(target);
+    EXPECT_FALSE(f.world.IsValid(target));
+  } else {
+    f.world.SetEnabled(target, false);
+  }
+  ASSERT_EQ(f.Pending(), "x");
+  EXPECT_EQ(f.events[0].trigger, f.trigger);
+  EXPECT_EQ(f.events[0].other, f.solid);
+  EXPECT_EQ(f.events[0].triggerOwner, 1u);
+  EXPECT_EQ(f.events[0].otherOwner, 2u);
+  EXPECT_FALSE(f.world.AreTouching(f.trigger, f.solid));
+  EXPECT_EQ(f.StepPhases(3), "|||");
+  if (!c.remove) {
+    f.world.SetEnabled(target, true);
+    EXPECT_EQ(f.Pending(), "");
+    EXPECT_EQ(f.StepPhases(2), "Es|s|");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, TriggerBreakTest,
+                         ::testing::Values(BreakCase{"DisableTrigger", true, false},
+                                           BreakCase{"DisableSolid", false, false},
+                                           BreakCase{"RemoveTrigger", true, true},
+                                           BreakCase{"RemoveSolid", false, true}),
+                         [](const ::testing::TestParamInfo<BreakCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A collider spawned inside a trigger and switched off before any step never enters, whether
+// it was created off or switched off right after, on either side.
+TEST(TriggerSpawnTest, SpawnedInsideAndDisabledAtOnceNeverEnters) {
+  for (bool spawnTrigger : {false, true}) {
+    for (bool createdOff : {false, true}) {
+      SCOPED_TRACE(std::string(spawnTrigger ? "trigger" : "solid") +
+                   (createdOff ? " created off" : " switched off"));
+      PhysicsWorld world;
+      BodyDef t = Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1);
+      BodyDef s = Solid(Shape::Sphere(0.5f), {0, 1, 0}, Motion::Kinematic, 2);
+      BodyDef& spawned = spawnTrigger ? t : s;
+      spawned.enabled = !createdOff;
+      BodyId trigger = world.CreateBody(t);
+      BodyId solid = world.CreateBody(s);
+      world.SetEnabled(spawnTrigger ? trigger : solid, false);
+      std::vector<TriggerEvent> events;
+      for (int i = 0; i < 5; i++) {
+        world.Step(kDt);
+        world.TakeEvents(events);
+        EXPECT_EQ(Phases(events), "") << "step " << i + 1;
+      }
+    }
+  }
+}
+
+// A dynamic crate that has come to rest (asleep) is still seen by a trigger moving over it.
+TEST(TriggerRestingTest, RestingSolidInsideMovingTriggerEnters) {
+  PhysicsWorld world;
+  testing::AddGround(world);
+  BodyId crate = world.CreateBody(Solid(kCrate, {0, 0.35f, 0}, Motion::Dynamic, 2));
+  int settle = 0;
+  while (!world.IsSleeping(crate) && settle < 500) {
+    world.Step(kDt);
+    settle++;
+  }
+  ASSERT_TRUE(world.IsSleeping(crate)) << "crate never came to rest";
+  Vec3 rest = world.GetPose(crate).position;
+
+  Vec3 size{1, 1, 1};
+  Vec3 start{-3.005f, 0.5f, 0};
+  BodyId trigger = world.CreateBody(Trigger(Shape::Box(size), start, Motion::Kinematic, 1));
+  std::vector<TriggerEvent> events;
+  std::string phases;
+  int expectedSteps = 0;
+  for (int k = 1; k <= 150; k++) {
+    Vec3 p = start + Vec3{2.0f * kDt * float(k), 0, 0};
+    world.SetPose(trigger, {p, {}});
+    world.Step(kDt);
+    world.TakeEvents(events);
+    for (const TriggerEvent& e : events) {
+      if (e.other == crate) phases += testing::PhaseLetter(e.phase);
+    }
+    expectedSteps += testing::ShapeBoxDistance(kCrate, rest, p, size) < 0;
+  }
+  ASSERT_GT(expectedSteps, 0);
+  EXPECT_EQ(phases, "E" + std::string(size_t(expectedSteps), 's') + "x")
+      << "enter, a step on each overlapping step, exit";
+}
+
+struct PairCase {
+  const char* name;
+  BodyDef a, b;
+  bool pairs;
+};
+void PrintTo(const PairCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TriggerPairingTest : public ::testing::TestWithParam<PairCase> {};
+
+// Which overlapping bodies form a trigger pair at all.
+TEST_P(TriggerPairingTest, PairsOnlyTriggerWithSolidOfAnotherOwner) {
+  const PairCase& c = GetParam();
+  PhysicsWorld world;
+  CollisionTable table;
+  table.SetCollides(1, 2, false);
+  world.SetCollisionTable(table);
+  world.CreateBody(c.a);
+  world.CreateBody(c.b);
+  std::vector<TriggerEvent> events;
+  world.Step(kDt);
+  world.TakeEvents(events);
+  EXPECT_EQ(Phases(events), c.pairs ? "Es" : "");
+}
+
+BodyDef WithLayer(BodyDef d, int layer) {
+  d.layer = layer;
+  return d;
+}
+
+const BodyDef kTriggerA = Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1);
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairing, TriggerPairingTest,
+    ::testing::Values(
+        PairCase{"TwoStaticTriggers", kTriggerA,
+                 Trigger(Shape::Sphere(0.5f), {0, 1, 0}, Motion::Static, 2), false},
+        PairCase{"KinematicTriggers", kTriggerA,
+                 Trigger(Shape::Sphere(0.5f), {0, 1, 0}, Motion::Kinematic, 2), false},
+        PairCase{"DynamicTrigger", kTriggerA,
+                 Trigger(Shape::Sphere(0.5f), {0, 1, 0}, Motion::Dynamic, 2), false},
+        PairCase{"SameOwner", kTriggerA, Solid(Shape::Sphere(0.5f), {0, 1, 0}, Motion::Static, 1),
+                 false},
+        PairCase{"NoOwners", Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}),
+                 Solid(Shape::Sphere(0.5f), {0, 1, 0}), true},
+        PairCase{"IgnoresLayerTable", WithLayer(kTriggerA, 1),
+                 WithLayer(Solid(Shape::Sphere(0.5f), {0, 1, 0}, Motion::Kinematic, 2), 2), true},
+        PairCase{"DynamicSolid", kTriggerA,
+                 Solid(Shape::Sphere(0.5f), {0, 1, 0}, Motion::Dynamic, 2), true},
+        PairCase{"ShapelessBody", kTriggerA, Solid(Shape::None(), {0, 1, 0}, Motion::Kinematic, 2),
+                 false}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
+// Several pairs in one step come out in creation order, each pair's enter before its step.
+TEST(TriggerOrderTest, PairsInCreationOrder) {
+  PhysicsWorld world;
+  BodyId t2 = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1));
+  BodyId s1 = world.CreateBody(Solid(Shape::Sphere(0.3f), {0, 1, 0}, Motion::Kinematic, 2));
+  BodyId t1 = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 3));
+  BodyId s2 = world.CreateBody(Solid(Shape::Sphere(0.3f), {0.5f, 1, 0}, Motion::Static, 4));
+  std::vector<TriggerEvent> events;
+  world.Step(kDt);
+  world.TakeEvents(events);
+  ASSERT_EQ(Phases(events), "EsEsEsEs");
+  std::vector<std::pair<BodyId, BodyId>> order;
+  for (size_t i = 0; i < events.size(); i += 2)
+    order.push_back({events[i].trigger, events[i].other});
+  std::vector<std::pair<BodyId, BodyId>> expected{{t2, s1}, {t2, s2}, {t1, s1}, {t1, s2}};
+  EXPECT_EQ(order, expected);
+}
+
+}  // namespace
+}  // namespace pt
