@@ -107,7 +107,7 @@ void AnimationController::BindParts() {
 }
 
 void AnimationController::ApplyPose() {
-  const Pose& pose = player_.CurrentPose();
+  const BodyPose& pose = player_.CurrentPose();
   for (size_t i = 0; i < kBodyPartCount; ++i) {
     SceneObject* o = parts_[i].object.Get();
     if (!o) continue;

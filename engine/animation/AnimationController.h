@@ -1,7 +1,7 @@
 #pragma once
 // The animation controller of a model: runs a graph (content/animation/NAME.json) and, once a
 // frame in the advance phase, puts the pose on the model's parts, found by name among the
-// descendants of its object (see Pose.h for the names; "Root" is the object itself). A part's
+// descendants of its object (see BodyPose.h for the names; "Root" is the object itself). A part's
 // rest transform is taken the first time the controller poses it; from then on the controller
 // owns that part's local transform.
 //

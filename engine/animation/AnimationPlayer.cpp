@@ -177,12 +177,12 @@ bool AnimationPlayer::Advance(float dt) {
 
 void AnimationPlayer::EvaluatePose() {
   if (!graph_) {
-    pose_ = Pose{};
+    pose_ = BodyPose{};
     return;
   }
   pose_ = graph_->states[state_].clip->Evaluate(stateTime_);
   if (fadeLength_ > 0) {
-    Pose from = graph_->states[fromState_].clip->Evaluate(fromTime_);
+    BodyPose from = graph_->states[fromState_].clip->Evaluate(fromTime_);
     pose_ = Blend(from, pose_, fadeElapsed_ / fadeLength_);
   }
 }

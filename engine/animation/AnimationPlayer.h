@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/animation/AnimationGraph.h"
-#include "engine/animation/Pose.h"
+#include "engine/animation/BodyPose.h"
 
 namespace pt {
 
@@ -50,7 +50,7 @@ class AnimationPlayer {
   // false.
   bool Advance(float dt);
 
-  const Pose& CurrentPose() const { return pose_; }
+  const BodyPose& CurrentPose() const { return pose_; }
   // The current state's name; empty without a graph.
   std::string_view StateName() const;
   // Seconds of clip time in the current state (state speed included).
@@ -84,7 +84,7 @@ class AnimationPlayer {
   int fromState_ = 0;  // the state faded out of while fadeLength_ > 0
   double fromTime_ = 0;
   float fadeElapsed_ = 0, fadeLength_ = 0;
-  Pose pose_;
+  BodyPose pose_;
 };
 
 }  // namespace pt

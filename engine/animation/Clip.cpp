@@ -19,9 +19,9 @@ float Ramp(float x, float a, float b) {
   return t * t * (3.0f - 2.0f * t);
 }
 
-void Still(float, Pose&) {}
+void Still(float, BodyPose&) {}
 
-void Idle(float t, Pose& pose) {
+void Idle(float t, BodyPose& pose) {
   float s = Wave(t / 2.0f);
   pose[P::Body].offset.y = 0.01f * s;
   pose.Turn(P::Body, 1.0f * s);
@@ -30,7 +30,7 @@ void Idle(float t, Pose& pose) {
   pose.Turn(P::ArmR, -3.0f * s, 0, 6.0f);
 }
 
-void Run(float t, Pose& pose) {
+void Run(float t, BodyPose& pose) {
   float s = Wave(t / 0.5f);
   pose[P::Root].offset.y = 0.06f * std::fabs(s);
   pose.Turn(P::Body, 8.0f, 5.0f * s);
@@ -41,7 +41,7 @@ void Run(float t, Pose& pose) {
   pose.Turn(P::ArmR, -40.0f * s, 0, 8.0f);
 }
 
-void ArrestAttack(float t, Pose& pose) {
+void ArrestAttack(float t, BodyPose& pose) {
   float p = t / 0.45f;
   float raise = Ramp(p, 0.0f, 0.35f), strike = Ramp(p, 0.35f, 0.55f), back = Ramp(p, 0.6f, 1.0f);
   float arm = Lerp(Lerp(0.0f, -160.0f, raise), -50.0f, strike);
@@ -52,7 +52,7 @@ void ArrestAttack(float t, Pose& pose) {
   pose[P::Root].offset.y = 0.08f * strike * (1.0f - back);
 }
 
-void Arrested(float t, Pose& pose) {
+void Arrested(float t, BodyPose& pose) {
   float p = t / 0.8f;
   float up = Ramp(p, 0.0f, 0.25f) * (1.0f - Ramp(p, 0.7f, 1.0f));
   pose[P::Root].offset.y = 0.12f * std::sin(kPi * Ramp(p, 0.0f, 0.4f));
@@ -61,7 +61,7 @@ void Arrested(float t, Pose& pose) {
   pose.Turn(P::Head, -12.0f * up);
 }
 
-void Celebrate(float t, Pose& pose) {
+void Celebrate(float t, BodyPose& pose) {
   float p = t / 0.7f;
   float jump = std::sin(kPi * p);
   float wave = 15.0f * Wave(p);
@@ -73,7 +73,7 @@ void Celebrate(float t, Pose& pose) {
   pose.Turn(P::Head, -10.0f * jump);
 }
 
-void Deliberate(float t, Pose& pose) {
+void Deliberate(float t, BodyPose& pose) {
   float p = t / 1.0f;
   float raise = Ramp(p, 0.0f, 0.6f), strike = Ramp(p, 0.6f, 0.72f), settle = Ramp(p, 0.72f, 1.0f);
   float arm = Lerp(Lerp(Lerp(-40.0f, -120.0f, raise), -30.0f, strike), -40.0f, settle);
@@ -83,12 +83,12 @@ void Deliberate(float t, Pose& pose) {
   pose.Turn(P::Body, 3.0f * strike * (1.0f - settle));
 }
 
-void PopClip(float t, Pose& pose) {
+void PopClip(float t, BodyPose& pose) {
   float s = 1.0f + 0.3f * std::sin(kPi * Clamp01(t / 0.3f));
   pose[P::Root].scale = {s, s, s};
 }
 
-void Cower(float t, Pose& pose) {
+void Cower(float t, BodyPose& pose) {
   float p = t / 1.2f;
   float tremble = Wave(8.0f * p);
   pose[P::Root].offset.y = -0.05f;
@@ -99,7 +99,7 @@ void Cower(float t, Pose& pose) {
   pose.Turn(P::ArmR, -110.0f - 4.0f * tremble, 0, -25.0f);
 }
 
-void Threaten(float t, Pose& pose) {
+void Threaten(float t, BodyPose& pose) {
   float s = Wave(t / 0.8f);
   pose.Turn(P::Body, 5.0f, 15.0f * s);
   pose.Turn(P::ArmR, -70.0f - 30.0f * s, 0, 10.0f);
@@ -122,10 +122,10 @@ constexpr Clip kClips[] = {
 
 }  // namespace
 
-Pose Clip::Evaluate(double time) const {
+BodyPose Clip::Evaluate(double time) const {
   double t = time < 0 ? 0 : time;
   t = loops ? std::fmod(t, static_cast<double>(duration)) : std::min(t, double{duration});
-  Pose pose;
+  BodyPose pose;
   sample(static_cast<float>(t), pose);
   return pose;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Procedural clips: each pose is a function of time, written for the part names in Pose.h.
+// Procedural clips: each pose is a function of time, written for the part names in BodyPose.h.
 // Graph files name clips by these names:
 //   Still         the rest pose (the money label between pops)
 //   Idle          standing, breathing (loop, 2 s)
@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "engine/animation/Pose.h"
+#include "engine/animation/BodyPose.h"
 
 namespace pt {
 
@@ -23,10 +23,10 @@ struct Clip {
   std::string_view name;
   float duration;  // seconds of one cycle (loop) or of the whole clip (once); > 0
   bool loops;
-  void (*sample)(float time, Pose& out);  // time in [0, duration]; writes every part it moves
+  void (*sample)(float time, BodyPose& out);  // time in [0, duration]; writes every part it moves
 
-  // Pose at any time: loops wrap, one-shots hold their last pose. Starts from the rest pose.
-  Pose Evaluate(double time) const;
+  // BodyPose at any time: loops wrap, one-shots hold their last pose. Starts from the rest pose.
+  BodyPose Evaluate(double time) const;
 };
 
 // The clip of that name, or nullptr.

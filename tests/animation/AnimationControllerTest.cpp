@@ -61,7 +61,7 @@ TEST_F(AnimationControllerTest, DrivesTheNamedPartsLocalPoseEachFrame) {
   float widest = 0;
   for (int i = 0; i < 30; ++i) {
     world.Step();
-    const Pose& pose = controller->Player().CurrentPose();
+    const BodyPose& pose = controller->Player().CurrentPose();
     // Each part is its rest pose with the clip's offset on top, nested or not.
     EXPECT_EQ(legL->LocalPosition(), legRest + pose[BodyPart::LegL].offset);
     ExpectSameRotation(legL->LocalRotation(), legTurn * pose[BodyPart::LegL].turn);

@@ -102,7 +102,7 @@ TEST(AnimationPlayer, SpeedZeroFreezesAndOneResumes) {
   AnimationPlayer player(graph.get());
   player.SetBool("isRunning", true);
   Play(player, 0.1f);
-  const Pose frozen = player.CurrentPose();
+  const BodyPose frozen = player.CurrentPose();
   const double time = player.StateTime();
 
   player.SetSpeed(0);

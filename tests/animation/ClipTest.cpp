@@ -8,7 +8,7 @@ namespace pt {
 namespace {
 
 // The largest difference between two poses: degrees of turn, or units of offset and scale.
-float PoseGap(const Pose& a, const Pose& b) {
+float PoseGap(const BodyPose& a, const BodyPose& b) {
   float gap = 0;
   for (size_t i = 0; i < kBodyPartCount; ++i) {
     gap = std::max(gap, Angle(a.parts[i].turn, b.parts[i].turn));
@@ -26,7 +26,7 @@ TEST(Clip, LoopsJoinUpAndOneShotsSettleAtRest) {
     if (clip.loops) {
       EXPECT_LT(PoseGap(clip.Evaluate(0), clip.Evaluate(clip.duration - 1e-4)), 1.0f);
     } else {
-      EXPECT_LT(PoseGap(clip.Evaluate(clip.duration), Pose{}), 1.0f);
+      EXPECT_LT(PoseGap(clip.Evaluate(clip.duration), BodyPose{}), 1.0f);
       EXPECT_EQ(clip.Evaluate(clip.duration), clip.Evaluate(clip.duration + 5));
     }
     // No frame of any clip turns a part by a non-unit quaternion or a NaN.

@@ -111,7 +111,7 @@ TEST(MediaResources, TheLabelPopsAndSettlesBackEveryTime) {
     }
     EXPECT_GT(peak, 1.2f);
     EXPECT_EQ(label.StateName(), "Still");
-    EXPECT_EQ(label.CurrentPose(), Pose{});
+    EXPECT_EQ(label.CurrentPose(), BodyPose{});
   }
 }
 

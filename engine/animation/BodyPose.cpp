@@ -1,4 +1,4 @@
-#include "engine/animation/Pose.h"
+#include "engine/animation/BodyPose.h"
 
 namespace pt {
 
@@ -18,13 +18,13 @@ std::optional<BodyPart> FindBodyPart(std::string_view name) {
   return std::nullopt;
 }
 
-void Pose::Turn(BodyPart p, float pitch, float yaw, float roll) {
+void BodyPose::Turn(BodyPart p, float pitch, float yaw, float roll) {
   (*this)[p].turn = Quat::Euler(pitch, yaw, roll);
 }
 
-Pose Blend(const Pose& a, const Pose& b, float t) {
+BodyPose Blend(const BodyPose& a, const BodyPose& b, float t) {
   t = Clamp01(t);
-  Pose out;
+  BodyPose out;
   for (size_t i = 0; i < kBodyPartCount; ++i) {
     out.parts[i].offset = Lerp(a.parts[i].offset, b.parts[i].offset, t);
     out.parts[i].turn = Slerp(a.parts[i].turn, b.parts[i].turn, t);

@@ -39,17 +39,17 @@ struct PartPose {
   bool operator==(const PartPose&) const = default;
 };
 
-struct Pose {
+struct BodyPose {
   std::array<PartPose, kBodyPartCount> parts{};
 
   PartPose& operator[](BodyPart p) { return parts[static_cast<size_t>(p)]; }
   const PartPose& operator[](BodyPart p) const { return parts[static_cast<size_t>(p)]; }
-  bool operator==(const Pose&) const = default;
+  bool operator==(const BodyPose&) const = default;
   // Turns a part by Euler angles in degrees (pitch x, yaw y, roll z).
   void Turn(BodyPart p, float pitch, float yaw = 0, float roll = 0);
 };
 
 // a at t = 0, b at t = 1; offsets and scales lerp, turns slerp.
-Pose Blend(const Pose& a, const Pose& b, float t);
+BodyPose Blend(const BodyPose& a, const BodyPose& b, float t);
 
 }  // namespace pt
