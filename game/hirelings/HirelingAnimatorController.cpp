@@ -1,0 +1,36 @@
+#include "game/hirelings/HirelingAnimatorController.h"
+
+#include "engine/core/SceneObject.h"
+
+namespace pt {
+
+void HirelingAnimatorController::Reflect(TypeBuilder<HirelingAnimatorController>& t) {
+  t.Field("navMesh", &HirelingAnimatorController::navMesh)
+      .Field("animator", &HirelingAnimatorController::animator)
+      .Field("isMoving", &HirelingAnimatorController::isMoving)
+      .Method("ArrestAnim", &HirelingAnimatorController::ArrestAnim);
+}
+
+void HirelingAnimatorController::OnCreate() {
+  navMesh = Ref<NavAgent>(GetComponent<NavAgent>());
+  SceneObject* model = Object().Child(0);
+  animator = Ref<AnimationController>(model ? model->GetComponent<AnimationController>() : nullptr);
+}
+
+void HirelingAnimatorController::OnTick() {
+  float s = navMesh ? navMesh->Velocity().Length() : 0;
+  if (isMoving && s < 0.1f) {
+    isMoving = false;
+    if (animator) animator->SetBool("isRunning", false);
+  }
+  if (!isMoving && s >= 0.1f) {
+    isMoving = true;
+    if (animator) animator->SetBool("isRunning", true);
+  }
+}
+
+void HirelingAnimatorController::ArrestAnim() {
+  if (animator) animator->SetTrigger("ArrestAttack");
+}
+
+}  // namespace pt

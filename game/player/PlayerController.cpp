@@ -1,0 +1,101 @@
+#include "game/player/PlayerController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsService.h"
+#include "engine/store/ProgressStore.h"
+#include "game/game_state/ProgressKeys.h"
+
+namespace pt {
+
+void PlayerController::Reflect(TypeBuilder<PlayerController>& t) {
+  t.Field("disablePlayerControl", &PlayerController::disablePlayerControl)
+      .Field("charController", &PlayerController::charController)
+      .Field("joystick", &PlayerController::joystick)
+      .Field("speed", &PlayerController::speed)
+      .Field("turnSmoothCoef", &PlayerController::turnSmoothCoef)
+      .Field("speedIncreaseCoefficient", &PlayerController::speedIncreaseCoefficient)
+      .Property("SpeedUpgrade", &PlayerController::SpeedUpgrade, &PlayerController::SetSpeedUpgrade)
+      .Field("turnSmoothVelocity", &PlayerController::turnSmoothVelocity)
+      .Field("vertical", &PlayerController::vertical)
+      .Field("horizontal", &PlayerController::horizontal)
+      .Field("direction", &PlayerController::direction)
+      .Field("gravityForce", &PlayerController::gravityForce)
+      .Field("currentGravityForce", &PlayerController::currentGravityForce)
+      .Field("ABTestExtraSpeed", &PlayerController::ABTestExtraSpeed);
+}
+
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+  target = current + DeltaAngle(current, target);
+  smoothTime = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * dt;
+  float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float change = current - target;
+  float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * k;
+  float result = target + (change + temp) * k;
+  // No overshoot: stop at the target.
+  if ((target - current > 0) == (result > target)) {
+    result = target;
+    velocity = 0;
+  }
+  return result;
+}
+
+void PlayerController::OnCreate() {
+  gravityForce = GetScene()->Service<PhysicsService>().Gravity();
+  charController = Ref<CharacterMover>(GetComponent<CharacterMover>());
+  if (ProgressStore* store = GetRuntime().GetService<ProgressStore>())
+    speedUpgrade_ = store->GetInt(ProgressKeys::kSpeed, 0);
+}
+
+void PlayerController::OnEnable() {
+  joystick.Enable();
+}
+
+void PlayerController::OnDisable() {
+  joystick.Disable();
+}
+
+void PlayerController::OnTick() {
+  float dt = GetTime().delta;
+  MovementStep(dt);
+  GravityStep(dt);
+}
+
+void PlayerController::MovementStep(float dt) {
+  horizontal = joystick.ReadValue<Vec2>().x;
+  vertical = joystick.ReadValue<Vec2>().y;
+  Vec3 raw{horizontal, 0, vertical};
+  direction = raw.Length() < 0.00001f ? Vec3{} : raw.Normalized();
+  if (disablePlayerControl) {
+    horizontal = vertical = 0;
+    direction = {};
+  }
+  if (direction.Length() < 0.1f) return;
+
+  float heading = std::atan2(direction.x, direction.z) * 57.29578f + kHeadingOffset;
+  SceneObject& o = Object();
+  float yaw = SmoothDampAngle(o.EulerAngles().y, heading, turnSmoothVelocity, turnSmoothCoef, dt);
+  o.SetRotation(Quat::Euler(0, yaw, 0));
+
+  Vec3 walk = (Quat::Euler(0, heading, 0) * Vec3::Forward()).Normalized();
+  float walkSpeed = ABTestExtraSpeed + speed + speedIncreaseCoefficient * float(speedUpgrade_);
+  if (charController) charController->Move(walk * walkSpeed * dt);
+}
+
+void PlayerController::GravityStep(float dt) {
+  if (!charController) return;
+  if (!charController->IsGrounded()) {
+    currentGravityForce += gravityForce * dt;
+    charController->Move(currentGravityForce * dt);
+  } else {
+    currentGravityForce = {};
+  }
+}
+
+}  // namespace pt
