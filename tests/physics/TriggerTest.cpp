@@ -192,6 +192,28 @@ INSTANTIATE_TEST_SUITE_P(Breaks, TriggerBreakTest,
                            return std::string(info.param.name);
                          });
 
+// Changing a body's layer, motion or size while it overlaps keeps the pair: steps go on, with
+// no exit and no second enter.
+TEST(TriggerKeepTest, ChangesThatKeepThePair) {
+  struct Change {
+    const char* name;
+    void (*apply)(PhysicsWorld&, BodyId solid);
+  } changes[] = {
+      {"layer", [](PhysicsWorld& w, BodyId s) { w.SetLayer(s, 3); }},
+      {"to dynamic", [](PhysicsWorld& w, BodyId s) { w.SetMotion(s, Motion::Dynamic); }},
+      {"size", [](PhysicsWorld& w, BodyId s) { w.SetShape(s, Shape::Capsule(0.6f, 2), {}); }},
+      {"gravity off", [](PhysicsWorld& w, BodyId s) { w.SetGravityEnabled(s, false); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    InsideFixture f;
+    ASSERT_EQ(f.StepPhases(2), "Es|s|");
+    c.apply(f.world, f.solid);
+    EXPECT_EQ(f.Pending(), "");
+    EXPECT_EQ(f.StepPhases(2), "s|s|");
+  }
+}
+
 // A collider spawned inside a trigger and switched off before any step never enters, whether
 // it was created off or switched off right after, on either side.
 TEST(TriggerSpawnTest, SpawnedInsideAndDisabledAtOnceNeverEnters) {
