@@ -253,11 +253,14 @@ struct ComponentScene {
   }
 };
 
-void BM_PhysicsServiceStep(benchmark::State& state) {
-  ComponentScene scene;
+template <class S>
+void BM_Step(benchmark::State& state) {
+  S scene;
   for (auto _ : state) scene.FixedStep();
 }
-BENCHMARK(BM_PhysicsServiceStep)->Unit(benchmark::kMicrosecond);
+// Through the scene's physics service, and straight on Bullet.
+BENCHMARK_TEMPLATE(BM_Step, ComponentScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Step, BareScene)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsWorldStep(benchmark::State& state) {
   OurScene scene;
@@ -272,12 +275,6 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
   state.counters["grounded"] = grounded / (n * kMovers);
 }
 BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
-
-void BM_BareBulletStep(benchmark::State& state) {
-  BareScene scene;
-  for (auto _ : state) scene.FixedStep();
-}
-BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 
 // Both scenes step in turn within each iteration, so machine noise hits them alike. Argument 0
 // leaves the bare movers without their ground probe: one sweep each, a floor no mover reaches.

@@ -53,8 +53,7 @@ struct BodyRec {
   std::vector<uint32_t> joints;
   btTransform moveFrom;
   btTransform moveTo;
-  // Movers only: the capsule grown by the snap distance, probing for ground and overlap.
-  std::unique_ptr<btCapsuleShape> probeShape;
+  // Movers only: a stand-in for the capsule in contact tests, placed where the move got to.
   std::unique_ptr<btCollisionObject> probe;
 };
 
@@ -141,6 +140,7 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> scratch;
   std::vector<TriggerEvent> events;
   mutable std::vector<uint32_t> overlapScratch;
+  std::vector<btCollisionObject*> moverScratch;
 };
 
 }  // namespace pt

@@ -39,20 +39,33 @@ struct MoverSweep : btCollisionWorld::ConvexResultCallback {
   bool hit = false;
 };
 
-// Contacts of the mover's probe (its capsule grown by the snap distance): the deepest ground
-// below it and the push that takes it out of anything it overlaps.
+// Solids the mover may touch: bounding boxes within the snap distance of its capsule.
+struct MoverCandidates : btBroadphaseAabbCallback {
+  MoverCandidates(const PhysicsWorld::Impl& w, const BodyRec& self,
+                  std::vector<btCollisionObject*>& out)
+      : world(w), mover(self), found(out) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() >= 0 && world.BlocksMover(mover, world.Slot(o))) found.push_back(o);
+    return true;
+  }
+  const PhysicsWorld::Impl& world;
+  const BodyRec& mover;
+  std::vector<btCollisionObject*>& found;
+};
+
+// Closest points between the mover's capsule and one solid, up to the snap distance: the
+// nearest ground below it and the push that takes it out of what it overlaps. Separated
+// shapes need no penetration solver, which keeps a walk over flat ground cheap.
 struct MoverContacts : btCollisionWorld::ContactResultCallback {
-  MoverContacts(const PhysicsWorld::Impl& w, const BodyRec& self) : world(w), mover(self) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o->getUserIndex() >= 0 && world.BlocksMover(mover, world.Slot(o));
+  explicit MoverContacts(const btCollisionObject* self) : probe(self) {
+    m_closestDistanceThreshold = kMoverSnap;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
-    // The normal points from the other body to the probe.
-    btVector3 n =
-        w0->getCollisionObject() == mover.probe.get() ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-    float distance = cp.getDistance() + kMoverSnap;
+    // The normal points from the other body to the mover.
+    btVector3 n = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    float distance = cp.getDistance();
     if (distance > kMoverSnap) return 0;
     if (distance < 0) push += n * -distance;
     if (n.y() > kGroundNormalY && distance < groundDistance) {
@@ -68,8 +81,7 @@ struct MoverContacts : btCollisionWorld::ContactResultCallback {
     groundDistance = kMoverSnap;
     groundNormal.setValue(0, 1, 0);
   }
-  const PhysicsWorld::Impl& world;
-  const BodyRec& mover;
+  const btCollisionObject* probe;
   btVector3 push{0, 0, 0};
   bool ground = false;
   float groundDistance = kMoverSnap;
@@ -118,9 +130,8 @@ BodyId PhysicsWorld::CreateMover(const MoverDef& def) {
   BodyId id = impl_->NewBody(body);
   BodyRec& rec = impl_->bodies[id.slot];
   rec.isMover = true;
-  rec.probeShape = std::make_unique<btCapsuleShape>(radius + kMoverSnap, height - 2 * radius);
   rec.probe = std::make_unique<btCollisionObject>();
-  rec.probe->setCollisionShape(rec.probeShape.get());
+  rec.probe->setCollisionShape(rec.btShape.get());
   rec.probe->setUserIndex(-1);
   return id;
 }
@@ -164,11 +175,18 @@ MoveResult PhysicsWorld::Move(BodyId id, Vec3 displacement) {
   }
 
   // Out of whatever moved into the mover, then look for ground just below.
-  MoverContacts contacts(w, rec);
+  MoverContacts contacts(rec.probe.get());
+  std::vector<btCollisionObject*>& near = w.moverScratch;
   for (int pass = 0; pass < kDepenetrationPasses; pass++) {
     contacts.Reset();
-    rec.probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
-    w.world->contactTest(rec.probe.get(), contacts);
+    btTransform at(btQuaternion::getIdentity(), pos);
+    rec.probe->setWorldTransform(at);
+    btVector3 lo, hi, snap(kMoverSnap, kMoverSnap, kMoverSnap);
+    capsule->getAabb(at, lo, hi);
+    near.clear();
+    MoverCandidates candidates(w, rec, near);
+    w.broadphase->aabbTest(lo - snap, hi + snap, candidates);
+    for (btCollisionObject* o : near) w.world->contactPairTest(rec.probe.get(), o, contacts);
     if (contacts.push.length2() < 1e-8f) break;
     pos += contacts.push;
   }

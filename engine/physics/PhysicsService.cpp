@@ -65,14 +65,14 @@ std::deque<PhysicsSettings>& InstalledSettings() {
   return settings;
 }
 
+// A project without physics settings, or with broken ones (reported), gets the defaults.
 const bool kInstaller = Content::AddInstaller([](Runtime& runtime, const Content& content) {
   const Json& block = content.Settings("physics");
-  if (block.is_null()) return;
   PhysicsSettings settings;
   std::string error;
-  if (!settings.Load(block, runtime.Layers(), error)) {
+  if (!block.is_null() && !settings.Load(block, runtime.Layers(), error)) {
     Log::Error(content.Root() + "/project.json: /settings/physics" + error);
-    return;
+    settings = PhysicsSettings();
   }
   runtime.SetService<PhysicsSettings>(&InstalledSettings().emplace_back(settings));
 });

@@ -404,7 +404,6 @@ void PhysicsWorld::RemoveBody(BodyId id) {
   rec->body.reset();
   rec->btShape.reset();
   rec->probe.reset();
-  rec->probeShape.reset();
   rec->alive = false;
   rec->movedThisStep = false;
   impl_->freeBodies.push_back(id.slot);

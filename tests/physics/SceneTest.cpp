@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -583,6 +587,42 @@ TEST(PhysicsSettingsTest, LoadsGravityAndIgnoredLayerPairs) {
     EXPECT_FALSE(bad.Load(Json::parse(c.json), layers, err)) << c.json;
     EXPECT_NE(err.find(c.error), std::string::npos) << err;
   }
+}
+
+// The project file's settings reach every scene's physics; a broken block is one error line
+// naming the file and the path, and the defaults stay.
+TEST_F(PhysicsSceneTest, ProjectSettingsReachTheScenesPhysics) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("pt-physics-" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  std::unique_ptr<Scene> scene;
+  auto open = [&](const std::string& settings) {
+    std::ofstream(root / "project.json")
+        << R"({"buildList": ["a.json"], "layers": ["Default", "Character", "Coin"],
+               "settings": {"physics": )"
+        << settings << "}}";
+    Content content;
+    std::string error;
+    EXPECT_TRUE(content.Open(root.string(), error)) << error;
+    content.Install(world.runtime);
+    scene = std::make_unique<Scene>(world.runtime, 1, "S");
+    return &PhysicsService::Of(*scene);
+  };
+  PhysicsService* p =
+      open(R"({"gravity": [0, -3, 0], "ignoreCollisions": [["Character", "Coin"]]})");
+  EXPECT_EQ(p->Gravity(), (Vec3{0, -3, 0}));
+  EXPECT_FALSE(p->World().Collisions().Collides(1, 2));
+  world.log.Clear();
+  p = open(R"({"ignoreCollisions": [["Character", "Coins"]]})");
+  EXPECT_EQ(world.log.CountLevel(LogLevel::Error), 1);
+  EXPECT_TRUE(
+      world.log.Contains("project.json: /settings/physics/ignoreCollisions/0/1: unknown "
+                         "layer \"Coins\""));
+  EXPECT_EQ(p->Gravity(), (Vec3{0, -9.81f, 0}));
+  EXPECT_TRUE(p->World().Collisions().Collides(1, 2));
+  scene.reset();
+  world.runtime.SetSceneFactory(nullptr);
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -97,108 +97,31 @@ const Shape kCapsule = Shape::Capsule(0.5f, 2.0f);
 const Shape kBall = Shape::Sphere(0.3f);
 const Shape kCrate = Shape::Box({0.6f, 0.6f, 0.6f});
 
-INSTANTIATE_TEST_SUITE_P(
-    Passes, TriggerPassTest,
-    ::testing::Values(
-        // 3 m/s through a 2 m box: overlap while |x| < 1.5, i.e. 1.5 m / 0.06 m per step.
-        PassCase{"CapsulePass",
-                 kCapsule,
-                 Motion::Kinematic,
-                 Drive::SetPose,
-                 {-4.01f, 1, 0},
-                 {3, 0, 0},
-                 {2, 2, 2},
-                 Motion::Static,
-                 {0, 1, 0},
-                 {},
-                 150,
-                 50},
-        PassCase{"MoverWalksThrough",
-                 kCapsule,
-                 Motion::Kinematic,
-                 Drive::Mover,
-                 {-4.01f, 1, 0},
-                 {3, 0, 0},
-                 {2, 2, 2},
-                 Motion::Static,
-                 {0, 1, 0},
-                 {},
-                 150,
-                 50},
-        PassCase{"StaticTeleported",
-                 kCrate,
-                 Motion::Static,
-                 Drive::SetPose,
-                 {-3.005f, 1, 0.2f},
-                 {2, 0, 0},
-                 {2, 2, 2},
-                 Motion::Static,
-                 {0, 1, 0},
-                 {},
-                 150,
-                 -1},
-        // Passes the box's corner 0.1 m away: the bounding boxes overlap, the shapes never do.
-        PassCase{"GrazesCornerNoEvents",
-                 kCapsule,
-                 Motion::Kinematic,
-                 Drive::SetPose,
-                 {-1, 1, 3.8485f},
-                 {3, 0, -3},
-                 {2, 2, 2},
-                 Motion::Static,
-                 {0, 1, 0},
-                 {},
-                 100,
-                 0},
-        PassCase{"ThinTriggerFast",
-                 kBall,
-                 Motion::Kinematic,
-                 Drive::SetPose,
-                 {-2.01f, 1, 0},
-                 {15, 0, 0},
-                 {0.1f, 2, 2},
-                 Motion::Static,
-                 {0, 1, 0},
-                 {},
-                 20,
-                 -1},
-        PassCase{"StandsStillInside",
-                 kCapsule,
-                 Motion::Kinematic,
-                 Drive::SetPose,
-                 {0.2f, 1, 0},
-                 {},
-                 {2, 2, 2},
-                 Motion::Static,
-                 {0, 1, 0},
-                 {},
-                 10,
-                 10},
-        PassCase{"StaticInsideStatic",
-                 kCrate,
-                 Motion::Static,
-                 Drive::SetPose,
-                 {0.2f, 1, 0},
-                 {},
-                 {2, 2, 2},
-                 Motion::Static,
-                 {0, 1, 0},
-                 {},
-                 10,
-                 10},
-        PassCase{"TriggerSweepsOverStatic",
-                 kBall,
-                 Motion::Static,
-                 Drive::SetPose,
-                 {0, 0.3f, 0},
-                 {},
-                 {1, 1, 1},
-                 Motion::Kinematic,
-                 {-3.005f, 0.5f, 0},
-                 {2.5f, 0, 0},
-                 120,
-                 -1}),
+// clang-format off
+// name, solid shape, its motion, how it is driven, its start and velocity, trigger size, the
+// trigger's motion, start and velocity, steps, overlapping steps (-1: the analytic count only).
+INSTANTIATE_TEST_SUITE_P(Passes, TriggerPassTest, ::testing::Values(
+    // 3 m/s through a 2 m box: overlap while |x| < 1.5, i.e. 1.5 m / 0.06 m per step.
+    PassCase{"CapsulePass", kCapsule, Motion::Kinematic, Drive::SetPose,
+             {-4.01f, 1, 0}, {3, 0, 0}, {2, 2, 2}, Motion::Static, {0, 1, 0}, {}, 150, 50},
+    PassCase{"MoverWalksThrough", kCapsule, Motion::Kinematic, Drive::Mover,
+             {-4.01f, 1, 0}, {3, 0, 0}, {2, 2, 2}, Motion::Static, {0, 1, 0}, {}, 150, 50},
+    PassCase{"StaticTeleported", kCrate, Motion::Static, Drive::SetPose,
+             {-3.005f, 1, 0.2f}, {2, 0, 0}, {2, 2, 2}, Motion::Static, {0, 1, 0}, {}, 150, -1},
+    // Passes the box's corner 0.1 m away: the bounding boxes overlap, the shapes never do.
+    PassCase{"GrazesCornerNoEvents", kCapsule, Motion::Kinematic, Drive::SetPose,
+             {-1, 1, 3.8485f}, {3, 0, -3}, {2, 2, 2}, Motion::Static, {0, 1, 0}, {}, 100, 0},
+    PassCase{"ThinTriggerFast", kBall, Motion::Kinematic, Drive::SetPose,
+             {-2.01f, 1, 0}, {15, 0, 0}, {0.1f, 2, 2}, Motion::Static, {0, 1, 0}, {}, 20, -1},
+    PassCase{"StandsStillInside", kCapsule, Motion::Kinematic, Drive::SetPose,
+             {0.2f, 1, 0}, {}, {2, 2, 2}, Motion::Static, {0, 1, 0}, {}, 10, 10},
+    PassCase{"StaticInsideStatic", kCrate, Motion::Static, Drive::SetPose,
+             {0.2f, 1, 0}, {}, {2, 2, 2}, Motion::Static, {0, 1, 0}, {}, 10, 10},
+    PassCase{"TriggerSweepsOverStatic", kBall, Motion::Static, Drive::SetPose,
+             {0, 0.3f, 0}, {}, {1, 1, 1}, Motion::Kinematic, {-3.005f, 0.5f, 0}, {2.5f, 0, 0},
+             120, -1}),
     [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // One trigger (owner 1) with one solid (owner 2) standing inside it.
 struct InsideFixture {
@@ -268,6 +191,28 @@ INSTANTIATE_TEST_SUITE_P(Breaks, TriggerBreakTest,
                          [](const ::testing::TestParamInfo<BreakCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Changing a body's layer, motion or size while it overlaps keeps the pair: steps go on, with
+// no exit and no second enter.
+TEST(TriggerKeepTest, ChangesThatKeepThePair) {
+  struct Change {
+    const char* name;
+    void (*apply)(PhysicsWorld&, BodyId solid);
+  } changes[] = {
+      {"layer", [](PhysicsWorld& w, BodyId s) { w.SetLayer(s, 3); }},
+      {"to dynamic", [](PhysicsWorld& w, BodyId s) { w.SetMotion(s, Motion::Dynamic); }},
+      {"size", [](PhysicsWorld& w, BodyId s) { w.SetShape(s, Shape::Capsule(0.6f, 2), {}); }},
+      {"gravity off", [](PhysicsWorld& w, BodyId s) { w.SetGravityEnabled(s, false); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    InsideFixture f;
+    ASSERT_EQ(f.StepPhases(2), "Es|s|");
+    c.apply(f.world, f.solid);
+    EXPECT_EQ(f.Pending(), "");
+    EXPECT_EQ(f.StepPhases(2), "s|s|");
+  }
+}
 
 // A collider spawned inside a trigger and switched off before any step never enters, whether
 // it was created off or switched off right after, on either side.
