@@ -157,3 +157,66 @@ TEST_F(Headless, AQuitLineEndsTheRunEarly) {
 
 }  // namespace
 }  // namespace pt
+
+namespace pt {
+namespace {
+
+TEST_F(Headless, TheLoaderPicksTheSceneOfTheSample) {
+  struct Case {
+    std::string sample;
+    int scene;
+    bool controlLine;
+  } cases[] = {{"LongTutorial", 2, false}, {"", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample);
+    LaunchOptions o;
+    o.sample = c.sample;
+    o.frames = 10;
+    o.log = (dir / ("log" + c.sample + ".txt")).string();
+    o.dumpState = (dir / "d.json").string();
+    ASSERT_EQ(Run(o), 0);
+    EXPECT_EQ(Json::parse(ReadFile(dir / "d.json"))["buildIndex"], c.scene);
+    EXPECT_EQ(ReadFile(o.log).find("control group") != std::string::npos, c.controlLine);
+  }
+}
+
+TEST_F(Headless, ATouchDragWalksTheOfficerLikeTheStick) {
+  Vec3 ends[2];
+  const char* scripts[] = {"0.1 touch down 270 300\n0.2 touch move 270 330\n2.0 touch up 270 330\n",
+                           "0.1 stick 0 0.6\n2.0 stick 0 0\n"};
+  for (int i = 0; i < 2; ++i) {
+    std::ofstream(dir / "in.txt") << scripts[i];
+    LaunchOptions o;
+    o.scene = 1;
+    o.seconds = 3;
+    o.input = (dir / "in.txt").string();
+    o.dumpState = (dir / "d.json").string();
+    ASSERT_EQ(Run(o), 0);
+    Json dump = Json::parse(ReadFile(dir / "d.json"));
+    for (const Json& obj : dump["objects"])
+      if (obj["path"] == "Officer") {
+        const Json& p = obj["position"];
+        ends[i] = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+      }
+  }
+  EXPECT_GT(ends[0].z, 3);  // walked up the screen
+  EXPECT_NEAR(Distance(ends[0], ends[1]), 0, 0.1f);
+}
+
+TEST_F(Headless, PauseAndResumeReportPlayInTheAnalyticsFile) {
+  std::ofstream(dir / "in.txt") << "0.5 pause\n1.0 resume\n";
+  LaunchOptions o;
+  o.scene = 1;
+  o.seconds = 2;
+  o.input = (dir / "in.txt").string();
+  o.analytics = (dir / "analytics.jsonl").string();
+  ASSERT_EQ(Run(o), 0);
+  std::vector<std::string> events;
+  std::ifstream in(o.analytics);
+  for (std::string line; std::getline(in, line);) events.push_back(Json::parse(line)["event"]);
+  EXPECT_EQ(events, (std::vector<std::string>{"OnGameStarted", "OnGameFinished", "OnGameStarted",
+                                              "OnGameFinished"}));
+}
+
+}  // namespace
+}  // namespace pt
