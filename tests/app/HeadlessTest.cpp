@@ -183,7 +183,7 @@ TEST_F(Headless, TheLoaderPicksTheSceneOfTheSample) {
 TEST_F(Headless, ATouchDragWalksTheOfficerLikeTheStick) {
   Vec3 ends[2];
   const char* scripts[] = {"0.1 touch down 270 300\n0.2 touch move 270 330\n2.0 touch up 270 330\n",
-                           "0.1 stick 0 0.6\n2.0 stick 0 0\n"};
+                           "0.2 stick 0 0.6\n2.0 stick 0 0\n"};
   for (int i = 0; i < 2; ++i) {
     std::ofstream(dir / "in.txt") << scripts[i];
     LaunchOptions o;
