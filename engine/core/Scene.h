@@ -54,6 +54,8 @@ class Scene {
   const std::string& Name() const { return name_; }
   // False while the scene is being built: objects made then wait for Begin.
   bool IsLive() const { return live_; }
+  // True while the scene is being torn down (a scene load or shutdown).
+  bool IsUnloading() const { return unloading_; }
 
   // --- Building and spawning.
   // A new empty object; live at once unless the scene is still being built.
