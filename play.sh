@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the game. Options after play.sh go to patrol-town (see README.md).
+# On a machine with no display it plays a few minutes headless under the autopilot instead.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$#" -eq 0 ]; then
+  echo "No display here: the autopilot plays three minutes of game time headless."
+  echo "For the window, run ./play.sh on a desktop, or: xvfb-run ./play.sh --scene 1"
+  store="$(mktemp -d)/progress.db"
+  exec "$here/build/patrol-town" --content "$here/content" --headless --autopilot \
+    --scene 1 --seconds 180 --store "$store"
+fi
 exec "$here/build/patrol-town" --content "$here/content" "$@"

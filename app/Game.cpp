@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include <unistd.h>
+#include <cstdio>
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -63,6 +65,7 @@ bool Game::Start(std::string& error) {
             std::to_string(content_.SceneCount() - 1);
     return false;
   }
+  if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*this);
   if (!runtime_.LoadSceneNow(options_.scene)) {
     error = "scene " + std::to_string(options_.scene) + " failed to load";
     return false;
@@ -73,8 +76,15 @@ bool Game::Start(std::string& error) {
 void Game::Frame(float dt) {
   script_.TakeDue(runtime_.GetTime().unscaledTime, [this](const ScriptEvent& e) { Apply(e); });
   if (quitLine_) return;
+  if (autopilot_) autopilot_->Update();
   runtime_.Frame(dt);
   ++framesRun_;
+  if (autopilot_ && options_.headless && runtime_.GetTime().unscaledTime >= nextStatus_) {
+    // A live line on a terminal; one line every ten seconds of game time in a log.
+    bool live = isatty(STDERR_FILENO);
+    nextStatus_ += live ? 0.5 : 10.0;
+    std::fprintf(stderr, live ? "\r%s" : "%s\n", autopilot_->Status().c_str());
+  }
 }
 
 void Game::Apply(const ScriptEvent& e) {
@@ -136,6 +146,8 @@ int Game::RunHeadless() {
 void Game::Finish() {
   if (finished_) return;
   finished_ = true;
+  if (autopilot_ && options_.headless && isatty(STDERR_FILENO))
+    std::fprintf(stderr, "\r%s\n", autopilot_->Status().c_str());
   runtime_.Quit();
   if (store_) store_->Checkpoint();
   if (!options_.dumpState.empty()) WriteDump(options_.dumpState);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Autopilot.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "engine/audio/AudioOutput.h"
@@ -45,6 +46,8 @@ class Game {
   ProgressStore& Store() { return *store_; }
   Platform& GetPlatform() { return *platform_; }
   PublisherServices& Publisher() { return *publisher_; }
+  // The built-in player, under --autopilot.
+  Autopilot* GetAutopilot() { return autopilot_.get(); }
   const LaunchOptions& Options() const { return options_; }
   const Content& GetContent() const { return content_; }
 
@@ -61,6 +64,8 @@ class Game {
   std::unique_ptr<DesktopPlatform> platform_;
   std::unique_ptr<PublisherServices> publisher_;
   InputScript script_;
+  std::unique_ptr<Autopilot> autopilot_;
+  double nextStatus_ = 0;
   long long framesRun_ = 0;
   bool finished_ = false;
   bool quitLine_ = false;

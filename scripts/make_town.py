@@ -101,10 +101,12 @@ def town():
     # The four crime scenes of the first map, each a group of its criminals.
     car = {"name": "Car", "position": [0, 0, 0], "components": [
         {"type": "BoxCollider", "size": [2, 1.3, 4], "center": [0, 0.65, 0]},
+        {"type": "NavObstacle", "size": [2, 1.3, 4], "center": [0, 0.65, 0]},
         mesh("Box", [2, 1, 4], "Car", [0, 0.6, 0]),
         mesh("Box", [1.8, 0.7, 2], "Glass", [0, 1.35, -0.2])]}
     safe = {"name": "Safe", "position": [0, 0, 0], "components": [
         {"type": "BoxCollider", "size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]},
+        {"type": "NavObstacle", "size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]},
         mesh("Box", [1.2, 1.2, 1.2], "Criminal", [0, 0.6, 0])]}
     jewels = {"name": "Jewels", "position": [0, 0, 0], "components": [
         mesh("Sphere", [0.5, 0.5, 0.5], "Jewel", [0, 0.8, 0])]}
