@@ -199,7 +199,7 @@ TEST_F(Headless, ATouchDragWalksTheOfficerLikeTheStick) {
         ends[i] = {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
       }
   }
-  EXPECT_GT(ends[0].z, 3);  // walked up the screen
+  EXPECT_GT(ends[0].z, -27);  // walked up the screen from the station at z -30
   EXPECT_NEAR(Distance(ends[0], ends[1]), 0, 0.1f);
 }
 
