@@ -1,5 +1,6 @@
 #include "game/criminals/EnemyMovement.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/criminals/BonusCriminalPatrol.h"
 #include "game/criminals/EmojiHandler.h"
@@ -37,7 +38,10 @@ void EnemyMovement::FindTargetAndFollow(SceneObject* targetObject) {
   if (isCriminal && navMeshAgent) navMeshAgent->SetEnabled(true);
   if (navMeshAgent) navMeshAgent->stoppingDistance = 1;
   isDefault_ = false;
-  SceneObject* line = GetScene()->FindWithTag(targetObject ? kHirelingLineTag : kOfficerLineTag);
+  const char* lineTag = targetObject ? kHirelingLineTag : kOfficerLineTag;
+  SceneObject* line = GetScene()->FindWithTag(lineTag);
+  // Without his line he still follows, straight behind whoever arrested him.
+  if (!line) Log::Warning(std::string("no object tagged \"") + lineTag + "\" for the file");
   criminalList = Ref<SceneObject>(line);
   if (line && Object().Parent() != line) Object().SetParent(line);
   int i = Object().SiblingIndex();

@@ -182,3 +182,25 @@ TEST(BonusSpawner, ComesBackThirtySecondsAfterTheLoss) {
 
 }  // namespace
 }  // namespace pt
+
+namespace pt {
+namespace {
+
+TEST(MissingLine, IsOneLogLineAndTheArrestedStillFollows) {
+  test::World world;
+  world.Load([](Scene& s) {
+    s.CreateObject("Officer").SetTag("Player");
+    SceneObject& p = s.CreateObject("Person");
+    p.AddComponent<NavAgent>();
+    p.AddComponent<EmojiHandler>();
+    p.AddComponent<EnemyMovement>();
+  });
+  EnemyMovement& m = *world.scene().FindFirst<EnemyMovement>();
+  world.log.Clear();
+  m.FindTargetAndFollow(nullptr);
+  EXPECT_EQ(world.log.CountLevel(LogLevel::Warning), 1);
+  EXPECT_EQ(m.Target(), world.scene().Find("Officer"));
+}
+
+}  // namespace
+}  // namespace pt
