@@ -56,9 +56,13 @@ def criminal(x, z, yaw=0):
     return {"name": "Criminal", "template": "criminal", "position": [x, 0, z], "rotation": [0, yaw, 0]}
 
 
-def crime_scene(name, x, z, props, criminals):
+def victim(x, z, yaw=0):
+    return {"name": "Victim", "template": "victim", "position": [x, 0, z], "rotation": [0, yaw, 0]}
+
+
+def crime_scene(name, x, z, props, criminals, victims=()):
     return {"name": name, "position": [x, 0, z],
-            "children": props + [criminal(*c) for c in criminals]}
+            "children": props + [criminal(*c) for c in criminals] + [victim(*v) for v in victims]}
 
 
 def route(number, points):
@@ -111,10 +115,12 @@ def town():
     jewels = {"name": "Jewels", "position": [0, 0, 0], "components": [
         mesh("Sphere", [0.5, 0.5, 0.5], "Jewel", [0, 0.8, 0])]}
     objs += [
-        crime_scene("Jewel Store Robbery", -31, 14, [jewels], [(0, -1.5, 90), (0.5, 1.5, 90)]),
-        crime_scene("Street Scene", 10, 6, [], [(0, 0, 180), (2, 0.5, 200)]),
-        crime_scene("Car Theft", -10, -6, [car], [(2, 0), (-2, 1, 30)]),
-        crime_scene("Bank Heist", 31, -14, [safe], [(-1.5, -1.5, 270), (-1.5, 1.5, 270), (0, 2.5, 300)]),
+        crime_scene("Jewel Store Robbery", -31, 14, [jewels], [(0, -1.5, 90), (0.5, 1.5, 90)],
+                    [(-2.5, 0, 90)]),
+        crime_scene("Street Scene", 10, 6, [], [(0, 0, 180), (2, 0.5, 200)], [(1, -2, 0)]),
+        crime_scene("Car Theft", -10, -6, [car], [(2, 0), (-2, 1, 30)], [(3, 3, 220)]),
+        crime_scene("Bank Heist", 31, -14, [safe], [(-1.5, -1.5, 270), (-1.5, 1.5, 270), (0, 2.5, 300)],
+                    [(1.5, -2.5, 300)]),
     ]
     objs += [
         route(1, [(-24, -24), (-24, 24), (-6, 24), (-6, -24)]),
@@ -122,6 +128,13 @@ def town():
         innocent("Innocent", -24, -20, 1),
         innocent("Innocent", -6, 20, 1),
         innocent("Innocent", 20, -24, 2),
+        {"name": "PathBonus", "tag": "PathBonus", "children": [
+            {"name": "Waypoint", "position": p} for p in
+            [[-30, 0, -30], [-30, 0, 30], [30, 0, 30], [30, 0, -30]]]},
+        {"name": "Bonus Spawn", "position": [30, 0, 30]},
+        {"name": "Bonus Criminals", "components": [
+            {"type": "BonusCriminalSpawner", "spawnPoint": "Bonus Spawn",
+             "bonusCriminal": "bonus_criminal", "hasSpawned": False, "counter": 20}]},
     ]
     return objs
 
