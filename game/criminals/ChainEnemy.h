@@ -1,15 +1,26 @@
 #pragma once
-// Ties an arrested person's rope to the one in front of him (being built out).
+// Ties an arrested person to the one ahead of him in his line (at the front, to his arrester)
+// with his rope, ending at the one ahead's weight.
 
 #include "engine/core/Component.h"
+#include "game/criminals/Rope.h"
+#include "game/criminals/Weight.h"
 
 namespace pt {
 
 class ChainEnemy : public Component {
   PT_COMPONENT(ChainEnemy)
  public:
-  // Ties the rope; chainer is the hireling who arrested him, or null for the officer.
-  void ChainThisEnemy(SceneObject* chainer) { (void)chainer; }
+  Ref<Rope> rope;      // found among his descendants at the first use when not set
+  Ref<Weight> weigth;  // the weight the rope was last tied to
+
+  // Called by the arrest once he has joined his line. chainer: the arresting hireling, null for
+  // the officer. Nothing is tied when he has no rope or the one ahead no weight.
+  void ChainThisEnemy(SceneObject* chainer);
+
+  static void Reflect(TypeBuilder<ChainEnemy>& t) {
+    t.Field("rope", &ChainEnemy::rope).Field("weigth", &ChainEnemy::weigth);
+  }
 };
 
 }  // namespace pt

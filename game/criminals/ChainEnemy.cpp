@@ -1,0 +1,23 @@
+#include "game/criminals/ChainEnemy.h"
+
+#include "engine/core/Scene.h"
+
+namespace pt {
+
+void ChainEnemy::ChainThisEnemy(SceneObject* chainer) {
+  SceneObject& self = Object();
+  SceneObject* line = self.Parent();
+  int i = line ? self.SiblingIndex() : 0;
+  SceneObject* ahead = nullptr;
+  if (i > 0) {
+    ahead = line->Child(i - 1);
+  } else {
+    ahead = chainer ? chainer : GetScene()->FindWithTag("Player");
+  }
+  weigth = Ref<Weight>(ahead ? ahead->GetComponentInChildren<Weight>() : nullptr);
+  // A rope destroyed by the trial reads as none: the fresh one fitted since is found instead.
+  if (!rope) rope = Ref<Rope>(self.GetComponentInChildren<Rope>());
+  if (rope && weigth) rope->GenerateRope(*weigth);
+}
+
+}  // namespace pt

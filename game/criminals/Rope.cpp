@@ -1,0 +1,36 @@
+#include "game/criminals/Rope.h"
+
+#include "engine/core/Scene.h"
+#include "engine/physics/HingeJoint.h"
+#include "game/criminals/Weight.h"
+
+namespace pt {
+
+void Rope::Reflect(TypeBuilder<Rope>& t) {
+  t.Field("hook", &Rope::hook)
+      .Field("linkTemplate", &Rope::linkTemplate)
+      .Field("links", &Rope::links)
+      .Validate([](const Rope& r) -> std::string {
+        if (r.links != kLinks) return "links: a rope always has 9 links";
+        return {};
+      });
+}
+
+void Rope::GenerateRope(Weight& weight) {
+  if (built_ || !linkTemplate) return;
+  built_ = true;
+  Rigidbody* prev = hook.Get();
+  for (int k = 0; k < links; ++k) {
+    SceneObject* link = GetScene()->Spawn(linkTemplate, &Object());
+    if (!link) return;
+    if (auto* joint = link->GetComponent<HingeJoint>()) joint->connectedBody = Ref<Rigidbody>(prev);
+    Rigidbody* rb = link->GetComponent<Rigidbody>();
+    if (k < links - 1) {
+      prev = rb;
+    } else if (rb) {
+      weight.ConnectRopeEnd(*rb);
+    }
+  }
+}
+
+}  // namespace pt

@@ -1,0 +1,16 @@
+#include "game/criminals/Weight.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/HingeJoint.h"
+
+namespace pt {
+
+void Weight::ConnectRopeEnd(Rigidbody& endRB) {
+  auto& joint = Object().AddComponent<HingeJoint>();
+  joint.autoConfigureConnectedAnchor = false;
+  joint.connectedBody = Ref<Rigidbody>(endRB);
+  joint.anchor = Vec3::Zero();
+  joint.connectedAnchor = Vec3::Zero();
+}
+
+}  // namespace pt

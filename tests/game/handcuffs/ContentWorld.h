@@ -1,0 +1,50 @@
+#pragma once
+// A test world on the game's own content: its layers, materials and templates, with scenes
+// built in code around them.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/content/Content.h"
+#include "engine/core/Runtime.h"
+#include "tests/support/World.h"
+
+namespace pt::test {
+
+class ContentWorld {
+ public:
+  ContentWorld() {
+    std::string error;
+    EXPECT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
+    content.Install(world.runtime);
+    world.runtime.SetSceneFactory([this](Runtime& rt, int index) {
+      auto scene = std::make_unique<Scene>(rt, index, "Test");
+      if (build_) build_(*scene);
+      return scene;
+    });
+  }
+  // A template of the content by name; fails the test if it doesn't load.
+  Template Get(const std::string& name) {
+    std::string error;
+    Template t = world.runtime.FindTemplate(name, error);
+    EXPECT_TRUE(t) << error;
+    return t;
+  }
+  Scene& Load(std::function<void(Scene&)> build) {
+    build_ = std::move(build);
+    world.runtime.LoadSceneNow(1);
+    return world.scene();
+  }
+  Scene& scene() { return world.scene(); }
+
+  Content content;  // outlives the runtime that calls back into it
+  World world;
+
+ private:
+  std::function<void(Scene&)> build_;
+};
+
+}  // namespace pt::test
