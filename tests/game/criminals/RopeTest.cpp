@@ -22,7 +22,7 @@ namespace {
 class Ropes : public testing::Test {
  protected:
   void SetUp() override {
-    Template weight = cw.Get("Weight"), rope = cw.Get("Rope");
+    Template weight = cw.Get("weight"), rope = cw.Get("rope");
     cw.Load([=](Scene& s) {
       s.CreateObject("GameManager").AddComponent<GameManager>().ropeClone = rope;
       SceneObject& officer = s.CreateObject("Officer");
@@ -185,7 +185,7 @@ TEST_F(Ropes, AReleasedPersonGetsAFreshRopeForHisNextArrest) {
 }
 
 TEST_F(Ropes, ALinkBelowTheGroundIsPutBackInPlaceOnTheNextFrame) {
-  SceneObject& link = *cw.scene().Spawn(cw.Get("RopeLink"), {}, Quat());
+  SceneObject& link = *cw.scene().Spawn(cw.Get("rope_link"), {}, Quat());
   link.GetComponent<HingeJoint>()->SetEnabled(false);  // loose, and weightless
   Body(link)->useGravity = false;
   struct Case {

@@ -26,8 +26,8 @@ class Stack : public testing::Test {
   void TearDown() override { Vibration::Bind(nullptr); }
 
   HandcuffPositionHandler& Load(int initial, std::vector<Vec3> loose = {}) {
-    Template cuff = cw.Get("Handcuff"), stack = cw.Get("HandcuffStack");
-    Template destroyer = cw.Get("HandcuffDestroyer");
+    Template cuff = cw.Get("handcuff"), stack = cw.Get("handcuff_stack");
+    Template destroyer = cw.Get("handcuff_destroyer");
     cw.Load([=](Scene& s) {
       auto& gm = s.CreateObject("GameManager").AddComponent<GameManager>();
       gm.hancuffOn = true;
@@ -131,7 +131,7 @@ TEST_F(Stack, AHandcuffJoiningFliesToTheNextSlotWithOneVibration) {
     EXPECT_EQ(calls[0].channel, c.channel);
     EXPECT_EQ(calls[0].value, c.safeVibrate ? 0 : 50);
     // A judge's or the upgrade spot's handcuff joins the same way.
-    SceneObject* given = cw.scene().Spawn(cw.Get("Handcuff"), {-5, 0, 5}, Quat());
+    SceneObject* given = cw.scene().Spawn(cw.Get("handcuff"), {-5, 0, 5}, Quat());
     h.TakeHandcuff(*given);
     EXPECT_EQ(h.handcuffs.size(), 6u);
     EXPECT_EQ(given->Parent(), &Child("CollectedHandcuffs"));
