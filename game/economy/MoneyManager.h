@@ -1,21 +1,41 @@
 #pragma once
-// The money balance (being built out: the label, its pop, the store).
+// The player's money: one balance, stored under "Money" at every change, shown on the label
+// tagged "MoneyText" with a "Pop", and felt as a vibration whenever it goes down. Payers and
+// payees find the first MoneyManager of the scene and change the balance only through Money.
 
+#include "engine/animation/AnimationController.h"
 #include "engine/core/Component.h"
+#include "engine/input/InputAction.h"
+#include "engine/ui/Text.h"
 
 namespace pt {
 
 class MoneyManager : public Component {
   PT_COMPONENT(MoneyManager)
  public:
-  int Money() const { return money_; }
-  void SetMoney(int value) { money_ = value; }
-  static void Reflect(TypeBuilder<MoneyManager>& t) {
-    t.Property("Money", &MoneyManager::Money, &MoneyManager::SetMoney);
-  }
+  Ref<Text> moneyText;                      // found on creation by the label's tag
+  Ref<AnimationController> moneyAnimation;  // on the label's object; has the trigger "Pop"
+  InputAction increaseMoneyInput;           // development shortcut: +200 each time performed
+
+  // The balance.
+  int Money() const { return money; }
+  // Stores, shows and signals the new balance; callers write the current balance plus or minus
+  // an amount. Before creation (loading, template copies) it only takes the value.
+  void SetMoney(int value);
+
+  static void Reflect(TypeBuilder<MoneyManager>& t);
+  static constexpr const char* kLabelTag = "MoneyText";
+  static constexpr const char* kPopTrigger = "Pop";
+  static constexpr int kShortcutAmount = 200;
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnStart() override;
 
  private:
-  int money_ = 0;
+  int money = 0;
 };
 
 }  // namespace pt

@@ -1,0 +1,110 @@
+#include "game/economy/Money.h"
+
+#include <cmath>
+
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "game/economy/MoneyManager.h"
+#include "game/game_state/GameManager.h"
+#include "game/game_state/Vibration.h"
+
+namespace pt {
+
+void Money::Reflect(TypeBuilder<Money>& t) {
+  t.Field("rotSpeed", &Money::rotSpeed)
+      .Field("amount", &Money::amount)
+      .Field("deliveryTime", &Money::deliveryTime)
+      .Field("jumpCoefficient", &Money::jumpCoefficient)
+      .Field("currentCounter", &Money::currentCounter)
+      .Field("yTarget", &Money::yTarget)
+      .Field("isFlying", &Money::isFlying)
+      .Property("target", &Money::TargetRef, &Money::SetTargetRef)
+      .Field("capsuleCollider", &Money::capsuleCollider)
+      .Field("rb", &Money::rb)
+      .Field("isRotating", &Money::isRotating)
+      .Field("targetSet", &Money::targetSet)
+      .Field("initialPos", &Money::initialPos)
+      .Field("collected", &Money::collected)
+      .Method("DisableRB", &Money::DisableRB)
+      .Validate([](const Money& m) -> std::string {
+        if (m.amount.size() < 2) return "amount: needs the smallest and the largest base value";
+        if (m.amount[0] > m.amount[1]) return "amount: the smallest value is above the largest";
+        return {};
+      });
+}
+
+void Money::OnCreate() {
+  deliveryTime *= 0.5f;
+}
+
+void Money::SetTarget(SceneObject* landingPoint) {
+  target = Ref<SceneObject>(landingPoint);
+  isFlying = true;
+}
+
+void Money::DisableRB() {
+  isRotating = false;
+}
+
+int Money::RollValue(const std::vector<int>& amount, int incomeLevel, Random& random) {
+  if (amount.size() < 2) return 0;
+  float f = 1 + kIncomeStep * float(incomeLevel);
+  int low = int(f * float(amount[0]));
+  int high = int(f * float(amount[1]));
+  return random.Range(low, high + 1);
+}
+
+void Money::OnTick() {
+  SceneObject& coin = Object();
+  float dt = GetTime().delta;
+  if (isRotating) {
+    coin.SetLocalRotation((coin.LocalRotation() * Quat::Euler(0, rotSpeed * dt, 0)).Normalized());
+  }
+  if (!isFlying) return;
+  SceneObject* spot = target.Get();
+  // A landing spot that went away mid-flight: come down where the coin is.
+  if (!spot) {
+    Land(coin.Position());
+    return;
+  }
+  if (!targetSet) {
+    initialPos = coin.Position();
+    yTarget = spot->Position().y + jumpCoefficient;
+    targetSet = true;
+  }
+  currentCounter += dt;
+  float t = currentCounter / deliveryTime;
+  Vec3 p = spot->Position();
+  if (t >= 1) {
+    Land(p);
+    return;
+  }
+  float u = Clamp01(t);
+  float s = std::sin(kPi * t);
+  float y = t <= 0.5f ? Lerp(initialPos.y, yTarget, Clamp01(s)) : Lerp(yTarget, p.y, Clamp01(1 - s));
+  coin.SetPosition({Lerp(initialPos.x, p.x, u), y, Lerp(initialPos.z, p.z, u)});
+}
+
+void Money::Land(Vec3 at) {
+  targetSet = false;
+  currentCounter = 0;
+  Object().SetPosition(at);
+  isFlying = false;
+  if (rb) rb->isKinematic = false;
+  if (capsuleCollider) capsuleCollider->SetEnabled(true);
+  Invoke("DisableRB", kSpinAfterLanding);
+}
+
+void Money::OnTriggerEnter(Collider& other) {
+  if (collected || !other.Object().CompareTag("Player")) return;
+  collected = true;
+  Runtime& rt = GetRuntime();
+  int value = RollValue(amount, GameManager::moneyLevel, rt.GetRandom());
+  if (MoneyManager* manager = GetScene()->FindFirst<MoneyManager>()) {
+    manager->SetMoney(manager->Money() + value);
+  }
+  Feedback::MediumImpact(rt);
+  GetScene()->Destroy(Object());
+}
+
+}  // namespace pt

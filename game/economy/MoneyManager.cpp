@@ -1,0 +1,58 @@
+#include "game/economy/MoneyManager.h"
+
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/store/ProgressStore.h"
+#include "game/game_state/ProgressKeys.h"
+#include "game/game_state/Vibration.h"
+
+namespace pt {
+
+void MoneyManager::Reflect(TypeBuilder<MoneyManager>& t) {
+  t.Field("money", &MoneyManager::money)
+      .Field("moneyText", &MoneyManager::moneyText)
+      .Field("moneyAnimation", &MoneyManager::moneyAnimation)
+      .Field("increaseMoneyInput", &MoneyManager::increaseMoneyInput)
+      .Property("Money", &MoneyManager::Money, &MoneyManager::SetMoney);
+}
+
+void MoneyManager::OnCreate() {
+  moneyText.Reset();
+  moneyAnimation.Reset();
+  if (SceneObject* label = GetScene()->FindWithTag(kLabelTag)) {
+    moneyText = Ref<Text>(label->GetComponent<Text>());
+    moneyAnimation = Ref<AnimationController>(label->GetComponent<AnimationController>());
+  }
+}
+
+void MoneyManager::OnEnable() {
+  increaseMoneyInput.Enable();
+}
+
+void MoneyManager::OnDisable() {
+  increaseMoneyInput.Disable();
+}
+
+void MoneyManager::OnStart() {
+  ProgressStore* store = GetRuntime().GetService<ProgressStore>();
+  SetMoney(store ? store->GetInt(ProgressKeys::kMoney, 0) : 0);
+  increaseMoneyInput.OnPerformed(
+      [this](const InputActionEvent&) { SetMoney(money + kShortcutAmount); });
+}
+
+void MoneyManager::SetMoney(int value) {
+  money = value;
+  if (!IsCreated()) return;
+  Runtime& rt = GetRuntime();
+  ProgressStore* store = rt.GetService<ProgressStore>();
+  // A fall is measured against what is stored, so the first set at start never vibrates.
+  int stored = store ? store->GetInt(ProgressKeys::kMoney, 0) : 0;
+  if (stored > money) Feedback::DeviceVibration(rt);
+  if (store) store->SetInt(ProgressKeys::kMoney, money);
+  if (!moneyText) return;
+  moneyText->text = std::to_string(money);
+  if (moneyAnimation) moneyAnimation->SetTrigger(kPopTrigger);
+}
+
+}  // namespace pt
