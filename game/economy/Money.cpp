@@ -81,7 +81,8 @@ void Money::OnTick() {
   }
   float u = Clamp01(t);
   float s = std::sin(kPi * t);
-  float y = t <= 0.5f ? Lerp(initialPos.y, yTarget, Clamp01(s)) : Lerp(yTarget, p.y, Clamp01(1 - s));
+  float y =
+      t <= 0.5f ? Lerp(initialPos.y, yTarget, Clamp01(s)) : Lerp(yTarget, p.y, Clamp01(1 - s));
   coin.SetPosition({Lerp(initialPos.x, p.x, u), y, Lerp(initialPos.z, p.z, u)});
 }
 

@@ -15,10 +15,10 @@ class Random;
 class Money : public Component {
   PT_COMPONENT(Money)
  public:
-  float rotSpeed = 100;       // degrees per second about the coin's own vertical axis
-  std::vector<int> amount;    // base value range, smallest and largest, inclusive
-  float deliveryTime = 1.0f;  // flight seconds as configured; halved on creation
-  float jumpCoefficient = 2;  // apex height above the landing spot's height at take-off
+  float rotSpeed = 100;                  // degrees per second about the coin's own vertical axis
+  std::vector<int> amount;               // base value range, smallest and largest, inclusive
+  float deliveryTime = 1.0f;             // flight seconds as configured; halved on creation
+  float jumpCoefficient = 2;             // apex height above the landing spot's height at take-off
   Ref<CapsuleCollider> capsuleCollider;  // off in flight, switched on at landing
   Ref<Rigidbody> rb;                     // kinematic in flight, handed to physics at landing
 

@@ -16,7 +16,8 @@ void JudgeAnimatorController::Reflect(TypeBuilder<JudgeAnimatorController>& t) {
 void JudgeAnimatorController::OnCreate() {
   criminalList = Ref<SceneObject>(GetScene()->FindWithTag(EnemyMovement::kOfficerLineTag));
   SceneObject* figure = Object().ChildCount() > 0 ? Object().Child(0) : nullptr;
-  animator = Ref<AnimationController>(figure ? figure->GetComponent<AnimationController>() : nullptr);
+  animator =
+      Ref<AnimationController>(figure ? figure->GetComponent<AnimationController>() : nullptr);
   SetAnimatorSpeed(0);
 }
 

@@ -161,7 +161,8 @@ void LineupCriminals::ArrestCriminal(SceneObject& currentCriminal) {
     movement->SetTarget(policeWanPosition.Get());
   }
   if (!GameManager::costumeChange) {
-    if (auto* arrest = currentCriminal.GetComponent<CriminalArrestHandler>()) arrest->ChangeCostume();
+    if (auto* arrest = currentCriminal.GetComponent<CriminalArrestHandler>())
+      arrest->ChangeCostume();
   }
   DestroyRope(currentCriminal);
   GetScene()->Destroy(currentCriminal, kConvictGone);

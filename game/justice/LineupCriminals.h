@@ -26,9 +26,9 @@ class LineupCriminals : public Component {
   float waitTimer = 2.0f;                        // deliberation seconds; halved at start
   Ref<SceneObject> policeWanPosition;            // where the convicted walk before they vanish
 
-  Ref<SceneObject> queuedCriminals;    // the queue holder; its children are the queued, front first
-  std::vector<Ref<SceneObject>> queue;  // the standing places, front first
-  Ref<SceneObject> criminalList;        // the officer's line
+  Ref<SceneObject> queuedCriminals;  // the queue holder; its children are the queued, front first
+  std::vector<Ref<SceneObject>> queue;    // the standing places, front first
+  Ref<SceneObject> criminalList;          // the officer's line
   Ref<SceneObject> hirelingCriminalList;  // the hirelings' line; may be absent
   Ref<SceneObject> grayPart;              // the bar frame, shown only while the bar runs
   float currentTimer = 0;
@@ -52,10 +52,10 @@ class LineupCriminals : public Component {
   static constexpr const char* kQueueHolderPrefix = "QueuedCriminals";
   static constexpr const char* kQueueTagPrefix = "Queue";
   static constexpr const char* kEmptyQueueError = "s?rada su?lu yok";
-  static constexpr float kLeadIn = 1.5f;           // seconds for the queue to walk into place
-  static constexpr float kPauseAfterVerdict = 1;   // seconds
-  static constexpr float kConvictGone = 3;         // seconds from verdict to removal
-  static constexpr float kArrestableAgain = 8;     // seconds from release
+  static constexpr float kLeadIn = 1.5f;          // seconds for the queue to walk into place
+  static constexpr float kPauseAfterVerdict = 1;  // seconds
+  static constexpr float kConvictGone = 3;        // seconds from verdict to removal
+  static constexpr float kArrestableAgain = 8;    // seconds from release
   static constexpr Vec3 kRopeCloneOffset{0, 0.8f, 0};
   static constexpr int kRopeCloneSiblingIndex = 3;
 

@@ -61,8 +61,8 @@ class Balance : public Economy {
     Load([&](Scene& s) {
       if (withLabel) s.Spawn(label);
       MoneyManager& m = s.CreateObject("Balance").AddComponent<MoneyManager>();
-      m.increaseMoneyInput = InputAction("increase", InputActionType::Button,
-                                         {InputBinding::Control("<Keyboard>/m")});
+      m.increaseMoneyInput =
+          InputAction("increase", InputActionType::Button, {InputBinding::Control("<Keyboard>/m")});
     });
   }
   Text& Label() { return *Manager().moneyText; }
