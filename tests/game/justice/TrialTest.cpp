@@ -213,10 +213,10 @@ TEST_F(Trial, ThreeCriminalsAreTriedOneEveryTwoSeconds) {
     int before = Holder().ChildCount();
     world.Step();
     double t = Clock() - start;
-    if (verdicts.empty() && t > 2.4) {
-      for (int i = 0; i < 3; ++i) {
+    if (verdicts.size() == 1 && t > 4.4 && Holder().ChildCount() == 2) {
+      for (int i = 0; i < 2; ++i) {
         EXPECT_LT(Distance(Holder().Child(i)->Position(), Lineup().queue[i]->Position()), 0.3f)
-            << "each walked to his place";
+            << "the rest stepped forward to place " << i;
       }
     }
     if (Holder().ChildCount() < before) {
