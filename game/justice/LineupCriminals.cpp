@@ -8,6 +8,7 @@
 #include "game/criminals/EmojiHandler.h"
 #include "game/criminals/EnemyMovement.h"
 #include "game/criminals/Patrol.h"
+#include "game/criminals/Rope.h"
 #include "game/game_state/GameManager.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/publisher/PublisherServices.h"
@@ -17,7 +18,8 @@ namespace {
 
 // A tried person's rope goes with his verdict: the first one found, on him or below him.
 void DestroyRope(SceneObject& person) {
-  (void)person;
+  if (Rope* rope = person.GetComponentInChildren<Rope>(true))
+    person.GetScene()->Destroy(rope->Object());
 }
 
 }  // namespace

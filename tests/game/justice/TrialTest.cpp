@@ -11,6 +11,7 @@
 #include "game/criminals/EmojiHandler.h"
 #include "game/criminals/EnemyMovement.h"
 #include "game/criminals/Patrol.h"
+#include "game/criminals/Rope.h"
 #include "game/economy/Money.h"
 #include "game/economy/MoneyManager.h"
 #include "game/game_state/GameManager.h"
@@ -42,19 +43,14 @@ class Trial : public testing::Test {
     std::string error;
     EXPECT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
     content.Install(world.runtime);
-    std::vector<std::unique_ptr<SceneObject>> rope;
-    rope.push_back(std::make_unique<SceneObject>("Rope"));
-    ropeClone = world.runtime.Templates().Add("test-rope", std::move(rope));
-    std::vector<std::unique_ptr<SceneObject>> cuff;
-    cuff.push_back(std::make_unique<SceneObject>("Cuff"));
-    handcuff = world.runtime.Templates().Add("test-handcuff", std::move(cuff));
   }
   ~Trial() override {
     GameManager::isHandcuffsOn = false;
     GameManager::costumeChange = false;
   }
 
-  static SceneObject& AddPerson(Scene& s, const std::string& name, Vec3 at, bool criminal) {
+  static SceneObject& AddPerson(Scene& s, const std::string& name, Vec3 at, bool criminal,
+                                const Template& rope) {
     SceneObject& p = s.CreateObject(name);
     p.SetPosition(at);
     SceneObject& model = s.CreateObject("Model", &p);
@@ -68,12 +64,13 @@ class Trial : public testing::Test {
     p.AddComponent<EnemyMovement>();
     p.AddComponent<CriminalArrestHandler>();
     if (!criminal) p.AddComponent<Patrol>().pathCode = 1;
+    s.Spawn(rope, &p);
     return p;
   }
 
   void Make(Options o) {
-    Template judge = Find("judge");
-    Template rope = ropeClone, cuff = handcuff;
+    Template judge = Find("judge"), rope = Find("Rope"), cuff = Find("Handcuff");
+    Template stack = Find("HandcuffStack");
     world.runtime.SetSceneFactory([=](Runtime& rt, int index) {
       auto scene = std::make_unique<Scene>(rt, index, "Test");
       Scene& s = *scene;
@@ -87,7 +84,6 @@ class Trial : public testing::Test {
       gm.isCostumeChange = o.costumeChange;
       gm.ropeClone = rope;
       gm.handcuffGameObject = cuff;
-      s.CreateObject("Stack").AddComponent<HandcuffPositionHandler>();
       s.CreateObject("Balance").AddComponent<MoneyManager>();
       s.CreateObject("Arrow").AddComponent<Arrow>();
       s.CreateObject("Line").SetTag("Criminals");
@@ -96,6 +92,7 @@ class Trial : public testing::Test {
       officer.SetTag("Player");
       officer.SetPosition(kAway);
       officer.AddComponent<BoxCollider>();
+      s.Spawn(stack, &officer);
       SceneObject& hireling = s.CreateObject("Hireling");
       hireling.SetTag("Hireling");
       hireling.SetPosition(kHirelingAway);
@@ -116,10 +113,10 @@ class Trial : public testing::Test {
       for (Vec3 p : {Vec3{-15, 0, -15}, Vec3{-15, 0, -5}})
         s.CreateObject("Waypoint", &route).SetPosition(p);
       for (int i = 0; i < o.criminals; ++i) {
-        AddPerson(s, "C" + std::to_string(i), {-8.0f + 2 * float(i), 0, -4}, true);
+        AddPerson(s, "C" + std::to_string(i), {-8.0f + 2 * float(i), 0, -4}, true, rope);
       }
       for (int i = 0; i < o.innocents; ++i) {
-        AddPerson(s, "I" + std::to_string(i), {8.0f + 2 * float(i), 0, -4}, false);
+        AddPerson(s, "I" + std::to_string(i), {8.0f + 2 * float(i), 0, -4}, false, rope);
       }
       return scene;
     });
@@ -165,7 +162,6 @@ class Trial : public testing::Test {
 
   Content content;
   test::World world;
-  Template ropeClone, handcuff;
 };
 
 TEST_F(Trial, TheCueShowsWhileTheOfficersLineHasSomeone) {
@@ -246,12 +242,15 @@ TEST_F(Trial, AConvictWalksToTheVanInPrisonClothesAndGoesThreeSecondsLater) {
   Make({.criminals = 1});
   Arrest({"C0"});
   Ref<SceneObject> c0(Obj("C0"));
+  Ref<SceneObject> rope(Obj("C0").FindChild("Rope"));
+  ASSERT_TRUE(rope);
   Enter(Obj("Officer"));
   world.Step(int(2.5f * 60));
   ASSERT_TRUE(c0);
   EXPECT_EQ(c0->Parent(), nullptr);
   EXPECT_EQ(c0->GetComponent<EnemyMovement>()->Target(), S().Find("PoliceVan"));
   EXPECT_TRUE(c0->FindChild("Emoji")->ActiveSelf());
+  EXPECT_FALSE(rope) << "his rope goes with the verdict";
   EXPECT_EQ(c0->GetComponent<CriminalArrestHandler>()->criminalRenderer->material->name, "P");
   std::vector<Money*> coins;
   S().FindAll(coins);
@@ -352,6 +351,7 @@ TEST_F(Trial, AReleasedInnocentPatrolsAndCanBeArrestedAgainAfterEightSeconds) {
   Arrest({"I0"});
   SceneObject& innocent = Obj("I0");
   CriminalArrestHandler& arrest = *innocent.GetComponent<CriminalArrestHandler>();
+  Ref<SceneObject> oldRope(innocent.FindChild("Rope"));
   Enter(Obj("Officer"));
   world.Step(int(2.5f * 60));
   ASSERT_EQ(innocent.Parent(), nullptr) << "tried";
@@ -361,9 +361,13 @@ TEST_F(Trial, AReleasedInnocentPatrolsAndCanBeArrestedAgainAfterEightSeconds) {
   EXPECT_TRUE(innocent.GetComponent<Patrol>()->IsPatrolling());
   EXPECT_EQ(Movement("I0").navMeshAgent->speed, 2);
   EXPECT_TRUE(innocent.FindChild("Emoji")->ActiveSelf());
-  // A fresh rope, fourth child, above his head.
-  SceneObject* rope = innocent.FindChild("Rope");
-  ASSERT_NE(rope, nullptr);
+  // A fresh rope in place of the old one: his fourth child, above his head, not yet built.
+  EXPECT_FALSE(oldRope);
+  std::vector<Rope*> ropes;
+  innocent.GetComponentsInChildren(ropes, true);
+  ASSERT_EQ(ropes.size(), 1u);
+  EXPECT_FALSE(ropes[0]->IsBuilt());
+  SceneObject* rope = &ropes[0]->Object();
   EXPECT_EQ(rope->SiblingIndex(), 3);
   EXPECT_EQ(Distance(rope->LocalPosition(), {0, 0.8f, 0}), 0);
   EXPECT_TRUE(arrest.IsArrested());
