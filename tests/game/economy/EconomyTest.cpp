@@ -57,7 +57,7 @@ class Balance : public Economy {
  protected:
   // A balance with (or without) the game's money label.
   void Make(bool withLabel) {
-    Template label = Find("money-label");
+    Template label = Find("money_label");
     Load([&](Scene& s) {
       if (withLabel) s.Spawn(label);
       MoneyManager& m = s.CreateObject("Balance").AddComponent<MoneyManager>();

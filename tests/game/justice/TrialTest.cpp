@@ -69,8 +69,8 @@ class Trial : public testing::Test {
   }
 
   void Make(Options o) {
-    Template judge = Find("judge"), rope = Find("Rope"), cuff = Find("Handcuff");
-    Template stack = Find("HandcuffStack");
+    Template judge = Find("judge"), rope = Find("rope"), cuff = Find("handcuff");
+    Template stack = Find("handcuff_stack");
     world.runtime.SetSceneFactory([=](Runtime& rt, int index) {
       auto scene = std::make_unique<Scene>(rt, index, "Test");
       Scene& s = *scene;
