@@ -52,8 +52,13 @@ def tree(x, z):
         mesh("Sphere", [1.8, 1.8, 1.8], "Tree", [0, 2.1, 0])]}
 
 
+# Every person carries a rope and a weight for the file behind the officer.
+ROPE = [{"template": "rope"}, {"template": "weight"}]
+
+
 def criminal(x, z, yaw=0):
-    return {"name": "Criminal", "template": "criminal", "position": [x, 0, z], "rotation": [0, yaw, 0]}
+    return {"name": "Criminal", "template": "criminal", "position": [x, 0, z], "rotation": [0, yaw, 0],
+            "components": [{"type": "ChainEnemy"}], "children": ROPE}
 
 
 def victim(x, z, yaw=0):
@@ -72,7 +77,37 @@ def route(number, points):
 
 def innocent(name, x, z, path):
     return {"name": name, "template": "innocent", "position": [x, 0, z],
-            "components": [{"type": "Patrol", "pathCode": path}]}
+            "components": [{"type": "Patrol", "pathCode": path}, {"type": "ChainEnemy"}],
+            "children": ROPE}
+
+
+def judges():
+    """Three judges before the courthouse, each with its queue holder and five standing places."""
+    children = []
+    for code, x in ((1, -9), (2, 0), (3, 9)):
+        children += [
+            {"name": "Judge " + str(code), "template": "judge", "position": [x, 0, 32],
+             "rotation": [0, 180, 0],
+             "components": [{"type": "LineupCriminals", "judgeCode": code,
+                             "policeWanPosition": "PoliceVan/Door"}]},
+            {"name": "QueuedCriminals" + str(code)},
+            {"name": "Queue " + str(code), "tag": "Queue" + str(code),
+             "children": [{"name": "Place", "position": [x + dx, 0, 30.2]} for dx in (-2, -1, 0, 1, 2)]},
+        ]
+    return {"name": "Judges", "children": children}
+
+
+def police_van():
+    return {"name": "PoliceVan", "position": [-21, 0, 32], "rotation": [0, 90, 0], "components": [
+        {"type": "BoxCollider", "size": [2.2, 2, 4.5], "center": [0, 1, 0]},
+        {"type": "NavObstacle", "size": [2.2, 2, 4.5], "center": [0, 1, 0]},
+        mesh("Box", [2.2, 1.8, 4.5], "PoliceVan", [0, 1.1, 0])],
+        "children": [
+            {"name": "Windows", "position": [0, 1.55, 1.2],
+             "components": [mesh("Box", [2.24, 0.5, 1.4], "Glass", None, False)]},
+            {"name": "Stripe", "position": [0, 0.9, 0],
+             "components": [mesh("Box", [2.24, 0.25, 4.52], "Police", None, False)]},
+            {"name": "Door", "position": [1.8, 0, -1]}]}
 
 
 def town():
@@ -141,21 +176,31 @@ def town():
 
 def gameplay(name, extra_speed=None):
     officer = {"name": "Officer", "template": "officer", "position": [0, 1.02, -30],
-               "children": [{"name": "Arrow Pivot", "position": [0, 1.6, 0], "children": [
-                   {"name": "Arrow", "position": [0, 0, 1.3], "components": [
-                       mesh("Cone", [0.5, 0.5, 0.9], "Arrow", None, False),
-                       {"type": "Arrow", "judge": "Courthouse"}]}]}]}
+               "children": [
+                   {"template": "handcuff_stack"},
+                   {"template": "weight", "position": [0, -0.2, -0.3]},
+                   {"template": "handcuff_destroyer"},
+                   {"name": "Arrow Pivot", "position": [0, 1.6, 0], "children": [
+                       {"name": "Arrow", "position": [0, 0, 1.3], "components": [
+                           mesh("Cone", [0.5, 0.5, 0.9], "Arrow", None, False),
+                           {"type": "Arrow", "judge": "Judges/Judge 2"}]}]}]}
     if extra_speed is not None:
         officer["components"] = [{"type": "PlayerController", "ABTestExtraSpeed": extra_speed}]
     objs = [
         {"name": "GameManager", "components": [
-            {"type": "GameManager", "hancuffOn": False, "isCostumeChange": True,
-             "restartKey": "<Keyboard>/r"}]},
+            {"type": "GameManager", "hancuffOn": True, "isCostumeChange": False,
+             "handcuffGameObject": "handcuff", "ropeClone": "rope", "restartKey": "<Keyboard>/r"}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "DirectionalLight"}]},
     ] + town() + [
         officer,
         {"name": "Criminals", "tag": "Criminals"},
         {"name": "Criminals (Hireling)", "tag": "Criminals (Hireling)"},
+        judges(),
+        police_van(),
+        {"template": "handcuff", "position": [-3, 0.1, -24]},
+        {"template": "handcuff", "position": [3, 0.1, -22]},
+        {"name": "Money Label", "template": "money_label"},
+        {"name": "Balance", "components": [{"type": "MoneyManager", "increaseMoneyInput": "<Keyboard>/m"}]},
         {"name": "Main Camera", "template": "camera_rig",
          "components": [{"type": "CameraFollow", "target": "Officer"}]},
         {"name": "Canvas", "template": "joystick_ui"},
