@@ -220,3 +220,30 @@ TEST_F(Headless, PauseAndResumeReportPlayInTheAnalyticsFile) {
 
 }  // namespace
 }  // namespace pt
+
+namespace pt {
+namespace {
+
+// The whole loop on the first map, played by the autopilot through the movement input.
+TEST_F(Headless, TheAutopilotArrestsDeliversAndCollects) {
+  LaunchOptions o;
+  o.scene = 1;
+  o.autopilot = true;
+  o.seconds = 300;
+  o.log = (dir / "log.txt").string();
+  o.dumpState = (dir / "d.json").string();
+  o.store = (dir / "s.db").string();
+  Game game(o);
+  std::string error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  LogCapture log;
+  ASSERT_EQ(game.RunHeadless(), 0);
+  EXPECT_GT(game.GetAutopilot()->Arrests(), 3);
+  EXPECT_GT(game.GetAutopilot()->Verdicts(), 3);
+  EXPECT_GT(game.Store().GetInt("Money", 0), 0);
+  EXPECT_GT(log.Count("platform: medium-impact preset"), 3);  // coins picked up
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace pt
