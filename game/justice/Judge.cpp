@@ -8,8 +8,7 @@ namespace pt {
 void Judge::Reflect(TypeBuilder<Judge>& t) {
   t.Field("coin", &Judge::coin)
       .Field("coinInitialPos", &Judge::coinInitialPos)
-      .Field("coinTargets", &Judge::coinTargets)
-      .Method("Success", &Judge::Success);
+      .Field("coinTargets", &Judge::coinTargets);
 }
 
 void Judge::Success() {

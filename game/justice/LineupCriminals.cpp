@@ -39,9 +39,7 @@ void LineupCriminals::Reflect(TypeBuilder<LineupCriminals>& t) {
       .Field("initialChildCount", &LineupCriminals::initialChildCount)
       .Field("judge", &LineupCriminals::judge)
       .Field("isTrialInProcess", &LineupCriminals::isTrialInProcess)
-      .Field("trialIndex", &LineupCriminals::trialIndex)
-      .Method("RealignDuringTrial", &LineupCriminals::RealignDuringTrial)
-      .Method("GiveHandcuffBack", &LineupCriminals::GiveHandcuffBack);
+      .Field("trialIndex", &LineupCriminals::trialIndex);
 }
 
 void LineupCriminals::OnCreate() {
