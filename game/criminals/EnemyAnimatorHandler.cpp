@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "game/criminals/EmojiHandler.h"
+#include "game/game_state/RunningAnimation.h"
 
 namespace pt {
 
@@ -25,15 +26,7 @@ void EnemyAnimatorHandler::OnTick() {
   if (!enemyMovement) return;
   // A waiting criminal keeps the animation his template gave him.
   if (enemyMovement->IsDefault() && isCriminal) return;
-  float s = enemyMovement->CriminalSpeed();
-  if (isMoving && s < 0.1f) {
-    isMoving = false;
-    if (criminalAnimator) criminalAnimator->SetBool("isRunning", false);
-  }
-  if (!isMoving && s >= 0.1f) {
-    isMoving = true;
-    if (criminalAnimator) criminalAnimator->SetBool("isRunning", true);
-  }
+  FollowRunning(enemyMovement->CriminalSpeed(), isMoving, criminalAnimator.Get());
 }
 
 void EnemyAnimatorHandler::BonusCrimibalArrested() {

@@ -1,6 +1,7 @@
 #include "game/hirelings/HirelingAnimatorController.h"
 
 #include "engine/core/SceneObject.h"
+#include "game/game_state/RunningAnimation.h"
 
 namespace pt {
 
@@ -18,15 +19,7 @@ void HirelingAnimatorController::OnCreate() {
 }
 
 void HirelingAnimatorController::OnTick() {
-  float s = navMesh ? navMesh->Velocity().Length() : 0;
-  if (isMoving && s < 0.1f) {
-    isMoving = false;
-    if (animator) animator->SetBool("isRunning", false);
-  }
-  if (!isMoving && s >= 0.1f) {
-    isMoving = true;
-    if (animator) animator->SetBool("isRunning", true);
-  }
+  FollowRunning(navMesh ? navMesh->Velocity().Length() : 0, isMoving, animator.Get());
 }
 
 void HirelingAnimatorController::ArrestAnim() {

@@ -1,6 +1,7 @@
 #include "game/player/PlayerAnimatorController.h"
 
 #include "engine/core/SceneObject.h"
+#include "game/game_state/RunningAnimation.h"
 
 namespace pt {
 
@@ -24,14 +25,7 @@ void PlayerAnimatorController::OnStart() {
 
 void PlayerAnimatorController::OnTick() {
   if (!playerController) return;
-  float moving = playerController->direction.Length();
-  if (isMoving && moving < 0.1f) {
-    isMoving = false;
-    if (playerAnimator) playerAnimator->SetBool("isRunning", false);
-  } else if (!isMoving && moving >= 0.1f) {
-    isMoving = true;
-    if (playerAnimator) playerAnimator->SetBool("isRunning", true);
-  }
+  FollowRunning(playerController->direction.Length(), isMoving, playerAnimator.Get());
 }
 
 void PlayerAnimatorController::ArrestAnim() {
