@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Game.h"
+#include "app/desktop/DesktopApp.h"
 
 int main(int argc, char** argv) {
   pt::LaunchOptions options;
@@ -20,5 +21,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
     return 2;
   }
-  return game.RunHeadless();
+  return options.headless ? game.RunHeadless() : pt::RunDesktop(game);
 }

@@ -1,0 +1,286 @@
+#include "app/desktop/DesktopApp.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/Game.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+
+namespace pt {
+namespace {
+
+const char* const kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+double Now() {
+  return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(Game& game)
+    : game_(game),
+      input_(game.Interface().input),
+      publisher_(game.Publisher()),
+      debug_(std::make_unique<DebugOverlay>()),
+      recording_(!game.Options().screenshot.empty()) {}
+
+DesktopApp::~DesktopApp() {
+  if (drawHook_) game_.GetRuntime().RemoveHook(drawHook_);
+  sound_.Close();
+  // GL objects go while their context is still current.
+  scene_.reset();
+  ui_.reset();
+  debug_.reset();
+  window_.Close();
+}
+
+bool DesktopApp::Open(std::string& error, DesktopSettings settings) {
+  const LaunchOptions& o = game_.Options();
+  WindowSettings ws;
+  ws.width = o.width;
+  ws.height = o.height;
+  ws.hidden = settings.hidden;
+  if (!window_.Open(ws, error)) return false;
+
+  std::string fontError;
+  bool fontOk = false;
+  for (const char* font : kFonts)
+    if ((fontOk = atlas_.Build(font, fontError))) break;
+  if (!fontOk) {
+    error = fontError + " (install fonts-dejavu-core)";
+    return false;
+  }
+  scene_ = std::make_unique<SceneRenderer>();
+  ui_ = std::make_unique<UiRenderer>();
+  if (!scene_->Init(error) || !ui_->Init(atlas_, error)) return false;
+  if (!debug_->Init(window_.Handle(), window_.Context(), error)) return false;
+
+  if (settings.sound) sound_.Open(game_.GetRuntime(), &game_.Publisher().GetSettingsPopup());
+  input_.BindMovementKeys();
+  input_.SetPointerSink([this](PointerEvent::Kind kind, Vec2 p) { Pointer(kind, p); });
+  drawHook_ = game_.GetRuntime().AddHook(Runtime::Phase::Draw, [this] { DrawWorld(); });
+  UpdateSizes();
+  return true;
+}
+
+void DesktopApp::UpdateSizes() {
+  int pw, ph;
+  window_.DrawableSize(width_, height_);
+  window_.PointSize(pw, ph);
+  input_.SetSizes(pw, ph, width_, height_);
+  if (width_ > 0 && height_ > 0) game_.Interface().screen = {width_, height_};
+}
+
+void DesktopApp::Pointer(PointerEvent::Kind kind, Vec2 p) {
+  // A press belongs where it went down, even if an overlay opens or closes meanwhile.
+  if (kind == PointerEvent::Kind::Down) pointerToOverlay_ = publisher_.IsModal();
+  if (pointerToOverlay_) {
+    if (kind == PointerEvent::Kind::Down) publisher_.PointerDown(p);
+    if (kind == PointerEvent::Kind::Up) publisher_.PointerUp(p);
+    return;
+  }
+  TouchDevice& touch = game_.Interface().input.Touch();
+  if (kind == PointerEvent::Kind::Down) touch.Down(p);
+  if (kind == PointerEvent::Kind::Move) touch.Move(p);
+  if (kind == PointerEvent::Kind::Up) touch.Up(p);
+}
+
+void DesktopApp::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) {
+    input_.ReleaseAll();
+    game_.Pause();
+  } else {
+    game_.Resume();
+  }
+}
+
+void DesktopApp::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void DesktopApp::HandleEvent(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    closeRequested_ = true;
+    return;
+  }
+  if (e.type == SDL_WINDOWEVENT) {
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        closeRequested_ = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusLost_ = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusLost_ = false;
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        minimised_ = true;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+        minimised_ = false;
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdateSizes();
+        break;
+      default:
+        break;
+    }
+    // A screenshot run records whatever the window manager does.
+    if (!recording_) SetPaused(focusLost_ || minimised_);
+    return;
+  }
+  if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F1 && !e.key.repeat) {
+    debug_->Toggle();
+    return;
+  }
+  if (debug_->HandleEvent(e)) return;
+  input_.Handle(e, false);
+}
+
+void DesktopApp::DrawWorld() {
+  drewWorld_ = true;
+  if (Scene* scene = game_.GetRuntime().ActiveScene()) {
+    GatherScene(*scene, width_, height_, nullptr, list_);
+  } else {
+    list_.Clear();
+    list_.view = ViewSetup{};
+  }
+  scene_->Draw(list_, width_, height_);
+
+  // World canvases in one batch, depth-tested against the scene.
+  worldBatch_.Clear();
+  for (const WorldCanvas& wc : list_.worldCanvases) {
+    worldBatch_.SetTransform(&wc.canvasToWorld);
+    for (const UiDrawItem& item : wc.draw->items) worldBatch_.Graphic(item);
+  }
+  worldBatch_.SetTransform(nullptr);
+  ui_->Draw(worldBatch_, list_.view.ViewProjection(), true);
+
+  // Screen canvases are recorded now, while their graphics exist, and drawn after the frame.
+  screenBatch_.Clear();
+  for (const UiCanvasDraw& c : list_.canvases) {
+    if (!c.canvas->IsScreenSpace()) continue;
+    for (const UiDrawItem& item : c.items) screenBatch_.Graphic(item);
+  }
+}
+
+void DesktopApp::DrawScreen() {
+  for (const GuiLabel& label : game_.Interface().gui.Labels()) {
+    UiRect r = FromTopLeft(label.rect.x, label.rect.y, label.rect.width, label.rect.height,
+                           float(height_));
+    screenBatch_.Text(r, label.text, float(label.style.fontSize), label.style.alignment,
+                      label.style.textColor);
+  }
+  publisher_.Build(screenBatch_, width_, height_);
+  ui_->DrawScreen(screenBatch_, width_, height_);
+}
+
+void DesktopApp::Frame(float dt) {
+  double start = Now();
+  UpdateSizes();
+  window_.SetSwapInterval(game_.GetPlatform().VSync());
+  FrameStats() = {};
+  drewWorld_ = false;
+  game_.Frame(dt);
+  // A frame that ran no Draw phase (a quit line) still shows the scene.
+  if (!drewWorld_) DrawWorld();
+  DrawScreen();
+  lastDraws_ = FrameStats();
+  FrameReport report;
+  report.frameSeconds = lastFrameSeconds_;
+  report.draws = lastDraws_;
+  report.width = width_;
+  report.height = height_;
+  debug_->Draw(game_.GetRuntime(), report);
+  lastFrameSeconds_ = float(Now() - start);
+}
+
+void DesktopApp::Present() {
+  window_.Swap();
+}
+
+bool DesktopApp::Capture(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  return window_.ReadPixels(rgba, width, height);
+}
+
+bool DesktopApp::WriteScreenshot(const std::string& path, std::string& error) const {
+  std::vector<uint8_t> rgba;
+  int w, h;
+  if (!Capture(rgba, w, h)) {
+    error = path + ": can't read the frame back";
+    return false;
+  }
+  return WritePng(path, rgba, w, h, error);
+}
+
+void DesktopApp::Pace(uint64_t frameStart) {
+  int fps = game_.GetPlatform().TargetFrameRate();
+  if (fps <= 0) return;
+  double budget = 1.0 / fps;
+  double start = double(frameStart) / double(SDL_GetPerformanceFrequency());
+  // Sleep most of what is left, then wait out the last millisecond or two.
+  while (true) {
+    double left = budget - (Now() - start);
+    if (left <= 0) break;
+    if (left > 0.002) {
+      SDL_Delay(Uint32((left - 0.0015) * 1000));
+    }
+  }
+}
+
+int DesktopApp::Run() {
+  const LaunchOptions& o = game_.Options();
+  int status = 0;
+  double last = Now();
+  while (!closeRequested_ && !game_.Finished()) {
+    uint64_t frameStart = SDL_GetPerformanceCounter();
+    PumpEvents();
+    if (closeRequested_) break;
+    if (paused_) {
+      // Nothing advances while the window is away; keep showing the scene as it stands.
+      DrawWorld();
+      DrawScreen();
+      Present();
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = Now();
+      continue;
+    }
+    double now = Now();
+    float dt = recording_ ? o.dt : std::min(float(now - last), kMaxFrameDelta);
+    last = now;
+    Frame(dt);
+    if (recording_ && game_.Finished()) {
+      std::string error;
+      if (!WriteScreenshot(o.screenshot, error)) {
+        std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
+        status = 1;
+      }
+    }
+    Present();
+    if (!recording_) Pace(frameStart);
+  }
+  game_.Finish();
+  return status;
+}
+
+int RunDesktop(Game& game) {
+  DesktopApp app(game);
+  std::string error;
+  DesktopSettings settings;
+  settings.sound = game.Options().screenshot.empty();
+  if (!app.Open(error, settings)) {
+    std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
+    return 1;
+  }
+  return app.Run();
+}
+
+}  // namespace pt

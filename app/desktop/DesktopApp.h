@@ -1,0 +1,107 @@
+#pragma once
+// The window front end around a started Game: the SDL2 window and its GL ES 3 context, the
+// loop (events, a clamped frame delta, the game's frame, drawing, pacing by the frame rate and
+// vertical sync the game sets), pause and resume on focus, quit on close, the screenshot.
+//
+// Drawing happens at the runtime's Draw phase (the 3-D view, world canvases, and the screen
+// canvases recorded into a batch); after the frame come the immediate-mode labels, the
+// publisher's overlays and the debug overlay, all on top, then the swap.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/desktop/DebugOverlay.h"
+#include "app/desktop/DesktopInput.h"
+#include "app/desktop/PublisherOverlay.h"
+#include "app/desktop/RenderList.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/SdfAtlas.h"
+#include "app/desktop/SoundDevice.h"
+#include "app/desktop/UiBatch.h"
+#include "app/desktop/UiRenderer.h"
+#include "app/desktop/Window.h"
+
+union SDL_Event;
+
+namespace pt {
+
+class Game;
+
+struct DesktopSettings {
+  bool hidden = false;  // a window nobody sees (tests)
+  bool sound = true;    // open an audio device (screenshot runs and tests go without)
+};
+
+class DesktopApp {
+ public:
+  // The longest frame delta a window frame passes on (a stall or a debugger stop).
+  static constexpr float kMaxFrameDelta = 0.1f;
+
+  explicit DesktopApp(Game& game);
+  ~DesktopApp();
+  DesktopApp(const DesktopApp&) = delete;
+  DesktopApp& operator=(const DesktopApp&) = delete;
+
+  // Opens the window (the game's --window size), the renderers, the overlay and the sound.
+  // False with one line in error.
+  bool Open(std::string& error, DesktopSettings settings = {});
+  // The loop until the game finishes or the window closes; then the game's Finish. The exit
+  // status: 0, or 1 when the screenshot could not be written.
+  int Run();
+
+  // --- One turn of the loop, in pieces (Run uses these; tests drive them directly).
+  // Takes every queued SDL event.
+  void PumpEvents();
+  void HandleEvent(const SDL_Event& event);
+  // The game's frame of dt seconds and all its drawing, not yet presented.
+  void Frame(float dt);
+  void Present();
+  // The frame as drawn (top row first); before Present.
+  bool Capture(std::vector<uint8_t>& rgba, int& width, int& height) const;
+  bool WriteScreenshot(const std::string& path, std::string& error) const;
+
+  bool CloseRequested() const { return closeRequested_; }
+  bool Paused() const { return paused_; }
+  const DrawStats& LastDraws() const { return lastDraws_; }
+  const RenderList& LastRenderList() const { return list_; }
+  DebugOverlay& Overlay() { return *debug_; }
+  SoundDevice& Sound() { return sound_; }
+  Window& GetWindow() { return window_; }
+
+ private:
+  void DrawWorld();
+  void DrawScreen();
+  void Pointer(PointerEvent::Kind kind, Vec2 p);
+  void SetPaused(bool paused);
+  void UpdateSizes();
+  void Pace(uint64_t frameStart);
+
+  Game& game_;
+  Window window_;
+  SdfAtlas atlas_;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  UiBatch worldBatch_{atlas_}, screenBatch_{atlas_};
+  RenderList list_;
+  DesktopInput input_;
+  PublisherOverlay publisher_;
+  std::unique_ptr<DebugOverlay> debug_;
+  SoundDevice sound_;
+  int drawHook_ = 0;
+  int width_ = 0, height_ = 0;
+  bool drewWorld_ = false;
+  // A screenshot run is a recording: steps of --dt as fast as it goes, never paused.
+  bool recording_ = false;
+  bool closeRequested_ = false;
+  bool paused_ = false, focusLost_ = false, minimised_ = false;
+  bool pointerToOverlay_ = false;
+  float lastFrameSeconds_ = 0;
+  DrawStats lastDraws_;
+};
+
+// patrol-town's window mode: opens the front end on a started game and runs it. The exit
+// status (1 with a line on standard error when no window could be opened).
+int RunDesktop(Game& game);
+
+}  // namespace pt

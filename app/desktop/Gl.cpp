@@ -1,0 +1,103 @@
+#include "app/desktop/Gl.h"
+
+#include <vector>
+
+namespace pt {
+namespace {
+
+GLuint Compile(GLenum kind, const char* body, std::string& error) {
+  std::string source = std::string("#version 300 es\nprecision highp float;\n") + body;
+  GLuint s = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(size_t(length > 1 ? length : 1));
+    glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
+    error =
+        std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+DrawStats gStats;
+
+}  // namespace
+
+GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+DrawStats& FrameStats() {
+  return gStats;
+}
+
+void DrawTrianglesInstanced(GLsizei indexCount, GLenum indexType, GLsizei instances) {
+  if (indexCount <= 0 || instances <= 0) return;
+  glDrawElementsInstanced(GL_TRIANGLES, indexCount, indexType, nullptr, instances);
+  gStats.drawCalls++;
+  gStats.instances += instances;
+  gStats.triangles += indexCount / 3 * instances;
+}
+
+void DrawTriangles(GLsizei vertexCount, GLint first) {
+  if (vertexCount <= 0) return;
+  glDrawArrays(GL_TRIANGLES, first, vertexCount);
+  gStats.drawCalls++;
+  gStats.triangles += vertexCount / 3;
+}
+
+void DrawIndexed(GLsizei indexCount, GLenum indexType, const void* offset) {
+  if (indexCount <= 0) return;
+  glDrawElements(GL_TRIANGLES, indexCount, indexType, offset);
+  gStats.drawCalls++;
+  gStats.triangles += indexCount / 3;
+}
+
+StreamBuffer::~StreamBuffer() {
+  if (id_) glDeleteBuffers(1, &id_);
+}
+
+GLuint StreamBuffer::Id() {
+  if (!id_) glGenBuffers(1, &id_);
+  return id_;
+}
+
+void StreamBuffer::Upload(GLenum target, const void* data, size_t bytes) {
+  glBindBuffer(target, Id());
+  if (bytes > capacity_) {
+    capacity_ = bytes + bytes / 2;
+    glBufferData(target, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes) glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+}
+
+}  // namespace pt

@@ -1,0 +1,356 @@
+#include "app/desktop/SceneRenderer.h"
+
+#include <cstddef>
+
+namespace pt {
+namespace {
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmissive;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec4 vEmissive;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // For a rotation times a scale, R S n / s^2 = R n / s: the normal of the scaled shape.
+  mat3 basis = mat3(model);
+  vec3 s2 = max(vec3(dot(basis[0], basis[0]), dot(basis[1], basis[1]), dot(basis[2], basis[2])),
+                vec3(1e-12));
+  vNormal = basis * (aNormal / s2);
+  vWorld = world.xyz;
+  vColor = aColor;
+  vEmissive = aEmissive;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec4 vEmissive;
+uniform vec3 uLightDirection;
+uniform vec3 uLight;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uHaze;
+uniform vec2 uHazeRange;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  // Sky fill brighter from above, so tops read lighter than walls even in the shade.
+  vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uLight * diffuse * 0.5;
+  vec3 rgb = vEmissive.a > 0.5 ? vColor.rgb : vColor.rgb * light + vEmissive.rgb;
+  float haze = smoothstep(uHazeRange.x, uHazeRange.y, distance(vWorld, uEye));
+  fragColor = vec4(mix(rgb, uHaze, haze * 0.85), vColor.a);
+}
+)";
+
+// A triangle that covers the screen, from gl_VertexID alone.
+const char* kFullscreenVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.55))
+                        : mix(uHorizon, uGround, min(-dir.y * 5.0, 1.0));
+  fragColor = vec4(c, 0.0);
+}
+)";
+
+const char* kBlobVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenter;
+layout(location = 2) in vec4 aAxes;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+out float vStrength;
+void main() {
+  vec2 offset = aAxes.xy * aCorner.x + aAxes.zw * aCorner.y;
+  vLocal = aCorner;
+  vStrength = aCenter.w;
+  gl_Position = uViewProjection * vec4(aCenter.x + offset.x, aCenter.y, aCenter.z + offset.y, 1.0);
+}
+)";
+
+const char* kBlobFragment = R"(
+in vec2 vLocal;
+in float vStrength;
+uniform float uShadow;
+out vec4 fragColor;
+void main() {
+  float r = length(vLocal);
+  float a = vStrength * uShadow * (1.0 - smoothstep(0.3, 1.0, r));
+  fragColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+const char* kDarkenFragment = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
+
+Vec3 Rgb(Color c) {
+  return {c.r, c.g, c.b};
+}
+
+Vec3 Mix(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
+
+void Uniform(GLuint program, const char* name, Vec3 v) {
+  glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
+
+void Uniform(GLuint program, const char* name, const Mat4& m) {
+  glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m);
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (GpuMesh& m : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vertices);
+    glDeleteBuffers(1, &m.indices);
+  }
+  for (GLuint p : {lit_, sky_, blob_, darken_})
+    if (p) glDeleteProgram(p);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &blobVao_);
+  glDeleteBuffers(1, &blobCorners_);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+  lit_ = BuildProgram(kLitVertex, kLitFragment, error);
+  if (lit_) sky_ = BuildProgram(kFullscreenVertex, kSkyFragment, error);
+  if (sky_) blob_ = BuildProgram(kBlobVertex, kBlobFragment, error);
+  if (blob_) darken_ = BuildProgram(kFullscreenVertex, kDarkenFragment, error);
+  if (!darken_) return false;
+  glGenVertexArrays(1, &emptyVao_);
+
+  glGenVertexArrays(1, &blobVao_);
+  glBindVertexArray(blobVao_);
+  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glGenBuffers(1, &blobCorners_);
+  glBindBuffer(GL_ARRAY_BUFFER, blobCorners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+
+  GLint alphaBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
+                                        GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+  destinationAlpha_ = glGetError() == GL_NO_ERROR && alphaBits >= 8;
+  return true;
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::MeshFor(PrimitiveShape shape, Vec3 size) {
+  for (GpuMesh& m : meshes_)
+    if (m.shape == shape && m.size == size) return m;
+  MeshData data = MakePrimitive(shape, size);
+  GpuMesh m{shape, size};
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vertices);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glGenBuffers(1, &m.indices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  m.indexCount = GLsizei(data.indices.size());
+  for (GLuint a = 2; a < 8; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  meshes_.push_back(m);
+  return meshes_.back();
+}
+
+void SceneRenderer::DrawInstances(GpuMesh& mesh, size_t firstInstance, size_t count) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
+  size_t base = firstInstance * sizeof(Instance);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 16));
+  glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(base + offsetof(Instance, emissive)));
+  DrawTrianglesInstanced(mesh.indexCount, GL_UNSIGNED_INT, GLsizei(count));
+}
+
+void SceneRenderer::SetLitUniforms(const ViewSetup& v) {
+  glUseProgram(lit_);
+  Uniform(lit_, "uViewProjection", v.ViewProjection());
+  Uniform(lit_, "uLightDirection", v.lightDirection.Normalized());
+  Uniform(lit_, "uLight", Rgb(v.light) * v.intensity);
+  Uniform(lit_, "uAmbient", Rgb(v.ambient));
+  Uniform(lit_, "uEye", v.eye);
+  Uniform(lit_, "uHaze", Mix(Rgb(v.sky), {1, 1, 1}, 0.45f));
+  float far = v.farClip > 1 ? v.farClip : 500;
+  glUniform2f(glGetUniformLocation(lit_, "uHazeRange"), std::min(60.0f, far * 0.5f),
+              std::min(220.0f, far));
+}
+
+void SceneRenderer::DrawSky(const ViewSetup& v) {
+  glUseProgram(sky_);
+  Vec3 sky = Rgb(v.sky);
+  Uniform(sky_, "uInverseViewProjection", v.ViewProjection().Inverse());
+  Uniform(sky_, "uEye", v.eye);
+  Uniform(sky_, "uZenith", sky * 0.82f);
+  Uniform(sky_, "uHorizon", Mix(sky, {1, 1, 1}, 0.45f));
+  Uniform(sky_, "uGround", Mix(sky, {0.55f, 0.75f, 0.45f}, 0.7f));
+  glBindVertexArray(emptyVao_);
+  DrawTriangles(3);
+}
+
+void SceneRenderer::DrawBlobs(const RenderList& list) {
+  if (list.blobs.empty()) return;
+  blobBuffer_.Upload(GL_ARRAY_BUFFER, list.blobs.data(), list.blobs.size() * sizeof(Blob));
+  glBindVertexArray(blobVao_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Blob),
+                        reinterpret_cast<void*>(offsetof(Blob, center)));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Blob),
+                        reinterpret_cast<void*>(offsetof(Blob, axisX)));
+  glVertexAttribDivisor(2, 1);
+  glUseProgram(blob_);
+  Uniform(blob_, "uViewProjection", list.view.ViewProjection());
+  glUniform1f(glGetUniformLocation(blob_, "uShadow"), Clamp01(list.view.shadowStrength));
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  if (destinationAlpha_) {
+    // The darkest blob wins where blobs overlap: max in the alpha channel, then one darkening.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glBlendEquation(GL_MAX);
+    glBlendFunc(GL_ONE, GL_ONE);
+  } else {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(list.blobs.size()));
+  FrameStats().drawCalls++;
+  FrameStats().instances += int(list.blobs.size());
+  if (destinationAlpha_) {
+    glDisable(GL_DEPTH_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
+    glUseProgram(darken_);
+    glBindVertexArray(emptyVao_);
+    DrawTriangles(3);
+    glEnable(GL_DEPTH_TEST);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlendEquation(GL_FUNC_ADD);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+}
+
+void SceneRenderer::Draw(const RenderList& list, int width, int height) {
+  const ViewSetup& v = list.view;
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(v.sky.r, v.sky.g, v.sky.b, 0);
+  glClearDepthf(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Everything before the blobs leaves the alpha channel at 0 for them.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  DrawSky(v);
+
+  staged_.clear();
+  for (const InstanceBatch* b : list.Batches())
+    staged_.insert(staged_.end(), b->instances.begin(), b->instances.end());
+  size_t particleStart = staged_.size();
+  staged_.insert(staged_.end(), list.particles.begin(), list.particles.end());
+  instanceBuffer_.Upload(GL_ARRAY_BUFFER, staged_.data(), staged_.size() * sizeof(Instance));
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Our meshes wind outward faces counter-clockwise in a right-handed sense; seen through a
+  // left-handed view they run clockwise on the screen.
+  glFrontFace(GL_CW);
+  SetLitUniforms(v);
+  size_t at = 0;
+  for (const InstanceBatch* b : list.Batches()) {
+    if (!b->transparent) DrawInstances(MeshFor(b->shape, b->meshSize), at, b->instances.size());
+    at += b->instances.size();
+  }
+
+  DrawBlobs(list);
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  SetLitUniforms(v);
+  at = 0;
+  for (const InstanceBatch* b : list.Batches()) {
+    if (b->transparent) DrawInstances(MeshFor(b->shape, b->meshSize), at, b->instances.size());
+    at += b->instances.size();
+  }
+  if (!list.particles.empty())
+    DrawInstances(MeshFor(PrimitiveShape::Box, Vec3::One()), particleStart, list.particles.size());
+
+  // The screen itself is opaque.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+}
+
+}  // namespace pt

@@ -1,0 +1,72 @@
+#include "app/desktop/SoundDevice.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "game/publisher/SettingsPopup.h"
+
+namespace pt {
+
+SoundDevice::~SoundDevice() {
+  Close();
+}
+
+bool SoundDevice::Open(Runtime& runtime, SettingsPopup* popup) {
+  Close();
+  runtime_ = &runtime;
+  runtime.SetService<AudioOutput>(&output_);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Info(std::string("no sound: ") + SDL_GetError());
+  } else {
+    audioStarted_ = true;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 512;  // about 10 ms: a coin's clink lands with its pick-up
+    want.callback = &SoundDevice::Pull;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+      Log::Info(std::string("no sound device: ") + SDL_GetError());
+    } else {
+      channels_ = have.channels;
+      mixer_ = std::make_unique<AudioMixer>(have.freq);
+      output_.SetMixer(mixer_.get());
+    }
+  }
+  popup_ = popup;
+  if (popup_) {
+    popup_->SetSoundSwitch([this](bool on) {
+      muted_ = !on;
+      if (!mixer_) return;
+      mixer_->SetMasterVolume(on ? 1.0f : 0.0f);
+      if (!on) mixer_->StopAll();
+    });
+  }
+  if (device_) SDL_PauseAudioDevice(device_, 0);
+  return device_ != 0;
+}
+
+void SoundDevice::Close() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  if (popup_) popup_->SetSoundSwitch(nullptr);
+  popup_ = nullptr;
+  output_.SetMixer(nullptr);
+  mixer_.reset();
+  if (runtime_ && runtime_->GetService<AudioOutput>() == &output_)
+    runtime_->SetService<AudioOutput>(nullptr);
+  runtime_ = nullptr;
+  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioStarted_ = false;
+}
+
+void SoundDevice::Pull(void* self, uint8_t* stream, int bytes) {
+  auto* s = static_cast<SoundDevice*>(self);
+  int frames = bytes / int(sizeof(float)) / s->channels_;
+  s->mixer_->Mix(reinterpret_cast<float*>(stream), frames, s->channels_);
+}
+
+}  // namespace pt

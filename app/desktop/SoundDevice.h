@@ -1,0 +1,47 @@
+#pragma once
+// One-shots out through SDL audio: the runtime's AudioOutput records every play and hands it
+// to our mixer, which SDL's audio thread pulls from. The settings popup's sound switch mutes
+// the mixer. Without an audio device the game plays silently (plays are still recorded).
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioOutput.h"
+
+namespace pt {
+
+class Runtime;
+class SettingsPopup;
+
+class SoundDevice {
+ public:
+  SoundDevice() = default;
+  ~SoundDevice();
+  SoundDevice(const SoundDevice&) = delete;
+  SoundDevice& operator=(const SoundDevice&) = delete;
+
+  // Installs the output on the runtime and opens the device (false, silent, when there is
+  // none). The sound switch of popup, if given, mutes and unmutes it.
+  bool Open(Runtime& runtime, SettingsPopup* popup);
+  // Stops the device before the runtime and its clips go.
+  void Close();
+
+  bool HasDevice() const { return device_ != 0; }
+  bool Muted() const { return muted_; }
+  AudioOutput& Output() { return output_; }
+
+ private:
+  static void Pull(void* self, uint8_t* stream, int bytes);
+
+  Runtime* runtime_ = nullptr;
+  SettingsPopup* popup_ = nullptr;
+  AudioOutput output_;
+  std::unique_ptr<AudioMixer> mixer_;
+  uint32_t device_ = 0;
+  int channels_ = 2;
+  bool audioStarted_ = false;
+  bool muted_ = false;
+};
+
+}  // namespace pt

@@ -1,0 +1,92 @@
+#include "tests/app/DesktopFixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+
+namespace pt::desktoptest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteJson(const fs::path& path, const Json& j) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << j.dump(1);
+}
+
+}  // namespace
+
+void DesktopTest::SetUp() {
+  // No display is needed: EGL draws into a buffer of its own.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Log::SetStderr(false);
+  dir = fs::temp_directory_path() / ("pt-desktop-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+}
+
+void DesktopTest::TearDown() {
+  app.reset();
+  game.reset();
+  fs::remove_all(dir);
+  Log::SetStderr(true);
+}
+
+void DesktopTest::Start(const Json& objects) {
+  fs::path content = dir / "content";
+  WriteJson(content / "project.json",
+            {{"buildList", {"scenes/fixture.json"}}, {"layers", {"Default"}}});
+  WriteJson(content / "materials" / "fixture.json",
+            {{"Red", {{"color", "#E53935"}}},
+             {"Blue", {{"color", "#1E63D6"}}},
+             {"Grass", {{"color", "#8BD46A"}}},
+             {"Sun", {{"color", "#FFD400"}, {"unlit", true}}}});
+  WriteJson(content / "scenes" / "fixture.json", {{"name", "Fixture"}, {"objects", objects}});
+  LaunchOptions o;
+  o.content = content.string();
+  o.store = (dir / "store.db").string();
+  game = std::make_unique<Game>(o);
+  std::string error;
+  ASSERT_TRUE(game->Start(error)) << error;
+  app = std::make_unique<DesktopApp>(*game);
+  DesktopSettings settings;
+  settings.hidden = true;
+  settings.sound = false;
+  ASSERT_TRUE(app->Open(error, settings)) << error;
+}
+
+void DesktopTest::Frames(int n) {
+  for (int i = 0; i < n; ++i) app->Frame(1.0f / 60.0f);
+  ASSERT_TRUE(app->Capture(pixels, width, height));
+  if (const char* keep = std::getenv("PT_KEEP_FRAMES")) {
+    std::string error;
+    WritePng(std::string(keep) + "/" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".png",
+             pixels, width, height, error);
+  }
+}
+
+Rgb DesktopTest::Pixel(int x, int y) {
+  size_t at = (size_t(height - 1 - y) * width + x) * 4;
+  if (x < 0 || y < 0 || x >= width || y >= height || at + 2 >= pixels.size()) return {};
+  return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+Vec2 DesktopTest::Project(Vec3 world) const {
+  const Camera* cam = Camera::Main(*game->GetRuntime().ActiveScene());
+  Vec3 p = cam->WorldToScreenPoint(world, {float(width), float(height)});
+  return {p.x, p.y};
+}
+
+SceneObject& DesktopTest::Object(const std::string& path) const {
+  return *FindByPath(game->GetRuntime().ActiveScene()->Roots(), path);
+}
+
+}  // namespace pt::desktoptest

@@ -1,0 +1,145 @@
+// SDL events through the desktop front end: the mouse as the primary touch in drawable pixels
+// from the bottom left, arrow keys and WASD on the movement action, modal overlays.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/input/InputAction.h"
+#include "engine/ui/PointerHandler.h"
+#include "tests/app/DesktopFixture.h"
+
+namespace pt::desktoptest {
+
+// Notes every pointer event it takes as "event x y".
+class PointerLog : public Component, public PointerHandler {
+  PT_COMPONENT(PointerLog)
+ public:
+  std::vector<std::string> events;
+  void OnPointerDown(const PointerEventData& e) override { Note("down", e); }
+  void OnDrag(const PointerEventData& e) override { Note("drag", e); }
+  void OnPointerUp(const PointerEventData& e) override { Note("up", e); }
+
+ private:
+  void Note(const char* what, const PointerEventData& e) {
+    events.push_back(std::string(what) + " " + std::to_string(int(e.position.x)) + " " +
+                     std::to_string(int(e.position.y)));
+  }
+};
+
+// Reads the movement action, bound to the virtual stick only, every tick.
+class MoveReader : public Component {
+  PT_COMPONENT(MoveReader)
+ public:
+  InputAction move{
+      "move", InputActionType::Value2D, {InputBinding::Control("<VirtualStick>/stick")}};
+  Vec2 value;
+
+ protected:
+  void OnEnable() override { move.Enable(); }
+  void OnDisable() override { move.Disable(); }
+  void OnTick() override { value = move.ReadValue<Vec2>(); }
+};
+
+namespace {
+
+Json InputScene() {
+  Json pad = {{"name", "Pad"},
+              {"components",
+               {{{"type", "RectTransform"},
+                 {"anchorMin", {0, 0}},
+                 {"anchorMax", {0, 0}},
+                 {"pivot", {0, 0}},
+                 {"anchoredPosition", {100, 600}},
+                 {"sizeDelta", {200, 100}}},
+                {{"type", "Image"}},
+                {{"type", "PointerLog"}}}}};
+  return Json::array(
+      {{{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {pad}}},
+       {{"name", "Player"}, {"components", {{{"type", "MoveReader"}}}}}});
+}
+
+// Window points: x right, y down from the top left (the window is 540 x 960 points).
+void Mouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+  }
+  SDL_PushEvent(&e);
+}
+
+void Key(Uint32 type, SDL_Scancode code) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = code;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(DesktopTest, MouseDownDragAndUpReachTheElementUnderThePress) {
+  Start(InputScene());
+  PointerLog& log = *Object("Canvas/Pad").GetComponent<PointerLog>();
+  // (150, 310) from the top left is (150, 650) from the bottom left: inside the pad.
+  Mouse(SDL_MOUSEBUTTONDOWN, 150, 310);
+  app->PumpEvents();
+  Frames(1);
+  // Far outside the pad: still the pad's drag and up.
+  Mouse(SDL_MOUSEMOTION, 420, 700);
+  app->PumpEvents();
+  Frames(1);
+  Mouse(SDL_MOUSEBUTTONUP, 420, 700);
+  app->PumpEvents();
+  Frames(1);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"down 150 650", "drag 420 260", "up 420 260"}));
+
+  // A press outside every element reaches no element.
+  log.events.clear();
+  Mouse(SDL_MOUSEBUTTONDOWN, 20, 20);
+  Mouse(SDL_MOUSEBUTTONUP, 20, 20);
+  app->PumpEvents();
+  Frames(1);
+  EXPECT_TRUE(log.events.empty());
+
+  // While the settings popup is up, it takes the presses.
+  game->Publisher().GetSettingsPopup().Show();
+  Frames(1);
+  Mouse(SDL_MOUSEBUTTONDOWN, 150, 310);
+  Mouse(SDL_MOUSEBUTTONUP, 150, 310);
+  app->PumpEvents();
+  Frames(1);
+  EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(DesktopTest, ArrowKeysAndWasdDriveTheMovementAction) {
+  Start(InputScene());
+  MoveReader& reader = *Object("Player").GetComponent<MoveReader>();
+  struct Case {
+    SDL_Scancode key;
+    Vec2 value;
+  };
+  for (Case c : {Case{SDL_SCANCODE_D, {1, 0}}, Case{SDL_SCANCODE_W, {0, 1}},
+                 Case{SDL_SCANCODE_LEFT, {-1, 0}}, Case{SDL_SCANCODE_DOWN, {0, -1}}}) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.key));
+    Key(SDL_KEYDOWN, c.key);
+    app->PumpEvents();
+    Frames(1);
+    EXPECT_NEAR(reader.value.x, c.value.x, 1e-4f);
+    EXPECT_NEAR(reader.value.y, c.value.y, 1e-4f);
+    Key(SDL_KEYUP, c.key);
+    app->PumpEvents();
+    Frames(1);
+    EXPECT_NEAR(reader.value.Length(), 0, 1e-4f);
+  }
+}
+
+}  // namespace pt::desktoptest

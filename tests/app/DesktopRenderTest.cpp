@@ -1,0 +1,157 @@
+// Pixels of the desktop renderer: objects where the camera puts them, screen right as world +x,
+// materials' colours, interface fills, text, and instancing.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "tests/app/DesktopFixture.h"
+
+namespace pt::desktoptest {
+namespace {
+
+Json MeshObject(const char* name, Vec3 p, const char* shape, Vec3 size, const char* material,
+                bool shadow = true) {
+  return {{"name", name},
+          {"position", {p.x, p.y, p.z}},
+          {"components",
+           {{{"type", "MeshRenderer"},
+             {"shape", shape},
+             {"size", {size.x, size.y, size.z}},
+             {"material", material},
+             {"castShadow", shadow}}}}};
+}
+
+// An element anchored at the bottom-left corner: its position is in screen pixels.
+Json Element(const char* name, Vec2 at, Vec2 size, Json graphic) {
+  return {{"name", name},
+          {"components",
+           {{{"type", "RectTransform"},
+             {"anchorMin", {0, 0}},
+             {"anchorMax", {0, 0}},
+             {"pivot", {0, 0}},
+             {"anchoredPosition", {at.x, at.y}},
+             {"sizeDelta", {size.x, size.y}}},
+            graphic}}};
+}
+
+Json FixtureScene() {
+  Json filled = {{"type", "Image"},       {"color", {1, 0, 1, 1}},
+                 {"imageType", "filled"}, {"fillMethod", "horizontal"},
+                 {"fillAmount", 0.5},     {"fillOrigin", "left"}};
+  Json radial = {{"type", "Image"},           {"color", {1, 0, 1, 1}}, {"imageType", "filled"},
+                 {"fillMethod", "radial360"}, {"fillAmount", 0.25},    {"fillOrigin", "top"},
+                 {"fillClockwise", true}};
+  Json panel = {{"type", "Image"}, {"color", {1, 1, 1, 1}}};
+  Json label = {{"type", "Text"},
+                {"text", "HELLO"},
+                {"fontSize", 40},
+                {"color", {0, 0, 0, 1}},
+                {"alignment", "middleCenter"}};
+  return Json::array({
+      {{"name", "Camera"},
+       {"position", {0, 6, -12}},
+       {"rotation", {20, 0, 0}},
+       {"components", {{{"type", "Camera"}, {"fieldOfView", 50}}}}},
+      {{"name", "Sun"},
+       {"rotation", {50, -30, 0}},
+       {"components", {{{"type", "DirectionalLight"}}}}},
+      MeshObject("Ground", {0, -0.1f, 0}, "Box", {40, 0.2f, 40}, "Grass", false),
+      MeshObject("Right", {3, 0.75f, 0}, "Box", {1.5f, 1.5f, 1.5f}, "Red"),
+      MeshObject("Left", {-3, 0.75f, 0}, "Cylinder", {1.5f, 1.5f, 1.5f}, "Blue"),
+      MeshObject("Lamp", {0, 1, 3}, "Sphere", {1.2f, 1.2f, 1.2f}, "Sun"),
+      {{"name", "Canvas"},
+       {"components", {{{"type", "Canvas"}}}},
+       {"children",
+        {Element("Bar", {40, 40}, {200, 60}, filled),
+         Element("Dial", {300, 40}, {100, 100}, radial),
+         Element("Panel", {40, 840}, {200, 80}, panel),
+         Element("Label", {40, 840}, {200, 80}, label)}}},
+  });
+}
+
+bool Near(Rgb a, Rgb b, int tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+TEST_F(DesktopTest, SceneObjectsAppearInTheirColoursWhereTheCameraPutsThem) {
+  Start(FixtureScene());
+  Frames(2);
+  ASSERT_EQ(width, 540);
+  ASSERT_EQ(height, 960);
+
+  // An unlit material shows its exact colour.
+  Vec2 lamp = Project(Object("Lamp").Position());
+  EXPECT_TRUE(Near(Pixel(int(lamp.x), int(lamp.y)), {255, 212, 0}, 4));
+
+  // World +x is screen right; lit colours keep their hue.
+  Vec2 right = Project(Object("Right").Position());
+  Vec2 left = Project(Object("Left").Position());
+  EXPECT_GT(right.x, width / 2 + 40);
+  EXPECT_LT(left.x, width / 2 - 40);
+  Rgb red = Pixel(int(right.x), int(right.y));
+  Rgb blue = Pixel(int(left.x), int(left.y));
+  EXPECT_GT(red.r, red.g + 80) << red.r << " " << red.g << " " << red.b;
+  EXPECT_GT(red.r, red.b + 80);
+  EXPECT_GT(blue.b, blue.r + 80) << blue.r << " " << blue.g << " " << blue.b;
+
+  // The ground in front of the objects is grass; the top of the view is sky.
+  Vec2 grass = Project({0, 0, -4});
+  Rgb g = Pixel(int(grass.x), int(grass.y));
+  EXPECT_GT(g.g, g.r + 30);
+  EXPECT_GT(g.g, g.b + 30);
+  Rgb sky = Pixel(width / 2, height - 2);
+  EXPECT_GT(sky.b, sky.r + 20);
+}
+
+TEST_F(DesktopTest, FilledImagesCoverTheirShareAndTextIsDrawn) {
+  Start(FixtureScene());
+  Frames(1);
+  auto magenta = [&](int x, int y) { return Near(Pixel(x, y), {255, 0, 255}, 8); };
+  // Horizontal fill 0.5 from the left: the left half of 40..240 by 40..100.
+  EXPECT_TRUE(magenta(45, 70));
+  EXPECT_TRUE(magenta(135, 70));
+  EXPECT_FALSE(magenta(145, 70));
+  EXPECT_FALSE(magenta(235, 70));
+  int covered = 0;
+  for (int x = 40; x < 240; ++x) covered += magenta(x, 70);
+  EXPECT_NEAR(covered, 100, 2);
+  // Radial fill 0.25 clockwise from the top: the top-right quarter of the dial.
+  EXPECT_TRUE(magenta(375, 115));
+  EXPECT_FALSE(magenta(325, 115));
+  EXPECT_FALSE(magenta(375, 65));
+  EXPECT_FALSE(magenta(325, 65));
+  // Black text on the white panel.
+  int dark = 0, light = 0;
+  for (int y = 840; y < 920; ++y)
+    for (int x = 40; x < 240; ++x) {
+      Rgb p = Pixel(x, y);
+      dark += p.r < 60 && p.g < 60 && p.b < 60;
+      light += p.r > 240 && p.g > 240 && p.b > 240;
+    }
+  EXPECT_GT(dark, 400);
+  EXPECT_GT(light, 8000);
+}
+
+TEST_F(DesktopTest, FiveHundredIdenticalBoxesTakeAFewDrawCalls) {
+  Start(Json::array({{{"name", "Camera"},
+                      {"position", {0, 30, -40}},
+                      {"rotation", {35, 0, 0}},
+                      {"components", {{{"type", "Camera"}}}}}}));
+  Scene& scene = *game->GetRuntime().ActiveScene();
+  for (int i = 0; i < 500; ++i) {
+    SceneObject& box = scene.CreateObject("Box " + std::to_string(i));
+    box.SetPosition({float(i % 25) * 2 - 24, 0.5f, float(i / 25) * 2 - 20});
+    box.AddComponent<MeshRenderer>();
+  }
+  Frames(1);
+  int calls = app->LastDraws().drawCalls;
+  RecordProperty("drawCalls", calls);
+  std::printf("500 boxes: %d draw calls\n", calls);
+  EXPECT_LT(calls, 20);
+  EXPECT_GE(app->LastDraws().instances, 500);
+}
+
+}  // namespace
+}  // namespace pt::desktoptest
