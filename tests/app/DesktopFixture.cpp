@@ -1,5 +1,6 @@
 #include "tests/app/DesktopFixture.h"
 
+#include <GLES3/gl3.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,6 +66,7 @@ void DesktopTest::Start(const Json& objects) {
 void DesktopTest::Frames(int n) {
   for (int i = 0; i < n; ++i) app->Frame(1.0f / 60.0f);
   ASSERT_TRUE(app->Capture(pixels, width, height));
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   if (const char* keep = std::getenv("PT_KEEP_FRAMES")) {
     std::string error;
     WritePng(std::string(keep) + "/" +

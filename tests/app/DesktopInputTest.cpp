@@ -142,4 +142,21 @@ TEST_F(DesktopTest, ArrowKeysAndWasdDriveTheMovementAction) {
   }
 }
 
+TEST_F(DesktopTest, F1ShowsTheDebugOverlayOverTheFrame) {
+  Start(InputScene());
+  Frames(1);
+  auto corner = [&] {
+    Rgb p = Pixel(30, height - 30);
+    return p.r * 65536 + p.g * 256 + p.b;
+  };
+  int plain = corner();
+  app->Overlay().Select(&Object("Canvas/Pad"));
+  Key(SDL_KEYDOWN, SDL_SCANCODE_F1);
+  Key(SDL_KEYUP, SDL_SCANCODE_F1);
+  app->PumpEvents();
+  Frames(2);
+  EXPECT_TRUE(app->Overlay().Visible());
+  EXPECT_NE(corner(), plain);
+}
+
 }  // namespace pt::desktoptest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/app/DesktopFixture.h"
@@ -151,6 +154,25 @@ TEST_F(DesktopTest, FiveHundredIdenticalBoxesTakeAFewDrawCalls) {
   std::printf("500 boxes: %d draw calls\n", calls);
   EXPECT_LT(calls, 20);
   EXPECT_GE(app->LastDraws().instances, 500);
+}
+
+// The program itself, as CI runs it: a PNG of the drawable's size after the frames.
+TEST_F(DesktopTest, TheProgramWritesAScreenshotAfterItsFrames) {
+  std::string shot = (dir / "shot.png").string();
+  std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(PT_BINARY_DIR) +
+                    "/patrol-town --scene 1 --frames 60 --screenshot " + shot + " --store " +
+                    (dir / "store.db").string() + " 2>" + (dir / "err.txt").string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(shot, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  ASSERT_TRUE(in) << "no PNG at " << shot;
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+  auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  EXPECT_EQ(be32(16), 540);
+  EXPECT_EQ(be32(20), 960);
 }
 
 }  // namespace
