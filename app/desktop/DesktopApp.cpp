@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/Game.h"
+#include "app/desktop/BodyInterpolation.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 
@@ -148,7 +149,9 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
 void DesktopApp::DrawWorld() {
   drewWorld_ = true;
   if (Scene* scene = game_.GetRuntime().ActiveScene()) {
-    GatherScene(*scene, width_, height_, nullptr, list_);
+    BodyInterpolation& bodies = scene->Service<BodyInterpolation>();
+    bodies.PrepareDraw();
+    GatherScene(*scene, width_, height_, &bodies, list_);
   } else {
     list_.Clear();
     list_.view = ViewSetup{};

@@ -25,12 +25,47 @@ bool ScalesFreely(PrimitiveShape shape) {
   return shape != PrimitiveShape::Capsule && shape != PrimitiveShape::Torus;
 }
 
+// The ground under a shadow caster, or a group of them: its extent in x and z, and how high
+// its lowest part floats.
+struct Footprint {
+  bool any = false;
+  bool small = false;  // fits one blob: its blob is left to the highest small ancestor
+  float minX = 0, maxX = 0, minZ = 0, maxZ = 0, bottom = 0;
+  void Add(const Footprint& o) {
+    if (!o.any) return;
+    if (!any) {
+      *this = o;
+      return;
+    }
+    minX = std::min(minX, o.minX), maxX = std::max(maxX, o.maxX);
+    minZ = std::min(minZ, o.minZ), maxZ = std::max(maxZ, o.maxZ);
+    bottom = std::min(bottom, o.bottom);
+  }
+  float Extent() const { return std::max(maxX - minX, maxZ - minZ); }
+};
+
+// Objects up to this wide (a person, a coin, a bench) cast one round blob for all their parts.
+constexpr float kGroupExtent = 2.5f;
+
 class Gatherer {
  public:
-  Gatherer(RenderList& list, const PoseSource* poses) : list_(list), poses_(poses) {}
+  Gatherer(RenderList& list, const PoseSource* poses) : list_(list), poses_(poses) {
+    Vec3 l = list.view.lightDirection;
+    // Blobs lean a little away from the sun, as the real shadow would.
+    if (l.y < -0.2f) lean_ = Vec2{l.x, l.z} / -l.y;
+  }
 
-  void Walk(const SceneObject& o, const Mat4& parent) {
-    if (!o.ActiveSelf() || o.IsDestroyed()) return;
+  void WalkRoot(const SceneObject& root) {
+    Footprint f = Walk(root, Mat4::Identity());
+    if (f.any && f.small) GroupBlob(f);
+  }
+
+ private:
+  // Gathers the subtree; its blobs are made here when it is too wide for one, else by the
+  // caller.
+  Footprint Walk(const SceneObject& o, const Mat4& parent) {
+    Footprint f;
+    if (!o.ActiveSelf() || o.IsDestroyed()) return f;
     Mat4 world;
     Vec3 p;
     Quat r;
@@ -43,15 +78,31 @@ class Gatherer {
       if (!c->IsActiveAndEnabled()) continue;
       const TypeInfo& type = c->Type();
       if (type.IsA(MeshRenderer::StaticType())) {
-        AddRenderer(static_cast<const MeshRenderer&>(*c), world);
+        const auto& renderer = static_cast<const MeshRenderer&>(*c);
+        AddRenderer(renderer, world);
+        f.Add(FootprintOf(renderer, world));
       } else if (type.IsA(ParticleEffect::StaticType())) {
         AddParticles(static_cast<const ParticleEffect&>(*c));
       }
     }
-    for (const SceneObject* child : o.Children()) Walk(*child, world);
+    size_t mark = smallChildren_.size();
+    for (const SceneObject* child : o.Children()) {
+      Footprint cf = Walk(*child, world);
+      f.Add(cf);
+      if (cf.any && cf.small) smallChildren_.push_back(cf);
+    }
+    f.small = f.any && f.Extent() <= kGroupExtent;
+    if (!f.small) {
+      // Too wide for one blob (a building, the town): each small part keeps its own.
+      for (size_t i = mark; i < smallChildren_.size(); ++i) GroupBlob(smallChildren_[i]);
+      for (const auto& c : o.Components())
+        if (c->IsActiveAndEnabled() && c->Type().IsA(MeshRenderer::StaticType()))
+          RendererBlob(static_cast<const MeshRenderer&>(*c), world);
+    }
+    smallChildren_.resize(mark);
+    return f;
   }
 
- private:
   void AddRenderer(const MeshRenderer& r, const Mat4& world) {
     const Material* m = r.material;
     Color color = m ? m->color : kPlainColor;
@@ -63,32 +114,68 @@ class Gatherer {
     inst.emissive = m ? m->emissive : Color{0, 0, 0, 0};
     inst.emissive.a = m && m->unlit ? 1.0f : 0.0f;
     list_.BatchFor(r.shape, meshSize, color.a < 0.999f).instances.push_back(inst);
-    if (r.castShadow) AddBlob(r, world);
   }
 
-  // Characters and props get a soft blob; the ground itself (planes, slabs sunk into it) and
-  // anything high in the air do not.
-  void AddBlob(const MeshRenderer& r, const Mat4& world) {
-    if (r.shape == PrimitiveShape::Plane) return;
-    Vec3 c = world.TransformPoint(r.center);
-    Vec3 ax = Column(world, 0) * (r.size.x * 0.5f), ay = Column(world, 1) * (r.size.y * 0.5f),
-         az = Column(world, 2) * (r.size.z * 0.5f);
-    float halfHeight = std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y);
-    float bottom = c.y - halfHeight;
-    if (halfHeight < 0.025f || bottom < -0.05f) return;
-    float fade = 1.0f - bottom / 3.0f;
+  struct Box {
+    Vec3 center, ax, ay, az;  // world centre and half axes
+    float halfHeight = 0;
+  };
+  // Casters: not the ground itself (planes, flat slabs, anything sunk into it).
+  static bool CastsBlob(const MeshRenderer& r, const Mat4& world, Box& b) {
+    if (!r.castShadow || r.shape == PrimitiveShape::Plane) return false;
+    b.center = world.TransformPoint(r.center);
+    b.ax = Column(world, 0) * (r.size.x * 0.5f);
+    b.ay = Column(world, 1) * (r.size.y * 0.5f);
+    b.az = Column(world, 2) * (r.size.z * 0.5f);
+    b.halfHeight = std::fabs(b.ax.y) + std::fabs(b.ay.y) + std::fabs(b.az.y);
+    return b.halfHeight >= 0.025f && b.center.y - b.halfHeight >= -0.05f;
+  }
+
+  static Footprint FootprintOf(const MeshRenderer& r, const Mat4& world) {
+    Footprint f;
+    Box b;
+    if (!CastsBlob(r, world, b)) return f;
+    float ex = std::fabs(b.ax.x) + std::fabs(b.ay.x) + std::fabs(b.az.x);
+    float ez = std::fabs(b.ax.z) + std::fabs(b.ay.z) + std::fabs(b.az.z);
+    f.any = true;
+    f.minX = b.center.x - ex, f.maxX = b.center.x + ex;
+    f.minZ = b.center.z - ez, f.maxZ = b.center.z + ez;
+    f.bottom = b.center.y - b.halfHeight;
+    return f;
+  }
+
+  // A blob at ground level below a point floating lift above it: softer, wider and leaning
+  // further from the sun the higher it is.
+  void AddBlob(Vec2 centre, Vec2 axisX, Vec2 axisZ, float lift) {
+    lift = std::max(lift, 0.0f);
+    float fade = 1.0f - lift / 4.0f;
     if (fade <= 0) return;
-    // The footprint: the object's horizontal axes (the vertical one adds for tipped shapes).
-    Vec2 a{ax.x, ax.z}, b{az.x, az.z};
-    if (a.SqrLength() < 1e-8f) a = {ay.x, ay.z};
-    if (b.SqrLength() < 1e-8f) b = {ay.x, ay.z};
-    constexpr float kReach = 1.25f;  // blobs reach a little past the footprint
+    float reach = 1.35f * (1.0f + lift * 0.5f);
+    Vec2 shift = lean_ * (lift * 0.6f);
     Blob blob;
-    blob.center = {c.x, kBlobLift, c.z};
+    blob.center = {centre.x + shift.x, kBlobLift, centre.y + shift.y};
     blob.strength = std::min(fade, 1.0f);
-    blob.axisX = a * kReach;
-    blob.axisZ = b * kReach;
+    blob.axisX = axisX * reach;
+    blob.axisZ = axisZ * reach;
     list_.blobs.push_back(blob);
+  }
+
+  // One round blob for a small group (a person of many parts).
+  void GroupBlob(const Footprint& f) {
+    float radius = std::max(f.maxX - f.minX, f.maxZ - f.minZ) * 0.45f;
+    AddBlob({(f.minX + f.maxX) * 0.5f, (f.minZ + f.maxZ) * 0.5f}, {radius, 0}, {0, radius},
+            f.bottom);
+  }
+
+  // A blob in the shape of one wide part's footprint.
+  void RendererBlob(const MeshRenderer& r, const Mat4& world) {
+    Box b;
+    if (!CastsBlob(r, world, b)) return;
+    // The footprint: the part's horizontal axes (the vertical one stands in for tipped shapes).
+    Vec2 a{b.ax.x, b.ax.z}, c{b.az.x, b.az.z};
+    if (a.SqrLength() < 1e-8f) a = {b.ay.x, b.ay.z};
+    if (c.SqrLength() < 1e-8f) c = {b.ay.x, b.ay.z};
+    AddBlob({b.center.x, b.center.z}, a, c, b.center.y - b.halfHeight);
   }
 
   void AddParticles(const ParticleEffect& e) {
@@ -107,6 +194,8 @@ class Gatherer {
 
   RenderList& list_;
   const PoseSource* poses_;
+  Vec2 lean_;
+  std::vector<Footprint> smallChildren_;  // a stack: the small subtrees under each open node
 };
 
 void SetUpView(const Scene& scene, int width, int height, const PoseSource* poses, ViewSetup& v) {
@@ -184,8 +273,7 @@ void GatherScene(const Scene& scene, int width, int height, const PoseSource* po
   list.Clear();
   SetUpView(scene, width, height, poses, list.view);
   Gatherer g(list, poses);
-  Mat4 identity;
-  for (const SceneObject* root : scene.Roots()) g.Walk(*root, identity);
+  for (const SceneObject* root : scene.Roots()) g.WalkRoot(*root);
   if (const UiSystem* ui = scene.FindService<UiSystem>()) {
     ui->CollectDrawList(list.canvases);
     for (const UiCanvasDraw& c : list.canvases) {

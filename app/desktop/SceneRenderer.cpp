@@ -46,12 +46,23 @@ uniform vec3 uEye;
 uniform vec3 uHaze;
 uniform vec2 uHazeRange;
 out vec4 fragColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDirection), 0.0);
   // Sky fill brighter from above, so tops read lighter than walls even in the shade.
   vec3 light = uAmbient * (0.85 + 0.15 * n.y) + uLight * diffuse * 0.5;
   vec3 rgb = vEmissive.a > 0.5 ? vColor.rgb : vColor.rgb * light + vEmissive.rgb;
+  // A faint mottle on the ground and other tops, so walking over a plain lawn reads as motion.
+  if (n.y > 0.8 && vEmissive.a < 0.5) {
+    float m = Noise(vWorld.xz * 0.35) * 0.6 + Noise(vWorld.xz * 1.3) * 0.4;
+    rgb *= 0.95 + 0.09 * m;
+  }
   float haze = smoothstep(uHazeRange.x, uHazeRange.y, distance(vWorld, uEye));
   fragColor = vec4(mix(rgb, uHaze, haze * 0.85), vColor.a);
 }
@@ -106,7 +117,7 @@ uniform float uShadow;
 out vec4 fragColor;
 void main() {
   float r = length(vLocal);
-  float a = vStrength * uShadow * (1.0 - smoothstep(0.3, 1.0, r));
+  float a = vStrength * uShadow * (1.0 - smoothstep(0.2, 1.0, r));
   fragColor = vec4(0.0, 0.0, 0.0, a);
 }
 )";

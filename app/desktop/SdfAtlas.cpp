@@ -57,6 +57,16 @@ float Triangle(float x, float y, int w, int h) {
   return -std::max({edge(a, b), edge(b, c), edge(c, a)});
 }
 
+// A cog of eight teeth with a hole: the settings button's picture.
+float Gear(float x, float y, int w, int h) {
+  float size = std::min(w, h);
+  float px = x - w * 0.5f, py = y - h * 0.5f, r = std::hypot(px, py);
+  float tooth = std::clamp(std::cos(8 * std::atan2(py, px)) * 2.5f + 0.5f, 0.0f, 1.0f);
+  float outer = size * (0.36f + 0.14f * tooth) - r;
+  float hole = r - size * 0.16f;
+  return std::min(outer, hole);
+}
+
 }  // namespace
 
 uint32_t NextCodepoint(std::string_view s, size_t& i) {
@@ -159,6 +169,7 @@ bool SdfAtlas::Build(const std::string& fontPath, std::string& error) {
   AddSprite("ring", 96, 96, Ring);
   AddSprite("rounded", 96, 96, Rounded);
   AddSprite("triangle", 96, 96, Triangle);
+  AddSprite("gear", 96, 96, Gear);
   return true;
 }
 

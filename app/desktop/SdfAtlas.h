@@ -42,7 +42,7 @@ class SdfAtlas {
   // Base pixels from one baseline to the next, and above the baseline.
   float LineHeight() const { return lineHeight_; }
   float Ascent() const { return ascent_; }
-  // A region of a sprite by name ("circle", "ring", "rounded", "soft"), or null.
+  // A region of a sprite by name ("circle", "ring", "rounded", "triangle", "gear"), or null.
   const AtlasRegion* Sprite(std::string_view name) const;
   // A region that is inside everywhere: plain rectangles.
   const AtlasRegion& Solid() const { return solid_; }

@@ -1,0 +1,44 @@
+#pragma once
+// Physics-driven bodies drawn between their last two fixed steps, so coins and rope links move
+// smoothly at any frame rate instead of in 50 Hz jumps. A body moved by game code since its last
+// step (a teleport, a pick-up) is drawn where it is.
+
+#include <unordered_map>
+#include <vector>
+
+#include "app/desktop/RenderList.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+
+namespace pt {
+
+class Rigidbody;
+
+class BodyInterpolation : public SceneService, public PoseSource {
+ public:
+  explicit BodyInterpolation(Scene& scene);
+
+  // After every other service's step: physics has written the poses by then.
+  int Order() const override { return 1000; }
+  void OnFixedStep(float dt) override;
+  // Before drawing a frame: how far the clock has gone into the next step.
+  void PrepareDraw();
+  float Fraction() const { return fraction_; }
+  bool DrawPose(const SceneObject& object, Vec3& position, Quat& rotation) const override;
+
+ private:
+  struct Track {
+    Ref<SceneObject> object;
+    Vec3 previousPosition, position;
+    Quat previousRotation, rotation;
+    long long step = 0;  // the step that last saw it
+  };
+
+  Scene& scene_;
+  std::unordered_map<const SceneObject*, Track> tracks_;
+  std::vector<Rigidbody*> bodies_;
+  long long steps_ = 0;  // since the scene began (those before we were made, estimated)
+  float fraction_ = 1;
+};
+
+}  // namespace pt
