@@ -66,6 +66,7 @@ class DesktopApp {
   const DrawStats& LastDraws() const { return lastDraws_; }
   const RenderList& LastRenderList() const { return list_; }
   DebugOverlay& Overlay() { return *debug_; }
+  const PublisherOverlay& Publisher() const { return publisher_; }
   SoundDevice& Sound() { return sound_; }
   Window& GetWindow() { return window_; }
 

@@ -45,13 +45,13 @@ void PublisherOverlay::BuildCard(UiBatch& batch, int width, int height, float un
   batch.Rect({{0, 0}, {float(width), float(height)}}, kDim);
   if (card.notice) {
     UiRect banner = Centered(centre, Vec2{460, 120} * unit);
-    batch.Rect(banner, kCard, atlas.Sprite("rounded"));
+    batch.RoundedRect(banner, kCard, 28 * unit);
     batch.Text(banner, "An advert starts in " + WholeSeconds(card.secondsLeft), 30 * unit,
                TextAlignment::MiddleCenter, kInk);
     return;
   }
   UiRect panel = Centered(centre, Vec2{440, 440} * unit);
-  batch.Rect(panel, kCard, atlas.Sprite("rounded"));
+  batch.RoundedRect(panel, kCard, 28 * unit);
   bool rewarded = card.kind == AdvertKind::Rewarded;
   UiRect title{{panel.min.x, panel.max.y - 110 * unit}, {panel.max.x, panel.max.y - 40 * unit}};
   batch.Text(title, rewarded ? "Rewarded advert" : "Advertisement", 34 * unit,
@@ -78,7 +78,7 @@ void PublisherOverlay::Switch(UiBatch& batch, UiRect row, const char* label, boo
   batch.Text(row, label, 30 * unit, TextAlignment::MiddleLeft, kInk);
   UiRect pill{{row.max.x - 110 * unit, row.Center().y - 28 * unit},
               {row.max.x, row.Center().y + 28 * unit}};
-  batch.Rect(pill, on ? kOn : kOff, atlas.Sprite("rounded"));
+  batch.RoundedRect(pill, on ? kOn : kOff, 28 * unit);
   float knobX = on ? pill.max.x - 28 * unit : pill.min.x + 28 * unit;
   batch.Rect(Centered({knobX, pill.Center().y}, Vec2{46, 46} * unit), kCard,
              atlas.Sprite("circle"));
@@ -86,10 +86,9 @@ void PublisherOverlay::Switch(UiBatch& batch, UiRect row, const char* label, boo
 
 void PublisherOverlay::BuildPopup(UiBatch& batch, int width, int height, float unit) {
   SettingsPopup& popup = publisher_.GetSettingsPopup();
-  const SdfAtlas& atlas = batch.Atlas();
   batch.Rect({{0, 0}, {float(width), float(height)}}, kDim);
   UiRect panel = Centered({width * 0.5f, height * 0.5f}, Vec2{440, 420} * unit);
-  batch.Rect(panel, kCard, atlas.Sprite("rounded"));
+  batch.RoundedRect(panel, kCard, 28 * unit);
   UiRect title{{panel.min.x, panel.max.y - 100 * unit}, {panel.max.x, panel.max.y - 30 * unit}};
   batch.Text(title, "Settings", 38 * unit, TextAlignment::MiddleCenter, kInk);
   float left = panel.min.x + 40 * unit, right = panel.max.x - 40 * unit;
@@ -98,7 +97,7 @@ void PublisherOverlay::BuildPopup(UiBatch& batch, int width, int height, float u
   Switch(batch, sound_, "Sound", popup.SoundOn(), unit);
   Switch(batch, vibration_, "Vibration", popup.VibrationOn(), unit);
   closePopup_ = Centered({panel.Center().x, panel.min.y + 60 * unit}, Vec2{220, 72} * unit);
-  batch.Rect(closePopup_, kAccent, atlas.Sprite("rounded"));
+  batch.RoundedRect(closePopup_, kAccent, 36 * unit);
   batch.Text(closePopup_, "Close", 30 * unit, TextAlignment::MiddleCenter, kCard);
 }
 

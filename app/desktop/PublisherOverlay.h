@@ -22,6 +22,12 @@ class PublisherOverlay {
   void PointerDown(Vec2 p);
   void PointerUp(Vec2 p);
 
+  // The buttons as last laid out, screen pixels (empty while not shown): tests and tools.
+  UiRect CloseCardButton() const { return closeCard_; }
+  UiRect SoundSwitch() const { return sound_; }
+  UiRect VibrationSwitch() const { return vibration_; }
+  UiRect ClosePopupButton() const { return closePopup_; }
+
  private:
   enum class Button { None, CloseCard, Sound, Vibration, ClosePopup };
   Button At(Vec2 p) const;

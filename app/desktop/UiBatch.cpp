@@ -1,5 +1,6 @@
 #include "app/desktop/UiBatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -45,6 +46,25 @@ void UiBatch::Vertex(Vec2 p, Vec2 uv, const uint8_t rgba[4]) {
 void UiBatch::Rect(UiRect rect, Color color, const AtlasRegion* sprite) {
   Vec2 corners[4] = {rect.min, {rect.max.x, rect.min.y}, rect.max, {rect.min.x, rect.max.y}};
   Fan(corners, rect, color, sprite);
+}
+
+void UiBatch::RoundedRect(UiRect rect, Color color, float radius) {
+  const AtlasRegion* sprite = atlas_.Sprite("rounded");
+  if (!sprite) {
+    Rect(rect, color);
+    return;
+  }
+  // The sprite's corner arcs fit in its outer thirds (radius 0.3 of its side).
+  float s = std::min({radius / 0.9f, rect.Width() * 0.5f, rect.Height() * 0.5f});
+  float xs[4] = {rect.min.x, rect.min.x + s, rect.max.x - s, rect.max.x};
+  float ys[4] = {rect.min.y, rect.min.y + s, rect.max.y - s, rect.max.y};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      AtlasRegion part{Uv(*sprite, {i / 3.0f, j / 3.0f}),
+                       Uv(*sprite, {(i + 1) / 3.0f, (j + 1) / 3.0f})};
+      if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+        Rect({{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}}, color, &part);
+    }
 }
 
 void UiBatch::Fan(std::span<const Vec2> points, UiRect rect, Color color,
@@ -150,6 +170,10 @@ void UiBatch::Graphic(const UiDrawItem& item) {
   }
   if (const auto* image = dynamic_cast<const Image*>(g)) {
     const AtlasRegion* sprite = image->sprite.empty() ? nullptr : atlas_.Sprite(image->sprite);
+    if (image->sprite == "rounded" && image->imageType == ImageType::Simple) {
+      RoundedRect(item.rect, image->color, std::min(item.rect.Width(), item.rect.Height()) * 0.2f);
+      return;
+    }
     image->FillShape(item.rect, fan_);
     Fan(fan_, item.rect, image->color, sprite);
     return;

@@ -30,6 +30,9 @@ class UiBatch {
 
   // A rectangle, filled or showing a sprite (null: plain).
   void Rect(UiRect rect, Color color, const AtlasRegion* sprite = nullptr);
+  // A rectangle with rounded corners of radius (the "rounded" sprite cut in nine: corners kept,
+  // edges and middle stretched).
+  void RoundedRect(UiRect rect, Color color, float radius);
   // A convex fan of points inside rect (its first point shared by every triangle); a sprite
   // shows through the fan as it would through the whole rectangle.
   void Fan(std::span<const Vec2> points, UiRect rect, Color color,

@@ -70,7 +70,8 @@ void DesktopTest::Frames(int n) {
   if (const char* keep = std::getenv("PT_KEEP_FRAMES")) {
     std::string error;
     WritePng(std::string(keep) + "/" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".png",
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                 std::to_string(++kept_) + ".png",
              pixels, width, height, error);
   }
 }

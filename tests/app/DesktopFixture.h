@@ -28,7 +28,8 @@ class DesktopTest : public testing::Test {
   // Writes a project whose only scene holds objects, with a few materials ("Red", "Blue",
   // "Grass", "Sun" unlit yellow), starts the game on it and opens the app hidden.
   void Start(const Json& objects);
-  // Runs frames of 1/60 s and draws them (not presented).
+  // Runs frames of 1/60 s and draws them (not presented). With PT_KEEP_FRAMES=folder set, the
+  // last one is written there as a PNG to look at.
   void Frames(int n = 1);
   // The pixel at x, y from the bottom left of the last frame.
   Rgb Pixel(int x, int y);
@@ -41,6 +42,9 @@ class DesktopTest : public testing::Test {
   std::unique_ptr<DesktopApp> app;
   std::vector<uint8_t> pixels;  // top row first
   int width = 0, height = 0;
+
+ private:
+  int kept_ = 0;  // frames written for PT_KEEP_FRAMES=folder, to look at
 };
 
 }  // namespace pt::desktoptest

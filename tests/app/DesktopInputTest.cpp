@@ -6,6 +6,7 @@
 
 #include "engine/input/InputAction.h"
 #include "engine/ui/PointerHandler.h"
+#include "game/publisher/PublisherServices.h"
 #include "tests/app/DesktopFixture.h"
 
 namespace pt::desktoptest {
@@ -76,6 +77,12 @@ void Mouse(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
+// A click at a point in drawable pixels from the bottom left (points are pixels here).
+void Click(Vec2 p, int height) {
+  Mouse(SDL_MOUSEBUTTONDOWN, int(p.x), height - int(p.y));
+  Mouse(SDL_MOUSEBUTTONUP, int(p.x), height - int(p.y));
+}
+
 void Key(Uint32 type, SDL_Scancode code) {
   SDL_Event e{};
   e.type = type;
@@ -118,6 +125,36 @@ TEST_F(DesktopTest, MouseDownDragAndUpReachTheElementUnderThePress) {
   app->PumpEvents();
   Frames(1);
   EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(DesktopTest, ThePublishersOverlaysActOnTheirButtons) {
+  Start(InputScene());
+  SettingsPopup& popup = game->Publisher().GetSettingsPopup();
+  popup.Show();
+  Frames(1);
+  Click(app->Publisher().SoundSwitch().Center(), height);
+  app->PumpEvents();
+  Frames(1);
+  EXPECT_FALSE(popup.SoundOn());
+  EXPECT_TRUE(popup.VibrationOn());
+  Click(app->Publisher().ClosePopupButton().Center(), height);
+  app->PumpEvents();
+  Frames(1);
+  EXPECT_FALSE(popup.IsVisible());
+
+  // An interstitial's close button shows once its countdown has run, and closes it.
+  bool closed = false;
+  ASSERT_TRUE(game->Publisher().ShowInterstitial([&] { closed = true; }, 0, true));
+  Frames(1);
+  EXPECT_EQ(app->Publisher().CloseCardButton().Width(), 0);
+  for (int i = 0; i < 6; ++i) app->Frame(1.0f);
+  Frames(1);
+  ASSERT_GT(app->Publisher().CloseCardButton().Width(), 0);
+  Click(app->Publisher().CloseCardButton().Center(), height);
+  app->PumpEvents();
+  Frames(1);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(game->Publisher().Card().has_value());
 }
 
 TEST_F(DesktopTest, ArrowKeysAndWasdDriveTheMovementAction) {

@@ -63,6 +63,34 @@ Json FixtureScene() {
       MeshObject("Right", {3, 0.75f, 0}, "Box", {1.5f, 1.5f, 1.5f}, "Red"),
       MeshObject("Left", {-3, 0.75f, 0}, "Cylinder", {1.5f, 1.5f, 1.5f}, "Blue"),
       MeshObject("Lamp", {0, 1, 3}, "Sphere", {1.2f, 1.2f, 1.2f}, "Sun"),
+      // A sign on a world-space canvas, 2 x 0.6 units, against the sky.
+      {{"name", "Sign"},
+       {"position", {-2, 4.5f, 2}},
+       {"scale", {0.01f, 0.01f, 0.01f}},
+       {"components",
+        {{{"type", "RectTransform"}, {"sizeDelta", {200, 60}}},
+         {{"type", "Canvas"}, {"renderMode", "worldSpace"}}}},
+       {"children",
+        {{{"name", "Face"},
+          {"components",
+           {{{"type", "RectTransform"},
+             {"anchorMin", {0, 0}},
+             {"anchorMax", {1, 1}},
+             {"sizeDelta", {0, 0}}},
+            {{"type", "Image"}, {"color", {0, 1, 1, 1}}}}}}}}},
+      // A slow burst of magenta cubes, hanging in the sky.
+      {{"name", "Burst"},
+       {"position", {2.5f, 4.5f, 2}},
+       {"components",
+        {{{"type", "ParticleEffect"},
+          {"playOnEnable", true},
+          {"count", 40},
+          {"lifetime", 10},
+          {"speed", 0.6f},
+          {"spread", 180},
+          {"gravity", 0},
+          {"size", 0.4f},
+          {"color", {1, 0, 1, 1}}}}}},
       {{"name", "Canvas"},
        {"components", {{{"type", "Canvas"}}}},
        {"children",
@@ -106,6 +134,19 @@ TEST_F(DesktopTest, SceneObjectsAppearInTheirColoursWhereTheCameraPutsThem) {
   EXPECT_GT(g.g, g.b + 30);
   Rgb sky = Pixel(width / 2, height - 2);
   EXPECT_GT(sky.b, sky.r + 20);
+
+  // A world-space canvas shows in the view where its object is.
+  Vec2 sign = Project(Object("Sign").Position());
+  EXPECT_TRUE(Near(Pixel(int(sign.x), int(sign.y)), {0, 255, 255}, 6));
+  // Particles are drawn around their burst's origin.
+  Vec2 burst = Project(Object("Burst").Position());
+  int magenta = 0;
+  for (int y = int(burst.y) - 30; y < int(burst.y) + 30; ++y)
+    for (int x = int(burst.x) - 30; x < int(burst.x) + 30; ++x) {
+      Rgb p = Pixel(x, y);
+      magenta += p.r > p.g + 80 && p.b > p.g + 80;
+    }
+  EXPECT_GT(magenta, 100);
 }
 
 TEST_F(DesktopTest, FilledImagesCoverTheirShareAndTextIsDrawn) {

@@ -1,0 +1,61 @@
+// One-shots out through SDL audio (its dummy driver, which pulls like a real device) and the
+// settings popup's sound switch.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/desktop/SoundDevice.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/RecordingPlatform.h"
+#include "engine/store/SqliteProgressStore.h"
+#include "game/publisher/SettingsPopup.h"
+
+namespace pt {
+namespace {
+
+float Loudest(AudioMixer& mixer) {
+  std::vector<float> out(2 * 2048);
+  mixer.Mix(out.data(), 2048, 2);
+  float m = 0;
+  for (float s : out) m = std::max(m, std::fabs(s));
+  return m;
+}
+
+TEST(DesktopSound, OneShotsReachTheMixerAndTheSoundSwitchSilencesThem) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Runtime runtime;
+  SqliteProgressStore store(":memory:");
+  RecordingPlatform platform;
+  SettingsPopup popup(store, platform);
+  SoundDevice sound;
+  if (!sound.Open(runtime, &popup)) GTEST_SKIP() << "no dummy audio driver: " << SDL_GetError();
+  AudioOutput* out = runtime.GetService<AudioOutput>();
+  ASSERT_EQ(out, &sound.Output());
+  ASSERT_NE(out->Mixer(), nullptr);
+  auto clip = SynthesizeClip("Coin");
+  ASSERT_TRUE(clip);
+
+  out->Play(clip.get(), 1, "Coin");
+  EXPECT_GT(Loudest(*out->Mixer()), 0.01f);
+
+  popup.SetSoundOn(false);
+  EXPECT_TRUE(sound.Muted());
+  out->Play(clip.get(), 1, "Coin");
+  EXPECT_EQ(Loudest(*out->Mixer()), 0);
+  // The game still made the call: it is recorded.
+  EXPECT_EQ(out->CountPlayed("Coin"), 2);
+
+  popup.SetSoundOn(true);
+  out->Play(clip.get(), 1, "Coin");
+  EXPECT_GT(Loudest(*out->Mixer()), 0.01f);
+
+  sound.Close();
+  EXPECT_EQ(runtime.GetService<AudioOutput>(), nullptr);
+}
+
+}  // namespace
+}  // namespace pt
