@@ -166,6 +166,7 @@ void DesktopApp::DrawWorld() {
   }
   worldBatch_.SetTransform(nullptr);
   ui_->Draw(worldBatch_, list_.view.ViewProjection(), true);
+  scene_->Resolve();
 
   // Screen canvases are recorded now, while their graphics exist, and drawn after the frame.
   screenBatch_.Clear();

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace pt {
 namespace {
 
@@ -81,6 +85,18 @@ void DrawIndexed(GLsizei indexCount, GLenum indexType, const void* offset) {
   gStats.drawCalls++;
   gStats.triangles += indexCount / 3;
 }
+
+#ifdef __SANITIZE_ADDRESS__
+DriverAllocations::DriverAllocations() {
+  __lsan_disable();
+}
+DriverAllocations::~DriverAllocations() {
+  __lsan_enable();
+}
+#else
+DriverAllocations::DriverAllocations() = default;
+DriverAllocations::~DriverAllocations() = default;
+#endif
 
 StreamBuffer::~StreamBuffer() {
   if (id_) glDeleteBuffers(1, &id_);

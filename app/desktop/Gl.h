@@ -27,6 +27,17 @@ void DrawTrianglesInstanced(GLsizei indexCount, GLenum indexType, GLsizei instan
 void DrawTriangles(GLsizei vertexCount, GLint first = 0);
 void DrawIndexed(GLsizei indexCount, GLenum indexType, const void* offset);
 
+// While one lives, the leak checker (in sanitized builds) ignores what this thread allocates:
+// the GL driver keeps blocks it compiles and loads for the life of the process, and they are
+// the driver's, not ours. Wraps the calls into GL and the windowing that make such blocks.
+class DriverAllocations {
+ public:
+  DriverAllocations();
+  ~DriverAllocations();
+  DriverAllocations(const DriverAllocations&) = delete;
+  DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
+
 // A growing GL buffer for data rewritten every frame.
 class StreamBuffer {
  public:

@@ -34,12 +34,14 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 }  // namespace
 
 ImGuiPass::~ImGuiPass() {
+  DriverAllocations driver;
   if (program_) glDeleteProgram(program_);
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
 bool ImGuiPass::Init(std::string& error) {
+  DriverAllocations driver;
   program_ = BuildProgram(kVertex, kFragment, error);
   if (!program_) return false;
   ImGuiIO& io = ImGui::GetIO();
@@ -61,6 +63,7 @@ bool ImGuiPass::Init(std::string& error) {
 }
 
 void ImGuiPass::Render(const ImDrawData* data) {
+  DriverAllocations driver;
   if (!data || data->CmdListsCount == 0) return;
   int fbWidth = int(data->DisplaySize.x * data->FramebufferScale.x);
   int fbHeight = int(data->DisplaySize.y * data->FramebufferScale.y);

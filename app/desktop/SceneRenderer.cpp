@@ -1,5 +1,6 @@
 #include "app/desktop/SceneRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace pt {
@@ -147,6 +148,7 @@ void Uniform(GLuint program, const char* name, const Mat4& m) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
+  DriverAllocations driver;
   for (GpuMesh& m : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vertices);
@@ -157,9 +159,52 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &blobVao_);
   glDeleteBuffers(1, &blobCorners_);
+  glDeleteFramebuffers(1, &viewFramebuffer_);
+  glDeleteRenderbuffers(1, &viewColor_);
+  glDeleteRenderbuffers(1, &viewDepth_);
 }
 
-bool SceneRenderer::Init(std::string& error) {
+bool SceneRenderer::BindView(int width, int height) {
+  if (samples_ <= 0) return false;
+  if (width != viewWidth_ || height != viewHeight_) {
+    if (!viewFramebuffer_) {
+      glGenFramebuffers(1, &viewFramebuffer_);
+      glGenRenderbuffers(1, &viewColor_);
+      glGenRenderbuffers(1, &viewDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, viewColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
+                                     height);
+    glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, viewColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      samples_ = 0;  // draw straight into the window from now on
+      return false;
+    }
+    viewWidth_ = width, viewHeight_ = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
+  return true;
+}
+
+void SceneRenderer::Resolve() {
+  DriverAllocations driver;
+  if (!viewBound_) return;
+  viewBound_ = false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, viewWidth_, viewHeight_, 0, 0, viewWidth_, viewHeight_,
+                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) samples_ = 0;  // a window format the view can't match
+}
+
+bool SceneRenderer::Init(std::string& error, int samples) {
+  DriverAllocations driver;
   lit_ = BuildProgram(kLitVertex, kLitFragment, error);
   if (lit_) sky_ = BuildProgram(kFullscreenVertex, kSkyFragment, error);
   if (sky_) blob_ = BuildProgram(kBlobVertex, kBlobFragment, error);
@@ -181,7 +226,10 @@ bool SceneRenderer::Init(std::string& error) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK,
                                         GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
-  destinationAlpha_ = glGetError() == GL_NO_ERROR && alphaBits >= 8;
+  windowAlpha_ = glGetError() == GL_NO_ERROR && alphaBits >= 8;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::min(samples, int(maxSamples));
   return true;
 }
 
@@ -273,7 +321,7 @@ void SceneRenderer::DrawBlobs(const RenderList& list) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  if (destinationAlpha_) {
+  if (viewBound_ || windowAlpha_) {
     // The darkest blob wins where blobs overlap: max in the alpha channel, then one darkening.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glBlendEquation(GL_MAX);
@@ -284,7 +332,7 @@ void SceneRenderer::DrawBlobs(const RenderList& list) {
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(list.blobs.size()));
   FrameStats().drawCalls++;
   FrameStats().instances += int(list.blobs.size());
-  if (destinationAlpha_) {
+  if (viewBound_ || windowAlpha_) {
     glDisable(GL_DEPTH_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     glBlendEquation(GL_FUNC_ADD);
@@ -302,7 +350,9 @@ void SceneRenderer::DrawBlobs(const RenderList& list) {
 }
 
 void SceneRenderer::Draw(const RenderList& list, int width, int height) {
+  DriverAllocations driver;
   const ViewSetup& v = list.view;
+  viewBound_ = BindView(width, height);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

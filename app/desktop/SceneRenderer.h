@@ -20,10 +20,14 @@ class SceneRenderer {
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  // Needs the GL context current. False with error on a shader fault.
-  bool Init(std::string& error);
-  // Clears the viewport of width x height pixels and draws the list's 3-D content.
+  // Needs the GL context current. False with error on a shader fault. samples: multisampling
+  // of the 3-D view (window buffers rarely offer it, so the view has a target of its own).
+  bool Init(std::string& error, int samples = 4);
+  // Clears a view of width x height pixels and draws the list's 3-D content into it. More
+  // may be drawn into the view (world canvases) until Resolve.
   void Draw(const RenderList& list, int width, int height);
+  // Puts the view into the window's buffer.
+  void Resolve();
 
  private:
   struct GpuMesh {
@@ -33,6 +37,8 @@ class SceneRenderer {
     GLsizei indexCount = 0;
   };
   GpuMesh& MeshFor(PrimitiveShape shape, Vec3 size);
+  // Binds the multisampled view of that size (made or resized as needed); false: draw direct.
+  bool BindView(int width, int height);
   void DrawInstances(GpuMesh& mesh, size_t firstInstance, size_t count);
   void DrawSky(const ViewSetup& view);
   void DrawBlobs(const RenderList& list);
@@ -42,8 +48,13 @@ class SceneRenderer {
   GLuint emptyVao_ = 0, blobVao_ = 0, blobCorners_ = 0;
   std::vector<GpuMesh> meshes_;
   StreamBuffer instanceBuffer_, blobBuffer_;
-  std::vector<Instance> staged_;   // every instance of the frame, uploaded once
-  bool destinationAlpha_ = false;  // blobs combine by max in the alpha channel when there is one
+  std::vector<Instance> staged_;  // every instance of the frame, uploaded once
+  // Blobs combine by max in the alpha channel where there is one (the view always has one).
+  bool windowAlpha_ = false;
+  int samples_ = 0;
+  GLuint viewFramebuffer_ = 0, viewColor_ = 0, viewDepth_ = 0;
+  int viewWidth_ = 0, viewHeight_ = 0;
+  bool viewBound_ = false;
 };
 
 }  // namespace pt

@@ -36,12 +36,14 @@ void main() {
 }  // namespace
 
 UiRenderer::~UiRenderer() {
+  DriverAllocations driver;
   if (program_) glDeleteProgram(program_);
   if (texture_) glDeleteTextures(1, &texture_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
 bool UiRenderer::Init(const SdfAtlas& atlas, std::string& error) {
+  DriverAllocations driver;
   program_ = BuildProgram(kVertex, kFragment, error);
   if (!program_) return false;
   glGenTextures(1, &texture_);
@@ -72,6 +74,7 @@ bool UiRenderer::Init(const SdfAtlas& atlas, std::string& error) {
 }
 
 void UiRenderer::Draw(const UiBatch& batch, const Mat4& viewProjection, bool depthTest) {
+  DriverAllocations driver;
   const auto& v = batch.Vertices();
   if (v.empty()) return;
   vertices_.Upload(GL_ARRAY_BUFFER, v.data(), v.size() * sizeof(UiVertex));

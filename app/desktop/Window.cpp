@@ -15,6 +15,7 @@ Window::~Window() {
 
 bool Window::Open(const WindowSettings& settings, std::string& error) {
   Close();
+  DriverAllocations driver;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("can't start SDL video: ") + SDL_GetError();
     return false;
@@ -49,6 +50,7 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
 }
 
 void Window::Close() {
+  DriverAllocations driver;
   if (context_) SDL_GL_DeleteContext(context_);
   context_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
@@ -76,6 +78,7 @@ void Window::SetSwapInterval(int interval) {
 }
 
 void Window::Swap() {
+  DriverAllocations driver;
   if (window_) SDL_GL_SwapWindow(window_);
 }
 
@@ -83,6 +86,7 @@ bool Window::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) con
   DrawableSize(width, height);
   if (width <= 0 || height <= 0) return false;
   std::vector<uint8_t> bottomUp(size_t(width) * height * 4);
+  DriverAllocations driver;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   if (glGetError() != GL_NO_ERROR) return false;
