@@ -83,10 +83,7 @@ void DesktopApp::Pointer(PointerEvent::Kind kind, Vec2 p) {
     if (kind == PointerEvent::Kind::Up) publisher_.PointerUp(p);
     return;
   }
-  TouchDevice& touch = game_.Interface().input.Touch();
-  if (kind == PointerEvent::Kind::Down) touch.Down(p);
-  if (kind == PointerEvent::Kind::Move) touch.Move(p);
-  if (kind == PointerEvent::Kind::Up) touch.Up(p);
+  FeedTouch(game_.Interface().input.Touch(), kind, p);
 }
 
 void DesktopApp::SetPaused(bool paused) {
@@ -142,7 +139,9 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
     debug_->Toggle();
     return;
   }
-  if (debug_->HandleEvent(e)) return;
+  // A key let go while the overlay has the keyboard still reaches the game, which saw it go
+  // down (the input lets go only of keys it pressed).
+  if (debug_->HandleEvent(e) && e.type != SDL_KEYUP) return;
   input_.Handle(e, false);
 }
 

@@ -6,13 +6,14 @@
 
 namespace pt {
 
+void FeedTouch(TouchDevice& touch, PointerEvent::Kind kind, Vec2 p) {
+  if (kind == PointerEvent::Kind::Down) touch.Down(p);
+  if (kind == PointerEvent::Kind::Move) touch.Move(p);
+  if (kind == PointerEvent::Kind::Up) touch.Up(p);
+}
+
 DesktopInput::DesktopInput(InputSystem& input) : input_(input), held_(SDL_NUM_SCANCODES, 0) {
-  sink_ = [this](PointerEvent::Kind kind, Vec2 p) {
-    TouchDevice& touch = input_.Touch();
-    if (kind == PointerEvent::Kind::Down) touch.Down(p);
-    if (kind == PointerEvent::Kind::Move) touch.Move(p);
-    if (kind == PointerEvent::Kind::Up) touch.Up(p);
-  };
+  sink_ = [this](PointerEvent::Kind kind, Vec2 p) { FeedTouch(input_.Touch(), kind, p); };
 }
 
 void DesktopInput::BindMovementKeys() {

@@ -15,6 +15,9 @@ union SDL_Event;
 
 namespace pt {
 
+// The pointer as the primary touch.
+void FeedTouch(TouchDevice& touch, PointerEvent::Kind kind, Vec2 position);
+
 class DesktopInput {
  public:
   // Where the pointer goes: the game's touch device unless something above it takes it.

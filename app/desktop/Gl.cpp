@@ -109,10 +109,9 @@ GLuint StreamBuffer::Id() {
 
 void StreamBuffer::Upload(GLenum target, const void* data, size_t bytes) {
   glBindBuffer(target, Id());
-  if (bytes > capacity_) {
-    capacity_ = bytes + bytes / 2;
-    glBufferData(target, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
-  }
+  if (bytes > capacity_) capacity_ = bytes + bytes / 2;
+  // Fresh storage every time, so the driver never waits for the GPU to finish with the last.
+  glBufferData(target, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
   if (bytes) glBufferSubData(target, 0, GLsizeiptr(bytes), data);
 }
 

@@ -49,7 +49,9 @@ constexpr float kGroupExtent = 2.5f;
 
 class Gatherer {
  public:
-  Gatherer(RenderList& list, const PoseSource* poses) : list_(list), poses_(poses) {
+  Gatherer(RenderList& list, const PoseSource* poses, std::vector<Footprint>& stack)
+      : list_(list), poses_(poses), smallChildren_(stack) {
+    smallChildren_.clear();
     Vec3 l = list.view.lightDirection;
     // Blobs lean a little away from the sun, as the real shadow would.
     if (l.y < -0.2f) lean_ = Vec2{l.x, l.z} / -l.y;
@@ -195,7 +197,7 @@ class Gatherer {
   RenderList& list_;
   const PoseSource* poses_;
   Vec2 lean_;
-  std::vector<Footprint> smallChildren_;  // a stack: the small subtrees under each open node
+  std::vector<Footprint>& smallChildren_;  // a stack: the small subtrees under each open node
 };
 
 void SetUpView(const Scene& scene, int width, int height, const PoseSource* poses, ViewSetup& v) {
@@ -272,7 +274,9 @@ void GatherScene(const Scene& scene, int width, int height, const PoseSource* po
                  RenderList& list) {
   list.Clear();
   SetUpView(scene, width, height, poses, list.view);
-  Gatherer g(list, poses);
+  // Kept between frames, so a steady frame allocates nothing.
+  static std::vector<Footprint> stack;
+  Gatherer g(list, poses, stack);
   for (const SceneObject* root : scene.Roots()) g.WalkRoot(*root);
   if (const UiSystem* ui = scene.FindService<UiSystem>()) {
     ui->CollectDrawList(list.canvases);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -170,6 +171,8 @@ void UiBatch::Graphic(const UiDrawItem& item) {
   }
   if (const auto* image = dynamic_cast<const Image*>(g)) {
     const AtlasRegion* sprite = image->sprite.empty() ? nullptr : atlas_.Sprite(image->sprite);
+    if (!sprite && !image->sprite.empty() && warned_.insert(image->sprite).second)
+      Log::Warning("no sprite named \"" + image->sprite + "\": drawn as a plain rectangle");
     if (image->sprite == "rounded" && image->imageType == ImageType::Simple) {
       RoundedRect(item.rect, image->color, std::min(item.rect.Width(), item.rect.Height()) * 0.2f);
       return;

@@ -4,7 +4,9 @@
 // Everything of one pass goes into one vertex list, drawn by one call.
 
 #include <cstdint>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +60,7 @@ class UiBatch {
     float width;
   };
   std::vector<Line> lines_;
+  std::set<std::string, std::less<>> warned_;  // sprite names already reported missing
 };
 
 // An immediate-mode rectangle (pixels from the top left, y down) on a screen of that height.
