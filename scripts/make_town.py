@@ -124,7 +124,7 @@ def town():
         road("West Road", -30, 0, 6, 66),
         road("East Road", 30, 0, 6, 66),
         # The police station, where the officer starts.
-        building("Police Station", 0, -38, 14, 8, 5, "PoliceVan", "PoliceCap"),
+        building("Police Station", -17, -37, 12, 8, 5, "PoliceVan", "PoliceCap"),
         # The courthouse behind the judges.
         building("Courthouse", 0, 39, 24, 8, 6, "Sidewalk", "Roof"),
         # Blocks between the roads.
