@@ -177,7 +177,8 @@ def town():
 def gameplay(name, extra_speed=None):
     officer = {"name": "Officer", "template": "officer", "position": [0, 1.02, -30],
                "children": [
-                   {"template": "handcuff_stack"},
+                   {"template": "handcuff_stack", "components": [
+                       {"type": "HandcuffPositionHandler", "addHandcuffKey": "<Keyboard>/h"}]},
                    {"template": "weight", "position": [0, -0.2, -0.3]},
                    {"template": "handcuff_destroyer"},
                    {"name": "Arrow Pivot", "position": [0, 1.6, 0], "children": [
