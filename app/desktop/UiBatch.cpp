@@ -166,7 +166,15 @@ void UiBatch::Text(UiRect rect, std::string_view text, float pixels, TextAlignme
 void UiBatch::Graphic(const UiDrawItem& item) {
   const pt::Graphic* g = item.graphic;
   if (const auto* text = dynamic_cast<const pt::Text*>(g)) {
-    Text(item.rect, text->text, float(text->fontSize) * item.scale.y, text->alignment, text->color);
+    float pixels = float(text->fontSize) * item.scale.y;
+    Color c = text->color;
+    // Light text gets a soft drop shadow, so a gold balance reads over grass and sky alike.
+    if (0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f) {
+      float drop = std::max(1.0f, pixels * 0.06f);
+      UiRect shadow{item.rect.min + Vec2{drop, -drop}, item.rect.max + Vec2{drop, -drop}};
+      Text(shadow, text->text, pixels, text->alignment, {0.1f, 0.12f, 0.18f, c.a * 0.55f});
+    }
+    Text(item.rect, text->text, pixels, text->alignment, c);
     return;
   }
   if (const auto* image = dynamic_cast<const Image*>(g)) {
