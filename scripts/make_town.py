@@ -205,7 +205,8 @@ def gameplay(name, extra_speed=None):
         {"name": "Main Camera", "template": "camera_rig",
          "components": [{"type": "CameraFollow", "target": "Officer"}]},
         {"name": "Canvas", "template": "joystick_ui"},
-        {"name": "FPS", "components": [{"type": "FPSDisplayer"}]},
+        # The frame-time read-out sits where the balance is; F1's overlay shows frame time here.
+        {"name": "FPS", "active": False, "components": [{"type": "FPSDisplayer"}]},
     ]
     return {"name": name, "objects": objs}
 
