@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SqliteProgressStore.h"
+#include "tests/support/Sigkill.h"
 
 namespace pt {
 namespace {
@@ -254,29 +255,11 @@ TEST_F(StoreFile, CheckpointFoldsTheLogIntoTheFile) {
 }
 
 TEST_F(StoreFile, EverySetAcknowledgedBeforeSigkillSurvives) {
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
-    SqliteProgressStore store(path.string());
-    for (int i = 1;; ++i) {
-      store.SetInt("score", i);
-      store.SetInt("key" + std::to_string(i % 64), i);
-      if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
-    }
-  }
-  close(pipeFds[1]);
-  int last = 0, ack = 0;
-  while (last < 400 && read(pipeFds[0], &ack, sizeof ack) == sizeof ack) last = ack;
-  kill(child, SIGKILL);
-  // Acknowledgements already in the pipe count as well.
-  while (read(pipeFds[0], &ack, sizeof ack) == sizeof ack) last = ack;
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  int last = test::RunUntilKilled(400, [&](int i) {
+    static SqliteProgressStore* store = new SqliteProgressStore(path.string());  // never closed
+    store->SetInt("score", i);
+    store->SetInt("key" + std::to_string(i % 64), i);
+  });
   ASSERT_GE(last, 400);
 
   SqliteProgressStore store(path.string());

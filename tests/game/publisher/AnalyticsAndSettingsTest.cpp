@@ -15,6 +15,7 @@
 #include "game/publisher/AnalyticsLog.h"
 #include "game/publisher/PublisherServices.h"
 #include "game/publisher/SettingsPopup.h"
+#include "tests/support/Sigkill.h"
 #include "tests/support/World.h"
 
 namespace pt {
@@ -73,27 +74,11 @@ TEST_F(AnalyticsFile, StartAndFinishAreAppendedAsJsonLines) {
 }
 
 TEST_F(AnalyticsFile, ValidLinesAfterSigkill) {
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(pipeFds[0]);
-    AnalyticsLog log(path.string());
-    for (int i = 1;; ++i) {
-      log.Append("OnGameStarted", {{"level", i}, {"padding", std::string(size_t(i % 700), 'x')}});
-      if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
-    }
-  }
-  close(pipeFds[1]);
-  int last = 0, ack = 0;
-  while (last < 300 && read(pipeFds[0], &ack, sizeof ack) == sizeof ack) last = ack;
-  kill(child, SIGKILL);
-  while (read(pipeFds[0], &ack, sizeof ack) == sizeof ack) last = ack;
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  int last = test::RunUntilKilled(300, [&](int i) {
+    static AnalyticsLog* log = new AnalyticsLog(path.string());  // the child's own, never closed
+    log->Append("OnGameStarted", {{"level", i}, {"padding", std::string(size_t(i % 700), 'x')}});
+  });
+  ASSERT_GE(last, 300);
 
   { AnalyticsLog reopened(path.string()); }  // cuts a line the kill may have torn
   std::vector<nlohmann::json> lines = Lines();
