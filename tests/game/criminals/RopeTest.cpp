@@ -12,7 +12,7 @@
 #include "game/criminals/Rope.h"
 #include "game/criminals/Weight.h"
 #include "game/game_state/GameManager.h"
-#include "tests/game/handcuffs/ContentWorld.h"
+#include "tests/support/ContentWorld.h"
 
 namespace pt {
 namespace {

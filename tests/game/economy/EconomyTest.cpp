@@ -10,6 +10,7 @@
 #include "game/economy/Money.h"
 #include "game/economy/MoneyManager.h"
 #include "game/game_state/GameManager.h"
+#include "tests/support/ContentWorld.h"
 #include "tests/support/World.h"
 
 namespace pt {
@@ -20,35 +21,19 @@ namespace {
 class Economy : public testing::Test {
  protected:
   Economy() {
-    std::string error;
-    EXPECT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
-    content.Install(world.runtime);
     GameManager::moneyLevel = 0;
     GameManager::hapticsSupported = true;
   }
   ~Economy() override { GameManager::hapticsSupported = false; }
 
-  Scene& Load(std::function<void(Scene&)> build) {
-    world.runtime.SetSceneFactory([build](Runtime& rt, int index) {
-      auto scene = std::make_unique<Scene>(rt, index, "Test");
-      build(*scene);
-      return scene;
-    });
-    EXPECT_TRUE(world.runtime.LoadSceneNow(1));
-    return world.scene();
-  }
-  Template Find(const char* name) {
-    std::string error;
-    Template t = world.runtime.FindTemplate(name, error);
-    EXPECT_TRUE(t) << error;
-    return t;
-  }
+  Scene& Load(std::function<void(Scene&)> build) { return game.Load(std::move(build)); }
+  Template Find(const char* name) { return game.Get(name); }
   MoneyManager& Manager() { return *world.scene().FindFirst<MoneyManager>(); }
   int Vibrations() const { return world.platform.Count(PlatformChannel::DeviceVibration); }
 
   InputSystem input;  // the innermost one: the shortcut action enables on it
-  Content content;    // its factories are the runtime's until the scene goes
-  test::World world;
+  test::ContentWorld game;
+  test::World& world = game.world;
 };
 
 // --- The balance.

@@ -8,7 +8,7 @@
 #include "game/game_state/ProgressKeys.h"
 #include "game/game_state/Vibration.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
-#include "tests/game/handcuffs/ContentWorld.h"
+#include "tests/support/ContentWorld.h"
 
 namespace pt {
 namespace {

@@ -18,6 +18,7 @@
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/justice/LineupCriminals.h"
 #include "game/publisher/PublisherServices.h"
+#include "tests/support/ContentWorld.h"
 #include "tests/support/World.h"
 
 namespace pt {
@@ -39,11 +40,6 @@ struct Options {
 // queue places and the police van, and persons at a crime scene ready to be put in line.
 class Trial : public testing::Test {
  protected:
-  Trial() {
-    std::string error;
-    EXPECT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
-    content.Install(world.runtime);
-  }
   ~Trial() override {
     GameManager::isHandcuffsOn = false;
     GameManager::costumeChange = false;
@@ -125,12 +121,7 @@ class Trial : public testing::Test {
     world.Step();
   }
 
-  Template Find(const char* name) {
-    std::string error;
-    Template t = world.runtime.FindTemplate(name, error);
-    EXPECT_TRUE(t) << error;
-    return t;
-  }
+  Template Find(const char* name) { return game.Get(name); }
   Scene& S() { return world.scene(); }
   SceneObject& Obj(const std::string& name) { return *S().Find(name, true); }
   LineupCriminals& Lineup() { return *S().FindFirst<LineupCriminals>(); }
@@ -160,8 +151,8 @@ class Trial : public testing::Test {
   }
   double Clock() { return S().Clock(); }
 
-  Content content;
-  test::World world;
+  test::ContentWorld game;
+  test::World& world = game.world;
 };
 
 TEST_F(Trial, TheCueShowsWhileTheOfficersLineHasSomeone) {
