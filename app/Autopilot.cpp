@@ -110,7 +110,7 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
 }
 
 void Autopilot::Steer(Scene& scene, SceneObject& officer) {
-  InputSystem& input = game_.Interface().input;
+  InputSystem& input = game_.Input();
   if (!target_) {
     input.Virtual().Send("<VirtualStick>/stick", {});
     return;

@@ -7,7 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavigationService.h"
-#include "game/game_state/Vibration.h"
+#include "engine/services/EngineServices.h"
+#include "game/setup/GameSetup.h"
 
 #ifndef PT_CONTENT_DIR
 #define PT_CONTENT_DIR "content"
@@ -17,6 +18,8 @@ namespace pt {
 
 Game::Game(LaunchOptions options) : options_(std::move(options)) {
   if (options_.content.empty()) options_.content = PT_CONTENT_DIR;
+  InstallEngine(runtime_);
+  InstallGame(runtime_);
 }
 
 Game::~Game() {
@@ -34,27 +37,22 @@ bool Game::Start(std::string& error) {
 
   std::string storePath =
       options_.store.empty() ? SqliteProgressStore::DefaultPath() : options_.store;
-  store_ = std::make_unique<SqliteProgressStore>(storePath);
+  store_ = &runtime_.Emplace<ProgressStore, SqliteProgressStore>(storePath);
   DesktopPlatformSettings platform;
   if (!options_.deviceModel.empty()) platform.deviceModel = options_.deviceModel;
-  platform_ = std::make_unique<DesktopPlatform>(platform);
-  runtime_.SetService<ProgressStore>(store_.get());
-  runtime_.SetService<Platform>(platform_.get());
-  runtime_.SetService<AudioOutput>(&audio_);
-  Vibration::Bind(platform_.get());
+  platform_ = &runtime_.Emplace<Platform, DesktopPlatform>(platform);
   PublisherSettings publisher;
   publisher.sample = options_.sample;
   publisher.analyticsPath =
       options_.analytics.empty() ? AnalyticsPathBeside(storePath) : options_.analytics;
   // Nobody presses a close button in a headless or autopiloted run.
   publisher.autoClose = options_.headless || options_.autopilot;
-  publisher_ = std::make_unique<PublisherServices>(runtime_, *store_, *platform_, publisher);
+  publisher_ = &runtime_.Emplace<PublisherServices>(runtime_, *store_, *platform_, publisher);
 
-  interface_.screen = {options_.width, options_.height};
-  interface_.Install(runtime_);
+  Screen() = {options_.width, options_.height};
   // Navmeshes of scenes already seen load from disk on the next launch.
   std::string dataDir = storePath.substr(0, storePath.find_last_of('/') + 1);
-  if (!dataDir.empty()) NavigationService::SetCacheFolder(dataDir + "navmesh");
+  if (!dataDir.empty()) runtime_.Get<NavigationSettings>().cacheFolder = dataDir + "navmesh";
 
   content_.Install(runtime_);
   // A broken scene is reported now, not when the player first reaches it.
@@ -90,19 +88,19 @@ void Game::Frame(float dt) {
 void Game::Apply(const ScriptEvent& e) {
   switch (e.kind) {
     case ScriptEvent::Kind::Stick:
-      interface_.input.Virtual().Send("<VirtualStick>/stick", e.value);
+      Input().Virtual().Send("<VirtualStick>/stick", e.value);
       break;
     case ScriptEvent::Kind::Key:
       if (e.down) {
-        interface_.input.Keyboard().KeyDown(e.text);
+        Input().Keyboard().KeyDown(e.text);
       } else {
-        interface_.input.Keyboard().KeyUp(e.text);
+        Input().Keyboard().KeyUp(e.text);
       }
       break;
     case ScriptEvent::Kind::Touch:
-      if (e.touchPhase == 0) interface_.input.Touch().Down(e.value);
-      if (e.touchPhase == 1) interface_.input.Touch().Move(e.value);
-      if (e.touchPhase == 2) interface_.input.Touch().Up(e.value);
+      if (e.touchPhase == 0) Input().Touch().Down(e.value);
+      if (e.touchPhase == 1) Input().Touch().Move(e.value);
+      if (e.touchPhase == 2) Input().Touch().Up(e.value);
       break;
     case ScriptEvent::Kind::Pause:
       runtime_.Pause();

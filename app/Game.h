@@ -12,9 +12,11 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/store/SqliteProgressStore.h"
-#include "engine/ui/InterfaceServices.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Screen.h"
 #include "game/publisher/PublisherServices.h"
 
 namespace pt {
@@ -40,9 +42,11 @@ class Game {
   void Resume();
 
   Runtime& GetRuntime() { return runtime_; }
-  InterfaceServices& Interface() { return interface_; }
+  InputSystem& Input() { return runtime_.Get<InputSystem>(); }
+  pt::Screen& Screen() { return runtime_.Get<pt::Screen>(); }
+  GuiRecorder& Gui() { return runtime_.Get<GuiRecorder>(); }
   // Every sound played; the desktop front end sets a mixer on it.
-  AudioOutput& Audio() { return audio_; }
+  AudioOutput& Audio() { return runtime_.Get<AudioOutput>(); }
   ProgressStore& Store() { return *store_; }
   Platform& GetPlatform() { return *platform_; }
   PublisherServices& Publisher() { return *publisher_; }
@@ -58,11 +62,10 @@ class Game {
   LaunchOptions options_;
   Content content_;
   Runtime runtime_;
-  InterfaceServices interface_;
-  AudioOutput audio_;
-  std::unique_ptr<SqliteProgressStore> store_;
-  std::unique_ptr<DesktopPlatform> platform_;
-  std::unique_ptr<PublisherServices> publisher_;
+  // Owned by the runtime, made at Start.
+  SqliteProgressStore* store_ = nullptr;
+  DesktopPlatform* platform_ = nullptr;
+  PublisherServices* publisher_ = nullptr;
   InputScript script_;
   std::unique_ptr<Autopilot> autopilot_;
   double nextStatus_ = 0;

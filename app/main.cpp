@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   pt::Game game(options);
+  if (!options.headless) pt::InstallDesktop(game.GetRuntime());
   if (!game.Start(error)) {
     std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
     return 2;

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/effects/ParticleSimulation.h"
 #include "engine/render/Mesh.h"
+#include "engine/services/EngineServices.h"
 
 namespace pt {
 namespace {
@@ -34,6 +35,7 @@ void BM_AnimatedModelsFrame(benchmark::State& state) {
   Log::SetStderr(false);
   const AnimationGraph graph = ParseGraph();
   Runtime runtime;
+  InstallEngine(runtime);
   std::vector<AnimationController*> controllers;
   runtime.SetSceneFactory([&](Runtime& rt, int index) {
     auto scene = std::make_unique<Scene>(rt, index, "bench");

@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsService.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/EngineServices.h"
 
 namespace {
 
@@ -209,6 +210,7 @@ struct ComponentScene {
   int step = 0;
 
   ComponentScene() {
+    InstallEngine(runtime);
     const Layout& l = TheLayout();
     runtime.SetSceneFactory([&l](Runtime& rt, int) {
       auto scene = std::make_unique<Scene>(rt, 1, "Bench");

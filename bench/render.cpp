@@ -17,6 +17,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/services/EngineServices.h"
 
 namespace pt {
 namespace {
@@ -52,6 +53,7 @@ std::unique_ptr<Scene> Town(Runtime& runtime, int boxes, int people) {
 void BM_GatherScene(benchmark::State& state) {
   Log::SetStderr(false);
   Runtime runtime;
+  InstallEngine(runtime);
   auto scene = Town(runtime, int(state.range(0)), int(state.range(1)));
   RenderList list;
   for (auto _ : state) {
@@ -83,6 +85,7 @@ void BM_DrawScene(benchmark::State& state) {
       return;
     }
     Runtime runtime;
+    InstallEngine(runtime);
     auto scene = Town(runtime, int(state.range(0)), int(state.range(1)));
     RenderList list;
     GatherScene(*scene, 540, 960, nullptr, list);

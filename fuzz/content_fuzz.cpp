@@ -8,6 +8,7 @@
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/services/EngineServices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static pt::Content* content = [] {
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pt::Json file = pt::Json::parse(data, data + size, nullptr, false);
   if (file.is_discarded()) return 0;
   pt::Runtime runtime;
+  pt::InstallEngine(runtime);
   content->Install(runtime);
   std::string error;
   auto scene = content->BuildScene(runtime, 1, file, "fuzz.json", error);

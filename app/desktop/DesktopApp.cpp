@@ -23,7 +23,7 @@ double Now() {
 
 DesktopApp::DesktopApp(Game& game)
     : game_(game),
-      input_(game.Interface().input),
+      input_(game.Input()),
       publisher_(game.Publisher()),
       debug_(std::make_unique<DebugOverlay>()),
       recording_(!game.Options().screenshot.empty()) {}
@@ -72,7 +72,7 @@ void DesktopApp::UpdateSizes() {
   window_.DrawableSize(width_, height_);
   window_.PointSize(pw, ph);
   input_.SetSizes(pw, ph, width_, height_);
-  if (width_ > 0 && height_ > 0) game_.Interface().screen = {width_, height_};
+  if (width_ > 0 && height_ > 0) game_.Screen() = {width_, height_};
 }
 
 void DesktopApp::Pointer(PointerEvent::Kind kind, Vec2 p) {
@@ -83,7 +83,7 @@ void DesktopApp::Pointer(PointerEvent::Kind kind, Vec2 p) {
     if (kind == PointerEvent::Kind::Up) publisher_.PointerUp(p);
     return;
   }
-  FeedTouch(game_.Interface().input.Touch(), kind, p);
+  FeedTouch(game_.Input().Touch(), kind, p);
 }
 
 void DesktopApp::SetPaused(bool paused) {
@@ -176,7 +176,7 @@ void DesktopApp::DrawWorld() {
 }
 
 void DesktopApp::DrawScreen() {
-  for (const GuiLabel& label : game_.Interface().gui.Labels()) {
+  for (const GuiLabel& label : game_.Gui().Labels()) {
     UiRect r = FromTopLeft(label.rect.x, label.rect.y, label.rect.width, label.rect.height,
                            float(height_));
     screenBatch_.Text(r, label.text, float(label.style.fontSize), label.style.alignment,
@@ -272,6 +272,10 @@ int DesktopApp::Run() {
   }
   game_.Finish();
   return status;
+}
+
+void InstallDesktop(Runtime& runtime) {
+  runtime.AddSceneService<BodyInterpolation>();
 }
 
 int RunDesktop(Game& game) {

@@ -104,5 +104,7 @@ class DesktopApp {
 // patrol-town's window mode: opens the front end on a started game and runs it. The exit
 // status (1 with a line on standard error when no window could be opened).
 int RunDesktop(Game& game);
+// What the window adds to every scene (bodies drawn between fixed steps); before Game::Start.
+void InstallDesktop(Runtime& runtime);
 
 }  // namespace pt

@@ -14,8 +14,7 @@ SoundDevice::~SoundDevice() {
 
 bool SoundDevice::Open(Runtime& runtime, SettingsPopup* popup) {
   Close();
-  runtime_ = &runtime;
-  runtime.SetService<AudioOutput>(&output_);
+  output_ = &runtime.Get<AudioOutput>();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Info(std::string("no sound: ") + SDL_GetError());
   } else {
@@ -33,7 +32,7 @@ bool SoundDevice::Open(Runtime& runtime, SettingsPopup* popup) {
     } else {
       channels_ = have.channels;
       mixer_ = std::make_unique<AudioMixer>(have.freq);
-      output_.SetMixer(mixer_.get());
+      output_->SetMixer(mixer_.get());
     }
   }
   popup_ = popup;
@@ -54,11 +53,9 @@ void SoundDevice::Close() {
   device_ = 0;
   if (popup_) popup_->SetSoundSwitch(nullptr);
   popup_ = nullptr;
-  output_.SetMixer(nullptr);
+  if (output_) output_->SetMixer(nullptr);
+  output_ = nullptr;
   mixer_.reset();
-  if (runtime_ && runtime_->GetService<AudioOutput>() == &output_)
-    runtime_->SetService<AudioOutput>(nullptr);
-  runtime_ = nullptr;
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audioStarted_ = false;
 }

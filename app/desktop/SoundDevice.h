@@ -21,22 +21,22 @@ class SoundDevice {
   SoundDevice(const SoundDevice&) = delete;
   SoundDevice& operator=(const SoundDevice&) = delete;
 
-  // Installs the output on the runtime and opens the device (false, silent, when there is
+  // Opens the device and sets its mixer on the runtime's output (false, silent, when there is
   // none). The sound switch of popup, if given, mutes and unmutes it.
   bool Open(Runtime& runtime, SettingsPopup* popup);
-  // Stops the device before the runtime and its clips go.
+  // Stops the device and takes its mixer off the output, before the runtime and its clips go.
   void Close();
 
   bool HasDevice() const { return device_ != 0; }
   bool Muted() const { return muted_; }
-  AudioOutput& Output() { return output_; }
+  // The runtime's output, while open.
+  AudioOutput* Output() { return output_; }
 
  private:
   static void Pull(void* self, uint8_t* stream, int bytes);
 
-  Runtime* runtime_ = nullptr;
+  AudioOutput* output_ = nullptr;
   SettingsPopup* popup_ = nullptr;
-  AudioOutput output_;
   std::unique_ptr<AudioMixer> mixer_;
   uint32_t device_ = 0;
   int channels_ = 2;

@@ -6,20 +6,8 @@
 
 namespace pt {
 
-namespace {
-
-// Where plays go when the front end set no output: recorded for the scene's life.
-class SceneAudio : public SceneService {
- public:
-  explicit SceneAudio(Scene&) {}
-  AudioOutput output;
-};
-
-}  // namespace
-
 AudioOutput& AudioOutputOf(Scene& scene) {
-  if (AudioOutput* shared = scene.GetRuntime().GetService<AudioOutput>()) return *shared;
-  return scene.Service<SceneAudio>().output;
+  return scene.GetRuntime().Get<AudioOutput>();
 }
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {

@@ -27,7 +27,8 @@ class AudioSource : public Component {
   }
 };
 
-// The runtime's output if the front end set one, else the scene's own recorder.
+// The runtime's sound output, which records every play (and mixes it, once the front end has
+// set a mixer).
 AudioOutput& AudioOutputOf(Scene& scene);
 
 }  // namespace pt

@@ -12,11 +12,6 @@
 namespace pt {
 namespace {
 
-std::vector<Content::Installer>& Installers() {
-  static std::vector<Content::Installer> list;
-  return list;
-}
-
 // Templates being loaded right now, to refuse one that contains itself.
 std::set<std::string, std::less<>>& LoadingTemplates() {
   static std::set<std::string, std::less<>> names;
@@ -306,11 +301,6 @@ class SceneDumpContext : public DumpContext {
 
 }  // namespace
 
-bool Content::AddInstaller(Installer installer) {
-  Installers().push_back(std::move(installer));
-  return true;
-}
-
 bool Content::ReadJson(const std::string& relative, Json& out, std::string& error) const {
   std::string path = root_ + "/" + relative;
   if (!SafeRelativePath(relative)) {
@@ -400,7 +390,8 @@ void Content::Install(Runtime& runtime) const {
   runtime.SetTemplateLoader([this](Runtime& rt, std::string_view name, std::string& error) {
     return LoadTemplate(rt, name, error);
   });
-  for (const Installer& install : Installers()) install(runtime, *this);
+  for (const auto& [module, read] : runtime.SettingsReaders())
+    read(Settings(module), root_ + "/project.json: /settings/" + module);
 }
 
 std::unique_ptr<Scene> Content::BuildScene(Runtime& runtime, int index, std::string& error) const {

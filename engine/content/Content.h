@@ -40,11 +40,8 @@ class Content {
   const Json& Settings(std::string_view module) const;
 
   // Hooks this content into a runtime: scene factory, template loader, layer names, resource
-  // root, and every module's installer.
+  // root, and each module's settings block to the module's reader on the runtime.
   void Install(Runtime& runtime) const;
-  // An engine module's set-up at Install: reads its settings, registers resource loaders.
-  using Installer = std::function<void(Runtime&, const Content&)>;
-  static bool AddInstaller(Installer installer);
 
   // Builds the scene of a build index (not begun). Null with error set on any fault.
   std::unique_ptr<Scene> BuildScene(Runtime& runtime, int index, std::string& error) const;

@@ -1,6 +1,7 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
@@ -28,8 +29,25 @@ Template Runtime::FindTemplate(std::string_view name, std::string& error) {
 }
 
 Runtime::~Runtime() {
-  // The scene goes first: its components may still talk to the templates and services.
+  // The scene goes first: its components may still talk to the templates and services. Then
+  // the services, newest first: a later one may lean on an earlier one.
   scene_.reset();
+  input_ = nullptr;
+  while (!services_.empty()) services_.pop_back();
+}
+
+void MissingService(const char* type) {
+  Log::Error(std::string("service ") + type + " was never installed in the runtime");
+  std::abort();
+}
+
+void Runtime::AddSceneService(std::type_index type, SceneServiceFactory factory) {
+  for (auto& s : sceneServices_)
+    if (s.type == type) {
+      s.make = std::move(factory);
+      return;
+    }
+  sceneServices_.push_back({type, std::move(factory)});
 }
 
 bool Runtime::LoadSceneNow(int buildIndex) {
@@ -64,9 +82,13 @@ void Runtime::Frame(float dt) {
     time_.time = scene->Clock();
   }
 
+  // Input: devices first, then the interface routes the pointer events they made, then what
+  // its on-screen controls sent reaches the actions, all within this frame.
   RunHooks(Phase::Input);
+  if (input_) input_->ReadDevices();
+  if (scene) scene->DispatchInterface();
+  if (input_) input_->ApplyVirtualControls();
   if (scene) {
-    scene->RunInputPhase();
     scene->RunPendingStarts();
 
     // Fixed steps of 0.02 s, as float sums; none at time scale 0.

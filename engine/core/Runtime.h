@@ -1,18 +1,22 @@
 #pragma once
-// The runtime: one frame loop over the active scene, time, scene loading by build index, the
-// random source, templates, and the services that outlive every scene (store, platform,
-// publisher, input).
+// The runtime is the one context of the engine: the frame loop over the active scene, time,
+// scene loading by build index, the random source, templates, resources, layers, and every
+// service that outlives a scene (store, platform, input, screen, module settings...), created,
+// owned and found here by type. The engine's and the game's install functions fill it in.
 //
-// One frame (DESIGN.md): input, pending starts, fixed steps, pending starts, tick, sequences and
-// delayed calls, navigation and animation, late tick, drawing and the immediate-mode pass, then
-// end-of-frame sequences, the requested scene load, and freeing of destroyed objects.
+// One frame (DESIGN.md): input (device input, interface dispatch, the virtual controls' values),
+// pending starts, fixed steps, pending starts, tick, sequences and delayed calls, navigation and
+// animation, late tick, drawing and the immediate-mode pass, then end-of-frame sequences, the
+// requested scene load, and freeing of destroyed objects.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Layers.h"
@@ -34,6 +38,18 @@ class TemplateLibrary {
 
  private:
   std::map<std::string, std::vector<std::unique_ptr<SceneObject>>, std::less<>> templates_;
+};
+
+// The input steps that open every frame, each run once, in this order, by Runtime::Frame (the
+// input module implements them; the interface dispatch between them is the scene's).
+class FrameInput {
+ public:
+  virtual ~FrameInput() = default;
+  // Device input: what the devices were fed since the last frame reaches the actions, whose
+  // callbacks run.
+  virtual void ReadDevices() = 0;
+  // The values that on-screen controls sent during the interface dispatch reach the actions.
+  virtual void ApplyVirtualControls() = 0;
 };
 
 class Runtime {
@@ -81,18 +97,67 @@ class Runtime {
   Resources& GetResources() { return resources_; }
   LayerTable& Layers() { return layers_; }
 
-  // Services that outlive scenes, by type; the caller owns them.
-  template <class T>
-  void SetService(T* service) {
-    services_[typeid(T)] = service;
+  // --- Services that outlive scenes, owned by the runtime and found by the type they are made
+  // under: an interface (Emplace<ProgressStore, SqliteProgressStore>(path)) or their own class.
+  // Making one again replaces the old one. They go in reverse order, after the scene.
+  template <class As, class Made = As, class... Args>
+  Made& Emplace(Args&&... args) {
+    static_assert(std::is_base_of_v<As, Made>);
+    auto made = std::make_unique<Made>(std::forward<Args>(args)...);
+    Made& ref = *made;
+    auto slot = std::make_unique<ServiceSlot<As>>(std::move(made));
+    for (auto& s : services_)
+      if (s->type == typeid(As)) {
+        s = std::move(slot);
+        return ref;
+      }
+    services_.push_back(std::move(slot));
+    return ref;
   }
+  // The service made under T, or null.
   template <class T>
-  T* GetService() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  T* Find() const {
+    for (const auto& s : services_)
+      if (s->type == typeid(T)) return static_cast<const ServiceSlot<T>&>(*s).value.get();
+    return nullptr;
+  }
+  // A service that the install always makes; its absence is a wiring fault that aborts.
+  template <class T>
+  T& Get() const {
+    T* s = Find<T>();
+    if (!s) MissingService(typeid(T).name());
+    return *s;
+  }
+  // The frame's input steps (the input system, once installed).
+  void SetFrameInput(FrameInput* input) { input_ = input; }
+
+  // --- Module settings: a module reads its block of the project file's "settings" ("physics",
+  // "navigation") into its own settings service when content is installed; where names the
+  // block in error lines ("content/project.json: /settings/physics").
+  using SettingsReader = std::function<void(const Json& block, const std::string& where)>;
+  void AddSettingsReader(std::string module, SettingsReader reader) {
+    settingsReaders_.emplace_back(std::move(module), std::move(reader));
+  }
+  const std::vector<std::pair<std::string, SettingsReader>>& SettingsReaders() const {
+    return settingsReaders_;
   }
 
-  // Runtime-wide work at a phase: the input system, the front end's drawing, recorders.
+  // --- Per-scene services: every scene makes one of each, in registration order, when it is
+  // made (physics, navigation, animation, interface...).
+  using SceneServiceFactory = std::function<std::unique_ptr<SceneService>(Scene&)>;
+  template <class T>
+  void AddSceneService() {
+    AddSceneService(typeid(T), [](Scene& scene) { return std::make_unique<T>(scene); });
+  }
+  void AddSceneService(std::type_index type, SceneServiceFactory factory);
+  struct SceneServiceEntry {
+    std::type_index type;
+    SceneServiceFactory make;
+  };
+  const std::vector<SceneServiceEntry>& SceneServices() const { return sceneServices_; }
+
+  // Runtime-wide work at a phase: advert overlays at the start of the input phase, the front
+  // end's drawing, the immediate-mode record.
   int AddHook(Phase phase, std::function<void()> hook);
   void RemoveHook(int id);
 
@@ -113,7 +178,20 @@ class Runtime {
   LayerTable layers_;
   bool paused_ = false;
   bool quit_ = false;
-  std::unordered_map<std::type_index, void*> services_;
+  struct ServiceBase {
+    explicit ServiceBase(std::type_index t) : type(t) {}
+    virtual ~ServiceBase() = default;
+    std::type_index type;
+  };
+  template <class T>
+  struct ServiceSlot final : ServiceBase {
+    explicit ServiceSlot(std::unique_ptr<T> v) : ServiceBase(typeid(T)), value(std::move(v)) {}
+    std::unique_ptr<T> value;
+  };
+  std::vector<std::unique_ptr<ServiceBase>> services_;
+  std::vector<SceneServiceEntry> sceneServices_;
+  std::vector<std::pair<std::string, SettingsReader>> settingsReaders_;
+  FrameInput* input_ = nullptr;
   struct Hook {
     int id;
     Phase phase;

@@ -10,7 +10,9 @@
 namespace pt {
 
 Scene::Scene(Runtime& runtime, int buildIndex, std::string name)
-    : runtime_(runtime), buildIndex_(buildIndex), name_(std::move(name)) {}
+    : runtime_(runtime), buildIndex_(buildIndex), name_(std::move(name)) {
+  for (const auto& entry : runtime.SceneServices()) AddService(entry.type, entry.make(*this));
+}
 
 Scene::~Scene() {
   unloading_ = true;
@@ -307,8 +309,8 @@ void Scene::CollectActive(std::vector<Component*>& out, bool startedOnly) {
   }
 }
 
-void Scene::RunInputPhase() {
-  ForEachService([](SceneService& s) { s.OnInputPhase(); });
+void Scene::DispatchInterface() {
+  ForEachService([](SceneService& s) { s.OnInterfaceDispatch(); });
 }
 
 void Scene::RunPendingStarts() {

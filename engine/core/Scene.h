@@ -22,6 +22,10 @@ namespace pt {
 
 class Runtime;
 
+// A service the engine's install always makes was asked of a runtime or scene that lacks it: a
+// fault of the program's wiring, not of content. Logs the type and aborts.
+[[noreturn]] void MissingService(const char* type);
+
 // A per-scene engine system, called by the frame loop at its phases.
 class SceneService {
  public:
@@ -30,8 +34,8 @@ class SceneService {
   virtual int Order() const { return 0; }
   // After a load's creation pass: every object of the scene exists and is set up.
   virtual void OnLoaded() {}
-  // After the input actions, still in the input phase (pointer events).
-  virtual void OnInputPhase() {}
+  // The interface dispatch of the input phase, after device input (pointer events).
+  virtual void OnInterfaceDispatch() {}
   // One fixed step of dt seconds (physics, then trigger callbacks).
   virtual void OnFixedStep(float dt) { (void)dt; }
   // After sequences and delayed calls, with the scaled frame delta (agents, animation).
@@ -98,14 +102,12 @@ class Scene {
   // Every object that has not been freed yet (destroyed ones included until the frame ends).
   size_t ObjectCount() const { return objects_.size(); }
 
-  // --- Per-scene services, made on first use.
+  // --- Per-scene services: one of each kind the runtime lists, made with the scene.
   template <class T>
-  T& Service() {
-    if (T* s = FindService<T>()) return *s;
-    auto owned = std::make_unique<T>(*this);
-    T& ref = *owned;
-    AddService(typeid(T), std::move(owned));
-    return ref;
+  T& Service() const {
+    T* s = FindService<T>();
+    if (!s) MissingService(typeid(T).name());
+    return *s;
   }
   template <class T>
   T* FindService() const {
@@ -115,7 +117,8 @@ class Scene {
   }
 
   // --- The frame's phases, in the runtime's order.
-  void RunInputPhase();
+  // The interface's share of the input phase: pointer events reach their handlers.
+  void DispatchInterface();
   void RunPendingStarts();
   void RunFixedStep(float dt);
   void RunTicks();
@@ -188,17 +191,10 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneService>>> services_;
-  // A phase walks a copy, so a service made during it (a first canvas enabled by a pointer
-  // handler) waits for the next phase.
   template <class F>
   void ForEachService(F&& f) {
-    servicePass_.clear();
-    for (auto& s : services_) servicePass_.push_back(s.second.get());
-    auto pass = std::move(servicePass_);
-    for (SceneService* s : pass) f(*s);
-    servicePass_ = std::move(pass);
+    for (auto& s : services_) f(*s.second);
   }
-  std::vector<SceneService*> servicePass_;
   std::vector<Component*> pendingStarts_;
   std::vector<Component*> pass_;  // the snapshot of the pass running now
   std::vector<FrameWait> nextFrame_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 
 namespace pt {
@@ -123,9 +124,9 @@ void InputAction::ClearBindings() {
   resolved_.clear();
 }
 
-void InputAction::Enable() {
+void InputAction::Enable(Runtime& runtime) {
   if (system_) return;
-  InputSystem* system = InputSystem::Current();
+  InputSystem* system = runtime.Find<InputSystem>();
   if (!system) {
     Log::Error("input action \"" + name_ + "\" enabled with no input system");
     return;

@@ -24,6 +24,7 @@ namespace pt {
 
 class InputSystem;
 class InputAction;
+class Runtime;
 
 enum class InputActionType : uint8_t { Button, Value2D };
 enum class InputPhase : uint8_t { Disabled, Waiting, Started, Performed, Canceled };
@@ -78,9 +79,10 @@ class InputAction {
   bool AddBinding(InputBinding binding);
   void ClearBindings();
 
-  // Registers with the current InputSystem (the innermost one alive) or the one given.
+  // Registers with the runtime's input system or the one given.
   // Idempotent; an action stays with one system until it is disabled.
-  void Enable();
+  // Joins the runtime's input system (logged, and nothing else, when it has none).
+  void Enable(Runtime& runtime);
   void Enable(InputSystem& system);
   void Disable();
   bool Enabled() const { return system_ != nullptr; }

@@ -116,12 +116,21 @@ void InputSystem::EvaluateAll() {
 }
 
 void InputSystem::Update() {
+  Run(true);
+}
+
+void InputSystem::ApplyVirtualControls() {
+  // Most frames no handler sent anything: then there is nothing to apply.
+  if (!fed_.empty()) Run(false);
+}
+
+void InputSystem::Run(bool newFrame) {
   if (updating_) {
     Log::Error("InputSystem::Update called from an input callback; ignored");
     return;
   }
   updating_ = true;
-  pointerEvents_.clear();
+  if (newFrame) pointerEvents_.clear();
   pending_.clear();
   // Actions enabled since the last update may already see a value.
   EvaluateAll();

@@ -1,16 +1,17 @@
 #pragma once
-// The input system: the devices (keyboard, primary touch, virtual controls) and every enabled
-// input action. The front end and the scripted input feed the devices at any time; Update,
-// the frame's input phase, applies what was fed, in order, to the devices and the actions,
-// and then runs the actions' callbacks. Nothing fed between two updates is lost: a press and
-// a release in between still start, perform and cancel.
+// The input system of a runtime: the devices (keyboard, primary touch, virtual controls) and
+// every enabled input action. The front end and the scripted input feed the devices at any
+// time; an update applies what was fed, in order, to the devices and the actions, and then runs
+// the actions' callbacks. Nothing fed between two updates is lost: a press and a release in
+// between still start, perform and cancel. The frame runs it twice: device input, then, after
+// the interface dispatch, the values that on-screen controls sent.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/input/Innermost.h"
+#include "engine/core/Runtime.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputControls.h"
 
@@ -76,11 +77,12 @@ class VirtualDevice {
   std::vector<Vec2> values_;
 };
 
-// Current() is the system that InputAction::Enable() joins: the newest one alive.
-class InputSystem : public Innermost<InputSystem> {
+class InputSystem : public FrameInput {
  public:
   InputSystem();
-  ~InputSystem();
+  ~InputSystem() override;
+  InputSystem(const InputSystem&) = delete;
+  InputSystem& operator=(const InputSystem&) = delete;
 
   KeyboardDevice& Keyboard() { return keyboard_; }
   TouchDevice& Touch() { return touch_; }
@@ -89,12 +91,14 @@ class InputSystem : public Innermost<InputSystem> {
   const TouchDevice& Touch() const { return touch_; }
   const VirtualDevice& Virtual() const { return virtual_; }
 
-  // The input phase: applies everything fed since the last update, in order, to the devices
-  // and to every enabled action, then runs the callbacks of every phase change in order.
-  // Safe to call again in the same frame (the interface does, after its on-screen controls
-  // have sent their values).
+  // Applies everything fed since the last update, in order, to the devices and to every
+  // enabled action, then runs the callbacks of every phase change in order.
   void Update();
-  // The primary touch's changes applied by the latest Update, in order.
+  // The frame's two steps. Device input is an update; the virtual controls' step applies what
+  // the interface's handlers fed (on-screen controls) and keeps this frame's pointer events.
+  void ReadDevices() override { Update(); }
+  void ApplyVirtualControls() override;
+  // The primary touch's changes applied by the frame's device input, in order.
   const std::vector<PointerEvent>& PointerEvents() const { return pointerEvents_; }
 
   // A control's applied value: a button's actuation in x, a 2-D control's value.
@@ -130,6 +134,7 @@ class InputSystem : public Innermost<InputSystem> {
   void Feed(InputControl control, Vec2 value) { fed_.push_back({control, value}); }
   // Applies one fed change; false when it changed nothing.
   bool Apply(const Fed& fed);
+  void Run(bool newFrame);
   void EvaluateAll();
   void Register(InputAction* action);
   void Unregister(InputAction* action);

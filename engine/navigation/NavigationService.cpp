@@ -2,58 +2,49 @@
 
 #include <algorithm>
 
-#include "engine/content/Content.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavObstacle.h"
 #include "engine/navigation/NavSurface.h"
 
 namespace pt {
-namespace {
 
-struct Config {
-  NavBuildSettings settings;
-  std::string cacheFolder;
-};
-
-Config& Current() {
-  static Config config;
-  return config;
-}
-
-// The project's "navigation" settings: the build parameters, by their NavBuildSettings names.
-const bool kInstalled = Content::AddInstaller([](Runtime&, const Content& content) {
-  const Json& j = content.Settings("navigation");
-  NavBuildSettings s;
-  if (j.is_object()) {
-    struct Entry {
-      const char* key;
-      float* value;
-    } entries[] = {{"cellSize", &s.cellSize},           {"cellHeight", &s.cellHeight},
-                   {"agentRadius", &s.agentRadius},     {"agentHeight", &s.agentHeight},
-                   {"agentMaxClimb", &s.agentMaxClimb}, {"agentMaxSlope", &s.agentMaxSlope}};
-    for (const Entry& e : entries) {
-      auto it = j.find(e.key);
-      if (it == j.end()) continue;
-      if (it->is_number() && it->get<float>() > 0) {
-        *e.value = it->get<float>();
-      } else {
-        Log::Error(content.Root() + "/project.json: /settings/navigation/" + e.key +
-                   ": expected a positive number");
+void InstallNavigationSettings(Runtime& runtime) {
+  runtime.Emplace<NavigationSettings>();
+  // The project's "navigation" settings: the build parameters, by their NavBuildSettings names.
+  runtime.AddSettingsReader("navigation", [&runtime](const Json& j, const std::string& where) {
+    NavBuildSettings s;
+    if (j.is_object()) {
+      struct Entry {
+        const char* key;
+        float* value;
+      } entries[] = {{"cellSize", &s.cellSize},           {"cellHeight", &s.cellHeight},
+                     {"agentRadius", &s.agentRadius},     {"agentHeight", &s.agentHeight},
+                     {"agentMaxClimb", &s.agentMaxClimb}, {"agentMaxSlope", &s.agentMaxSlope}};
+      for (const Entry& e : entries) {
+        auto it = j.find(e.key);
+        if (it == j.end()) continue;
+        if (it->is_number() && it->get<float>() > 0) {
+          *e.value = it->get<float>();
+        } else {
+          Log::Error(where + "/" + e.key + ": expected a positive number");
+        }
       }
+    } else if (!j.is_null()) {
+      Log::Error(where + ": expected an object");
     }
-  } else if (!j.is_null()) {
-    Log::Error(content.Root() + "/project.json: /settings/navigation: expected an object");
-  }
-  Current().settings = s;
-});
-
-}  // namespace
+    runtime.Find<NavigationSettings>()->build = s;
+  });
+}
 
 NavMeshInput CollectNavMeshInput(const Scene& scene) {
   NavMeshInput input;
-  input.settings = Current().settings;
+  if (const auto* settings = scene.GetRuntime().Find<NavigationSettings>())
+    input.settings = settings->build;
   std::vector<NavSurface*> surfaces;
   std::vector<NavObstacle*> obstacles;
   scene.FindAll(surfaces, true);
@@ -77,19 +68,6 @@ NavigationService::~NavigationService() {
   }
 }
 
-void NavigationService::SetBuildSettings(const NavBuildSettings& settings) {
-  Current().settings = settings;
-}
-const NavBuildSettings& NavigationService::BuildSettings() {
-  return Current().settings;
-}
-void NavigationService::SetCacheFolder(std::string folder) {
-  Current().cacheFolder = std::move(folder);
-}
-const std::string& NavigationService::CacheFolder() {
-  return Current().cacheFolder;
-}
-
 void NavigationService::OnLoaded() {
   EnsureBuilt();
 }
@@ -98,7 +76,9 @@ void NavigationService::EnsureBuilt() {
   if (built_) return;
   built_ = true;
   NavMeshInput input = CollectNavMeshInput(scene_);
-  if (!input.triangles.empty()) mesh_ = NavMesh::Build(input, Current().cacheFolder, &info_);
+  const auto* settings = scene_.GetRuntime().Find<NavigationSettings>();
+  std::string cacheFolder = settings ? settings->cacheFolder : std::string();
+  if (!input.triangles.empty()) mesh_ = NavMesh::Build(input, cacheFolder, &info_);
   crowd_ = std::make_unique<Crowd>(mesh_);
   if (!mesh_ && !agents_.empty()) {
     Log::Warning("navigation: scene \"" + scene_.Name() + "\" has agents but no walkable ground");

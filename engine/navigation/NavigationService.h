@@ -14,6 +14,17 @@
 namespace pt {
 
 class NavAgent;
+class Runtime;
+
+// The navmesh build settings of a runtime's scenes (the project's "navigation" settings block)
+// and the on-disk cache folder (empty: memory only), which the front end sets to a writable
+// place.
+struct NavigationSettings {
+  NavBuildSettings build;
+  std::string cacheFolder;
+};
+// Makes the runtime's navigation settings and reads them from the project's "navigation" block.
+void InstallNavigationSettings(Runtime& runtime);
 
 class NavigationService : public SceneService {
  public:
@@ -34,16 +45,19 @@ class NavigationService : public SceneService {
   // How the last navmesh was made (cache hit, size, time).
   const NavBuildInfo& BuildInfo() const { return info_; }
 
-  // Build settings and the on-disk cache folder (empty: memory only) for scenes loaded from now
-  // on. The content's project settings "navigation" block sets the first; the front end sets
-  // the folder to a writable place.
-  static void SetBuildSettings(const NavBuildSettings& settings);
-  static const NavBuildSettings& BuildSettings();
-  static void SetCacheFolder(std::string folder);
-  static const std::string& CacheFolder();
-
  private:
   friend class NavAgent;
+  class Runtime;
+
+  // The navmesh build settings of a runtime's scenes (the project's "navigation" settings block)
+  // and the on-disk cache folder (empty: memory only), which the front end sets to a writable
+  // place.
+  struct NavigationSettings {
+    NavBuildSettings build;
+    std::string cacheFolder;
+  };
+  // Makes the runtime's navigation settings and reads them from the project's "navigation" block.
+  void InstallNavigationSettings(Runtime& runtime);
   void Join(NavAgent& agent);
   void Leave(NavAgent& agent);
   void EnsureBuilt();

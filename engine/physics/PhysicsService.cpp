@@ -1,10 +1,8 @@
 #include "engine/physics/PhysicsService.h"
 
 #include <algorithm>
-#include <deque>
 #include <string>
 
-#include "engine/content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -59,25 +57,21 @@ Pose PoseOf(const SceneObject& o) {
   return {o.Position(), o.Rotation()};
 }
 
-// Settings installed by every content opened in this process; runtimes point at their own.
-std::deque<PhysicsSettings>& InstalledSettings() {
-  static std::deque<PhysicsSettings> settings;
-  return settings;
-}
-
-// A project without physics settings, or with broken ones (reported), gets the defaults.
-const bool kInstaller = Content::AddInstaller([](Runtime& runtime, const Content& content) {
-  const Json& block = content.Settings("physics");
-  PhysicsSettings settings;
-  std::string error;
-  if (!block.is_null() && !settings.Load(block, runtime.Layers(), error)) {
-    Log::Error(content.Root() + "/project.json: /settings/physics" + error);
-    settings = PhysicsSettings();
-  }
-  runtime.SetService<PhysicsSettings>(&InstalledSettings().emplace_back(settings));
-});
-
 }  // namespace
+
+void InstallPhysicsSettings(Runtime& runtime) {
+  runtime.Emplace<PhysicsSettings>();
+  // A project without physics settings, or with broken ones (reported), gets the defaults.
+  runtime.AddSettingsReader("physics", [&runtime](const Json& block, const std::string& where) {
+    PhysicsSettings settings;
+    std::string error;
+    if (!block.is_null() && !settings.Load(block, runtime.Layers(), error)) {
+      Log::Error(where + error);
+      settings = PhysicsSettings();
+    }
+    *runtime.Find<PhysicsSettings>() = settings;
+  });
+}
 
 bool PhysicsSettings::Load(const Json& block, const LayerTable& layers, std::string& error) {
   if (!block.is_object()) {
@@ -131,7 +125,7 @@ bool PhysicsSettings::Load(const Json& block, const LayerTable& layers, std::str
 }
 
 PhysicsService::PhysicsService(Scene& scene) : scene_(scene) {
-  if (const PhysicsSettings* s = scene.GetRuntime().GetService<PhysicsSettings>()) {
+  if (const PhysicsSettings* s = scene.GetRuntime().Find<PhysicsSettings>()) {
     world_.SetGravity(s->gravity);
     world_.SetCollisionTable(s->collisions);
   }

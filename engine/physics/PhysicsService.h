@@ -29,13 +29,16 @@ class Collider;
 class HingeJoint;
 class Rigidbody;
 
-// The project's physics settings, installed on the runtime by the content.
+// The project's physics settings, one per runtime; every scene's world starts from them.
 struct PhysicsSettings {
   Vec3 gravity{0, -9.81f, 0};
   CollisionTable collisions;
   // Reads a "physics" settings block; false with error ("/ignoreCollisions/0: ...") on a fault.
   bool Load(const Json& block, const LayerTable& layers, std::string& error);
 };
+
+// Makes the runtime's physics settings and reads them from the project's "physics" block.
+void InstallPhysicsSettings(Runtime& runtime);
 
 class PhysicsService : public SceneService {
  public:

@@ -76,9 +76,6 @@ class MaterialLibrary {
   std::vector<std::string> errors_;
 };
 
-const bool kInstalled = Content::AddInstaller(
-    [](Runtime& runtime, const Content&) { InstallMediaResources(runtime.GetResources()); });
-
 }  // namespace
 
 void InstallMediaResources(Resources& resources) {

@@ -3,7 +3,7 @@
 //   "material"   from every content/materials/*.json (all read at the first lookup)
 //   "animation"  content/animation/NAME.json
 //   "clip"       synthesised (see AudioClip.h)
-// Content installs this for every runtime it hooks up; tests without content call it directly.
+// The engine's install sets these up on every runtime.
 
 namespace pt {
 

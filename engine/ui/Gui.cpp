@@ -1,5 +1,7 @@
 #include "engine/ui/Gui.h"
 
+#include "engine/core/Runtime.h"
+
 namespace pt {
 
 void GuiRecorder::Add(GuiRect rect, std::string_view text, const GuiStyle& style) {
@@ -16,15 +18,15 @@ void GuiRecorder::Clear() {
 
 namespace Gui {
 
-void Label(GuiRect rect, std::string_view text, const GuiStyle& style) {
-  if (GuiRecorder* recorder = GuiRecorder::Current()) recorder->Add(rect, text, style);
+void Label(Runtime& runtime, GuiRect rect, std::string_view text, const GuiStyle& style) {
+  if (GuiRecorder* recorder = runtime.Find<GuiRecorder>()) recorder->Add(rect, text, style);
 }
 
-void Label(GuiRect rect, std::string_view text, int fontSize, Color color) {
+void Label(Runtime& runtime, GuiRect rect, std::string_view text, int fontSize, Color color) {
   GuiStyle style;
   style.fontSize = fontSize;
   style.textColor = color;
-  Label(rect, text, style);
+  Label(runtime, rect, text, style);
 }
 
 }  // namespace Gui

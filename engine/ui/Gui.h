@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/input/Innermost.h"
 #include "engine/ui/UiTypes.h"
 
 namespace pt {
@@ -32,8 +31,10 @@ struct GuiLabel {
   GuiStyle style;
 };
 
-// Current() receives the labels of Gui::Label.
-class GuiRecorder : public Innermost<GuiRecorder> {
+class Runtime;
+
+// The record of a runtime's immediate-mode pass.
+class GuiRecorder {
  public:
   // The labels of the latest pass, in the order drawn.
   std::span<const GuiLabel> Labels() const { return {labels_.data(), count_}; }
@@ -47,9 +48,9 @@ class GuiRecorder : public Innermost<GuiRecorder> {
 };
 
 namespace Gui {
-// A label; dropped (no recorder) when no runtime is set up to show it.
-void Label(GuiRect rect, std::string_view text, const GuiStyle& style);
-void Label(GuiRect rect, std::string_view text, int fontSize, Color color);
+// A label in the runtime's record; dropped when the runtime has no interface to show it.
+void Label(Runtime& runtime, GuiRect rect, std::string_view text, const GuiStyle& style);
+void Label(Runtime& runtime, GuiRect rect, std::string_view text, int fontSize, Color color);
 }  // namespace Gui
 
 }  // namespace pt

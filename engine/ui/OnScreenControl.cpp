@@ -6,31 +6,33 @@
 
 namespace pt {
 
+VirtualControlPath::VirtualControlPath(std::string p) : path(std::move(p)) {
+  control = ParseControlPath(path);
+  if (control && control->device != InputDevice::Virtual) control.reset();
+}
+
 std::string FieldTraits<VirtualControlPath>::Load(VirtualControlPath& v, const Json& j,
                                                   LoadContext&) {
   if (!j.is_string()) return JsonTypeError("a virtual control path", j);
-  std::string path = j.get<std::string>();
-  auto control = ParseControlPath(path);
-  if (!control || control->device != InputDevice::Virtual)
-    return "control path \"" + path + "\" names no virtual control (<VirtualStick>/stick)";
-  v.path = std::move(path);
+  VirtualControlPath loaded(j.get<std::string>());
+  if (!loaded.control)
+    return "control path \"" + loaded.path + "\" names no virtual control (<VirtualStick>/stick)";
+  v = std::move(loaded);
   return {};
 }
 
 void OnScreenControl::SendValueToControl(Vec2 value) {
-  std::string path = ControlPathInternal();
-  auto control = ParseControlPath(path);
-  if (!control || control->device != InputDevice::Virtual) {
+  const VirtualControlPath& target = ControlPathInternal();
+  if (!target.control) {
     if (!badPathReported_)
-      Log::Error("on-screen control: \"" + path + "\" names no virtual control");
+      Log::Error("on-screen control: \"" + target.path + "\" names no virtual control");
     badPathReported_ = true;
     return;
   }
   Scene* scene = GetScene();
-  InputSystem* input = scene ? scene->GetRuntime().GetService<InputSystem>() : nullptr;
-  if (!input) input = InputSystem::Current();
+  InputSystem* input = scene ? scene->GetRuntime().Find<InputSystem>() : nullptr;
   if (!input) return;
-  input->Virtual().Send(*control, value);
+  input->Virtual().Send(*target.control, value);
   sent_ = value;
 }
 

@@ -3,17 +3,22 @@
 // the derived class names the control and decides the value; the base sends it. The value
 // reaches the actions bound to that control in the same input phase.
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
+#include "engine/input/InputControls.h"
 
 namespace pt {
 
-// A field naming a virtual control ("<VirtualStick>/stick"). Loading refuses a path that names
-// no virtual control.
+// A field naming a virtual control ("<VirtualStick>/stick"), resolved to its control when it is
+// set, so a drag sends without parsing. Loading refuses a path that names no virtual control.
 struct VirtualControlPath {
+  VirtualControlPath() = default;
+  explicit VirtualControlPath(std::string path);
   std::string path;
+  std::optional<InputControl> control;  // empty when the path names no virtual control
   bool operator==(const VirtualControlPath&) const = default;
 };
 
@@ -27,8 +32,8 @@ struct FieldTraits<VirtualControlPath> {
 class OnScreenControl : public Component {
   PT_COMPONENT(OnScreenControl)
  public:
-  // The path of the control this one feeds.
-  virtual std::string ControlPathInternal() const = 0;
+  // The control this one feeds.
+  virtual const VirtualControlPath& ControlPathInternal() const = 0;
 
  protected:
   // Sends a value to the control (an error line, once, when the path names no virtual control).

@@ -9,7 +9,7 @@ const Screen kDefaultScreen;
 }
 
 const Screen& ScreenOf(const Runtime& runtime) {
-  const Screen* s = runtime.GetService<Screen>();
+  const Screen* s = runtime.Find<Screen>();
   return s ? *s : kDefaultScreen;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The screen: a size in pixels in every mode (the window's drawable size, or --window WxH,
 // 540 x 960 by default, when headless). Pointer positions are in these pixels, origin at the
-// bottom left. The front end owns the one the runtime serves.
+// bottom left. The runtime holds one; the front end sets its size.
 
 namespace pt {
 

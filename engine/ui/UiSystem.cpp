@@ -128,15 +128,13 @@ void UiSystem::Dispatch(const std::vector<PointerEvent>& events) {
   }
 }
 
-void UiSystem::OnInputPhase() {
-  InputSystem* input = scene_.GetRuntime().GetService<InputSystem>();
+void UiSystem::OnInterfaceDispatch() {
+  InputSystem* input = scene_.GetRuntime().Find<InputSystem>();
   if (!input) return;
   if (input->PointerEvents().empty()) return;
   // Handlers may feed more input; route a copy of this frame's events.
   events_ = input->PointerEvents();
   Dispatch(events_);
-  // What on-screen controls sent reaches the actions in this same input phase.
-  input->Update();
 }
 
 }  // namespace pt

@@ -1,6 +1,6 @@
 #pragma once
 // The interface of one scene: its canvases, the routing of pointer events (see
-// PointerHandler.h) and the model the front end draws. Made by the first canvas enabled.
+// PointerHandler.h) and the model the front end draws.
 
 #include <vector>
 
@@ -33,9 +33,9 @@ class UiSystem : public SceneService {
  public:
   explicit UiSystem(Scene& scene) : scene_(scene) {}
 
-  // The input phase: routes this frame's pointer events, then lets the values that on-screen
-  // controls sent reach the input actions.
-  void OnInputPhase() override;
+  // The interface dispatch of the input phase: routes this frame's pointer events (what
+  // on-screen controls send reaches the actions in the next input step).
+  void OnInterfaceDispatch() override;
   // Routes pointer events as the input phase does (tests and tools).
   void Dispatch(const std::vector<PointerEvent>& events);
 

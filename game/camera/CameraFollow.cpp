@@ -31,7 +31,7 @@ void CameraFollow::OnCreate() {
 }
 
 void CameraFollow::OnEnable() {
-  zoomButton.Enable();
+  zoomButton.Enable(GetRuntime());
 }
 
 void CameraFollow::OnDisable() {

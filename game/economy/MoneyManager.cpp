@@ -27,7 +27,7 @@ void MoneyManager::OnCreate() {
 }
 
 void MoneyManager::OnEnable() {
-  increaseMoneyInput.Enable();
+  increaseMoneyInput.Enable(GetRuntime());
 }
 
 void MoneyManager::OnDisable() {
@@ -35,7 +35,7 @@ void MoneyManager::OnDisable() {
 }
 
 void MoneyManager::OnStart() {
-  ProgressStore* store = GetRuntime().GetService<ProgressStore>();
+  ProgressStore* store = GetRuntime().Find<ProgressStore>();
   SetMoney(store ? store->GetInt(ProgressKeys::kMoney, 0) : 0);
   increaseMoneyInput.OnPerformed(
       [this](const InputActionEvent&) { SetMoney(money + kShortcutAmount); });
@@ -45,7 +45,7 @@ void MoneyManager::SetMoney(int value) {
   money = value;
   if (!IsCreated()) return;
   Runtime& rt = GetRuntime();
-  ProgressStore* store = rt.GetService<ProgressStore>();
+  ProgressStore* store = rt.Find<ProgressStore>();
   // A fall is measured against what is stored, so the first set at start never vibrates.
   int stored = store ? store->GetInt(ProgressKeys::kMoney, 0) : 0;
   if (stored > money) Feedback::DeviceVibration(rt);

@@ -24,7 +24,7 @@ void FPSDisplayer::OnGui() {
   double fps = deltaTime > 0 ? 1.0 / deltaTime : 0;
   std::snprintf(buffer, sizeof buffer, "%.1f ms (%.0f fps)", deltaTime * 1000.0, std::round(fps));
   text = buffer;
-  Gui::Label({30, 0, float(screen.width) * 2, float(size)}, text, style);
+  Gui::Label(GetRuntime(), {30, 0, float(screen.width) * 2, float(size)}, text, style);
 }
 
 }  // namespace pt

@@ -24,10 +24,19 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .Method("Restart", &GameManager::Restart);
 }
 
+void GameManager::ResetStatics() {
+  isHandcuffsOn = false;
+  costumeChange = false;
+  safeVibrateOn = false;
+  hapticsSupported = false;
+  moneyLevel = 0;
+  isGameStarted = false;
+}
+
 void GameManager::OnCreate() {
   Runtime& rt = GetRuntime();
-  Platform* platform = rt.GetService<Platform>();
-  ProgressStore* store = rt.GetService<ProgressStore>();
+  Platform* platform = rt.Find<Platform>();
+  ProgressStore* store = rt.Find<ProgressStore>();
   hapticsSupported = platform && platform->HapticsSupported();
   moneyLevel = store ? store->GetInt(ProgressKeys::kIncome, 0) : 0;
   if (platform && platform->DeviceModel() == kSafeVibrateModel) safeVibrateOn = true;
@@ -40,7 +49,7 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnEnable() {
-  restartKey.Enable();
+  restartKey.Enable(GetRuntime());
 }
 
 void GameManager::OnDisable() {
@@ -55,7 +64,7 @@ void GameManager::OnStart() {
 
 void GameManager::Restart() {
   Runtime& rt = GetRuntime();
-  if (ProgressStore* store = rt.GetService<ProgressStore>())
+  if (ProgressStore* store = rt.Find<ProgressStore>())
     for (const char* key : ProgressKeys::kRestartDeletes) store->DeleteKey(key);
   rt.LoadScene(0);
 }

@@ -11,7 +11,8 @@ namespace pt {
 class GameManager : public Component {
   PT_COMPONENT(GameManager)
  public:
-  // Process-wide; they keep their values across scene loads.
+  // Process-wide; they keep their values across scene loads, and start afresh with a runtime
+  // (ResetStatics, from the game's install).
   static inline bool isHandcuffsOn = false;  // an officer's arrest spends a handcuff
   static inline bool costumeChange = false;  // prison clothes at the arrest (else at conviction)
   static inline bool safeVibrateOn = false;  // the device vibration in place of the 50 ms pulse
@@ -28,6 +29,7 @@ class GameManager : public Component {
   void Restart();
 
   static void Reflect(TypeBuilder<GameManager>& t);
+  static void ResetStatics();
   static constexpr const char* kSafeVibrateModel = "OnePlus ONEPLUS A6000";
 
  protected:

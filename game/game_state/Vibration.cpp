@@ -6,15 +6,15 @@
 
 namespace pt {
 
-void Vibration::Vibrate(long milliseconds) {
-  if (vibrator_) vibrator_->VibratePulse(int(milliseconds));
+void Vibration::Vibrate(Runtime& runtime, long milliseconds) {
+  if (Platform* vibrator = runtime.Find<Platform>()) vibrator->VibratePulse(int(milliseconds));
 }
 
-void Vibration::Vibrate(const long* pattern, int count, int repeat) {
+void Vibration::Vibrate(Runtime& runtime, const long* pattern, int count, int repeat) {
   (void)repeat;
   long on = 0;
   for (int i = 1; i < count; i += 2) on += pattern[i];
-  if (on > 0) Vibrate(on);
+  if (on > 0) Vibrate(runtime, on);
 }
 
 namespace Feedback {
@@ -23,22 +23,22 @@ void HandcuffJoined(Runtime& runtime) {
   if (GameManager::safeVibrateOn) {
     DeviceVibration(runtime);
   } else {
-    Vibration::Vibrate(50);
+    Vibration::Vibrate(runtime, 50);
   }
 }
 
 void DeviceVibration(Runtime& runtime) {
-  if (Platform* p = runtime.GetService<Platform>()) p->Vibrate();
+  if (Platform* p = runtime.Find<Platform>()) p->Vibrate();
 }
 
 void HeavyImpact(Runtime& runtime) {
   if (!GameManager::hapticsSupported) return;
-  if (Platform* p = runtime.GetService<Platform>()) p->HapticHeavy();
+  if (Platform* p = runtime.Find<Platform>()) p->HapticHeavy();
 }
 
 void MediumImpact(Runtime& runtime) {
   if (!GameManager::hapticsSupported) return;
-  if (Platform* p = runtime.GetService<Platform>()) p->HapticMedium();
+  if (Platform* p = runtime.Find<Platform>()) p->HapticMedium();
 }
 
 }  // namespace Feedback

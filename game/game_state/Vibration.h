@@ -5,24 +5,19 @@
 
 namespace pt {
 
-class Platform;
 class Runtime;
 
 class Vibration {
  public:
-  // The vibrator the static calls reach; bound at launch (and by tests).
-  static void Bind(Platform* vibrator) { vibrator_ = vibrator; }
+  // The vibrator is the runtime's platform, which stands for the phone's activity.
   // Vibrates for milliseconds.
-  static void Vibrate(long milliseconds);
+  static void Vibrate(Runtime& runtime, long milliseconds);
   // A pattern of off/on durations; repeat is an index into it, -1 for none. The desktop
   // vibrator plays the sum of the "on" parts as one pulse.
-  static void Vibrate(const long* pattern, int count, int repeat);
+  static void Vibrate(Runtime& runtime, const long* pattern, int count, int repeat);
   static void Cancel() {}
   static bool HasVibrator() { return isAndroid(); }
   static bool isAndroid() { return true; }
-
- private:
-  static inline Platform* vibrator_ = nullptr;
 };
 
 namespace Feedback {

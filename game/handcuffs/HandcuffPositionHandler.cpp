@@ -37,7 +37,7 @@ void HandcuffPositionHandler::OnCreate() {
 }
 
 void HandcuffPositionHandler::OnEnable() {
-  addHandcuffKey.Enable();
+  addHandcuffKey.Enable(GetRuntime());
 }
 
 void HandcuffPositionHandler::OnDisable() {
@@ -46,7 +46,7 @@ void HandcuffPositionHandler::OnDisable() {
 
 void HandcuffPositionHandler::OnStart() {
   int bought = 0;
-  if (auto* store = GetRuntime().GetService<ProgressStore>())
+  if (auto* store = GetRuntime().Find<ProgressStore>())
     bought = store->GetInt(ProgressKeys::kHandcuff, 0);
   int n = initialHandcuffCount + bought;
   for (int i = 0; i < n; ++i)

@@ -22,9 +22,11 @@ class CustomStick : public OnScreenControl, public PointerHandler {
 
   float movementRange() const { return m_MovementRange; }
   void movementRange(float value) { m_MovementRange = value; }
-  std::string ControlPathInternal() const override { return m_ControlPath.path; }
+  const VirtualControlPath& ControlPathInternal() const override { return m_ControlPath; }
   std::string controlPathInternal() const { return m_ControlPath.path; }
-  void controlPathInternal(std::string path) { m_ControlPath.path = std::move(path); }
+  void controlPathInternal(std::string path) {
+    m_ControlPath = VirtualControlPath(std::move(path));
+  }
 
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;

@@ -33,9 +33,9 @@ void JoystickPositioner::OnCreate() {
 }
 
 void JoystickPositioner::OnEnable() {
-  firstTouch.Enable();
-  endTouch.Enable();
-  touchScreenPos.Enable();
+  firstTouch.Enable(GetRuntime());
+  endTouch.Enable(GetRuntime());
+  touchScreenPos.Enable(GetRuntime());
 }
 
 void JoystickPositioner::OnDisable() {

@@ -49,12 +49,12 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
 void PlayerController::OnCreate() {
   gravityForce = GetScene()->Service<PhysicsService>().Gravity();
   charController = Ref<CharacterMover>(GetComponent<CharacterMover>());
-  if (ProgressStore* store = GetRuntime().GetService<ProgressStore>())
+  if (ProgressStore* store = GetRuntime().Find<ProgressStore>())
     speedUpgrade_ = store->GetInt(ProgressKeys::kSpeed, 0);
 }
 
 void PlayerController::OnEnable() {
-  joystick.Enable();
+  joystick.Enable(GetRuntime());
 }
 
 void PlayerController::OnDisable() {

@@ -21,7 +21,6 @@ PublisherServices::PublisherServices(Runtime& runtime, ProgressStore& store, Pla
       analytics_(settings_.analyticsPath),
       settingsPopup_(store, platform),
       interval_(settings_.interstitialInterval) {
-  runtime_.SetService<PublisherServices>(this);
   hook_ = runtime_.AddHook(Runtime::Phase::Input,
                            [this] { Advance(runtime_.GetTime().unscaledDelta); });
   NoteScene();
@@ -29,14 +28,11 @@ PublisherServices::PublisherServices(Runtime& runtime, ProgressStore& store, Pla
 
 PublisherServices::~PublisherServices() {
   runtime_.RemoveHook(hook_);
-  if (runtime_.GetService<PublisherServices>() == this) {
-    runtime_.SetService<PublisherServices>(nullptr);
-  }
   if (card_) runtime_.SetTimeScale(heldTimeScale_);
 }
 
 PublisherServices* PublisherServices::Of(const Runtime& runtime) {
-  return runtime.GetService<PublisherServices>();
+  return runtime.Find<PublisherServices>();
 }
 
 bool PublisherServices::IsPlayerSample(std::string_view name) const {

@@ -45,15 +45,15 @@ struct AdvertCard {
 
 class PublisherServices {
  public:
-  // Registers itself as the runtime's service and counts adverts down in the runtime's input
-  // phase. Make it after the runtime, store and platform; destroy it before them.
+  // The runtime's publisher, made there (Runtime::Emplace) after its store and platform; counts
+  // adverts down at the start of the runtime's input phase.
   PublisherServices(Runtime& runtime, ProgressStore& store, Platform& platform,
                     PublisherSettings settings = {});
   ~PublisherServices();
   PublisherServices(const PublisherServices&) = delete;
   PublisherServices& operator=(const PublisherServices&) = delete;
 
-  // The shared instance of a runtime, or null when none was made.
+  // The runtime's instance, or null when none was made.
   static PublisherServices* Of(const Runtime& runtime);
 
   // True when the player's A/B sample is the named one; fixed for the run.

@@ -54,6 +54,7 @@ void DesktopTest::Start(const Json& objects) {
   o.content = content.string();
   o.store = (dir / "store.db").string();
   game = std::make_unique<Game>(o);
+  InstallDesktop(game->GetRuntime());
   std::string error;
   ASSERT_TRUE(game->Start(error)) << error;
   app = std::make_unique<DesktopApp>(*game);

@@ -36,7 +36,7 @@ class MoveReader : public Component {
   Vec2 value;
 
  protected:
-  void OnEnable() override { move.Enable(); }
+  void OnEnable() override { move.Enable(GetRuntime()); }
   void OnDisable() override { move.Disable(); }
   void OnTick() override { value = move.ReadValue<Vec2>(); }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/desktop/BodyInterpolation.h"
+#include "app/desktop/DesktopApp.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,6 +14,7 @@ namespace {
 
 TEST(DesktopInterpolation, AFallingBodyIsDrawnBetweenItsLastTwoSteps) {
   test::World world;
+  InstallDesktop(world.runtime);
   SceneObject* ball = nullptr;
   world.Load([&](Scene& scene) {
     ball = &scene.CreateObject("Ball");

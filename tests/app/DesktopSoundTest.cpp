@@ -11,6 +11,7 @@
 #include "app/desktop/SoundDevice.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/RecordingPlatform.h"
+#include "engine/services/EngineServices.h"
 #include "engine/store/SqliteProgressStore.h"
 #include "game/publisher/SettingsPopup.h"
 
@@ -28,13 +29,14 @@ float Loudest(AudioMixer& mixer) {
 TEST(DesktopSound, OneShotsReachTheMixerAndTheSoundSwitchSilencesThem) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   Runtime runtime;
+  InstallEngine(runtime);
   SqliteProgressStore store(":memory:");
   RecordingPlatform platform;
   SettingsPopup popup(store, platform);
   SoundDevice sound;
   if (!sound.Open(runtime, &popup)) GTEST_SKIP() << "no dummy audio driver: " << SDL_GetError();
-  AudioOutput* out = runtime.GetService<AudioOutput>();
-  ASSERT_EQ(out, &sound.Output());
+  AudioOutput* out = runtime.Find<AudioOutput>();
+  ASSERT_EQ(out, sound.Output());
   ASSERT_NE(out->Mixer(), nullptr);
   auto clip = SynthesizeClip("Coin");
   ASSERT_TRUE(clip);
@@ -54,7 +56,7 @@ TEST(DesktopSound, OneShotsReachTheMixerAndTheSoundSwitchSilencesThem) {
   EXPECT_GT(Loudest(*out->Mixer()), 0.01f);
 
   sound.Close();
-  EXPECT_EQ(runtime.GetService<AudioOutput>(), nullptr);
+  EXPECT_EQ(out->Mixer(), nullptr);
 }
 
 }  // namespace

@@ -35,17 +35,16 @@ TEST_F(AudioSourceTest, AOneShotIsRecordedOnce) {
 }
 
 TEST_F(AudioSourceTest, TheFrontEndsOutputHearsEveryPlay) {
-  AudioOutput output;
+  AudioOutput& output = world.runtime.Get<AudioOutput>();
   AudioMixer mixer(48000);
   output.SetMixer(&mixer);
-  world.runtime.SetService(&output);
   source->clip = angry.get();
   source->Play();
   source->PlayOneShot(angry.get(), 2.0f);  // overlapping one-shots all sound
   EXPECT_EQ(output.CountPlayed("Angry", "Innocent (2)"), 2);
   EXPECT_EQ(mixer.PlayingCount(), 2);
   EXPECT_TRUE(&AudioOutputOf(world.scene()) == &output);
-  world.runtime.SetService<AudioOutput>(nullptr);
+  output.SetMixer(nullptr);
 }
 
 TEST_F(AudioSourceTest, ADisabledSourcePlaysNothing) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Sequence.h"
+#include "engine/input/InputSystem.h"
 #include "tests/support/Probe.h"
 #include "tests/support/World.h"
 
@@ -199,7 +201,8 @@ TEST_F(Timing, FixedStepsAreFloatSumsOfTwentyMilliseconds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dt);
     World w;
-    w.Load([](Scene& s) { s.Service<StepCounter>(); });
+    w.runtime.AddSceneService<StepCounter>();
+    w.Load([](Scene&) {});
     w.Step(c.frames, c.dt);
     // The expected count comes from the same float arithmetic.
     float acc = 0;
@@ -214,10 +217,54 @@ TEST_F(Timing, FixedStepsAreFloatSumsOfTwentyMilliseconds) {
     EXPECT_EQ(w.scene().FindService<StepCounter>()->steps, expected);
   }
   World w;
-  w.Load([](Scene& s) { s.Service<StepCounter>(); });
+  w.runtime.AddSceneService<StepCounter>();
+  w.Load([](Scene&) {});
   w.runtime.SetTimeScale(0);
   w.Step(30);
   EXPECT_EQ(w.scene().FindService<StepCounter>()->steps, 0);
+}
+
+// The frame's input steps and the work after them, written down in the order they run.
+std::vector<std::string>* stepLog = nullptr;
+
+class InputStepRecorder : public FrameInput {
+ public:
+  void ReadDevices() override { stepLog->push_back("devices"); }
+  void ApplyVirtualControls() override { stepLog->push_back("virtual"); }
+};
+
+class DispatchRecorder : public SceneService {
+ public:
+  explicit DispatchRecorder(Scene&) {}
+  void OnInterfaceDispatch() override { stepLog->push_back("dispatch"); }
+};
+
+class TickRecorder : public Component {
+  PT_COMPONENT(TickRecorder)
+ protected:
+  void OnTick() override { stepLog->push_back("tick"); }
+};
+
+TEST(Frame, InputStepsRunOnceEachInOrderBeforeTheTicks) {
+  std::vector<std::string> log;
+  stepLog = &log;
+  World w;
+  InputStepRecorder input;
+  w.runtime.SetFrameInput(&input);
+  w.runtime.AddSceneService<DispatchRecorder>();
+  w.Load([](Scene& s) { s.CreateObject("T").AddComponent<TickRecorder>(); });
+  w.Step(3);
+  std::vector<std::string> frame = {"devices", "dispatch", "virtual", "tick"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3; ++i) expected.insert(expected.end(), frame.begin(), frame.end());
+  EXPECT_EQ(log, expected);
+  // At time scale 0 input still runs (and ticks, with delta time 0).
+  log.clear();
+  w.runtime.SetTimeScale(0);
+  w.Step(1);
+  EXPECT_EQ(log, frame);
+  w.runtime.SetFrameInput(&w.runtime.Get<InputSystem>());
+  stepLog = nullptr;
 }
 
 TEST(Random, SameSeedSameSequenceAndRangesInBounds) {

@@ -16,7 +16,7 @@ class Respawner : public Component {
   static void Reflect(TypeBuilder<Respawner>& t) { t.Field("respawnKey", &Respawner::respawnKey); }
 
  protected:
-  void OnEnable() override { respawnKey.Enable(); }
+  void OnEnable() override { respawnKey.Enable(GetRuntime()); }
   void OnDisable() override { respawnKey.Disable(); }
   void OnStart() override {
     respawnKey.OnPerformed([this](const InputActionEvent&) { ++respawns; });
@@ -37,8 +37,8 @@ class InputActionField : public testing::Test {
                                "test.json", error);
     return error;
   }
-  InputSystem input;
   test::World world;
+  InputSystem& input = world.runtime.Get<InputSystem>();
   Content content;
   std::unique_ptr<Scene> scene;
 };

@@ -33,7 +33,7 @@ TEST(InputAction, ButtonStartsAndPerformsOnPressCancelsOnRelease) {
   InputAction fire = Button("fire", {InputBinding::Control("<Keyboard>/space")});
   Recorder rec;
   rec.Watch(fire);
-  fire.Enable();
+  fire.Enable(input);
   EXPECT_EQ(fire.Phase(), InputPhase::Waiting);
 
   input.Keyboard().KeyDown("space");
@@ -68,8 +68,8 @@ TEST(InputAction, ReleaseBindingStartsOnPressPerformsOnRelease) {
   Recorder rec;
   rec.Watch(endTouch);
   rec.Watch(firstTouch);
-  endTouch.Enable();
-  firstTouch.Enable();
+  endTouch.Enable(input);
+  firstTouch.Enable(input);
 
   input.Touch().Down({100, 200});
   input.Update();
@@ -92,7 +92,7 @@ TEST(InputAction, LargestActuationWinsAmongBindings) {
       "move", InputActionType::Value2D,
       {InputBinding::Control("<VirtualStick>/stick"),
        InputBinding::Composite("<Keyboard>/w", "<Keyboard>/s", "<Keyboard>/a", "<Keyboard>/d")});
-  move.Enable();
+  move.Enable(input);
   input.Virtual().Send("<VirtualStick>/stick", {0, 0.3f});
   input.Update();
   EXPECT_EQ(move.ReadValue<Vec2>(), Vec2(0, 0.3f));
@@ -117,7 +117,7 @@ TEST(InputAction, LargestActuationWinsAmongBindings) {
                                      InputBinding::Control("<Keyboard>/enter")});
   Recorder rec;
   rec.Watch(jump);
-  jump.Enable();
+  jump.Enable(input);
   input.Keyboard().KeyDown("space");
   input.Update();
   input.Keyboard().KeyDown("enter");
@@ -149,7 +149,7 @@ TEST(InputAction, EveryChangeBetweenTwoUpdatesCounts) {
     InputAction k = Button("k", {InputBinding::Control("<Keyboard>/k")});
     Recorder rec;
     rec.Watch(k);
-    k.Enable();
+    k.Enable(input);
     for (bool down : c.feeds) down ? input.Keyboard().KeyDown("k") : input.Keyboard().KeyUp("k");
     input.Update();
     EXPECT_EQ(rec.Take(), c.expected) << c.name;
@@ -163,7 +163,7 @@ TEST(InputAction, EveryChangeBetweenTwoUpdatesCounts) {
   InputAction end = Button("end", {InputBinding::OnRelease("<Touch>/press")});
   Recorder rec;
   rec.Watch(end);
-  end.Enable();
+  end.Enable(input);
   input.Touch().Down({5, 5});
   input.Touch().Up({5, 5});
   input.Update();
@@ -177,9 +177,9 @@ TEST(InputAction, CallbacksSeeEveryActionsNewState) {
                        {InputBinding::Control("<Touch>/position")});
   InputAction other = Button("other", {InputBinding::Control("<Keyboard>/x")});
   // Enabled in an order that puts the touch press's action first.
-  first.Enable();
-  position.Enable();
-  other.Enable();
+  first.Enable(input);
+  position.Enable(input);
+  other.Enable(input);
   Vec2 seenPosition;
   bool seenOther = false;
   first.OnStarted([&](const InputActionEvent&) {
@@ -206,8 +206,8 @@ TEST(InputAction, CallbacksMayDisableAndUnsubscribeDuringDispatch) {
   InputSystem input;
   InputAction a = Button("a", {InputBinding::Control("<Keyboard>/space")});
   InputAction b = Button("b", {InputBinding::Control("<Keyboard>/space")});
-  a.Enable();
-  b.Enable();
+  a.Enable(input);
+  b.Enable(input);
   Recorder rec;
   rec.Watch(b);
   InputAction::SubscriptionId second = 0;
@@ -237,7 +237,7 @@ TEST(InputAction, CallbacksMayDisableAndUnsubscribeDuringDispatch) {
   // A callback that destroys its own action, and one that re-enables an action it disabled.
   auto doomed =
       std::make_unique<InputAction>(Button("doomed", {InputBinding::Control("<Keyboard>/q")}));
-  doomed->Enable();
+  doomed->Enable(input);
   int afterDestroy = 0;
   doomed->OnPerformed([&](const InputActionEvent&) { doomed.reset(); });
   doomed->OnPerformed([&](const InputActionEvent&) { ++afterDestroy; });
@@ -255,7 +255,7 @@ TEST(InputAction, HeldButtonAtEnableWaitsForAFreshPress) {
   InputAction restart = Button("restart", {InputBinding::Control("<Keyboard>/r")});
   Recorder rec;
   rec.Watch(restart);
-  restart.Enable();
+  restart.Enable(input);
   input.Update();
   input.Keyboard().KeyUp("r");
   input.Update();
@@ -270,7 +270,7 @@ TEST(InputAction, HeldButtonAtEnableWaitsForAFreshPress) {
   InputAction move("move", InputActionType::Value2D,
                    {InputBinding::Control("<VirtualStick>/stick")});
   rec.Watch(move);
-  move.Enable();
+  move.Enable(input);
   EXPECT_EQ(move.ReadValue<Vec2>(), Vec2(0.5f, 0));
   input.Update();
   EXPECT_EQ(rec.Take(), (Events{"move:started", "move:performed"}));
@@ -282,7 +282,7 @@ TEST(InputAction, ValuePhasesFollowTheValue) {
                    {InputBinding::Control("<VirtualStick>/stick")});
   Recorder rec;
   rec.Watch(move);
-  move.Enable();
+  move.Enable(input);
   input.Virtual().Send("<VirtualStick>/stick", {0.6f, 0});
   input.Update();
   input.Virtual().Send("<VirtualStick>/stick", {0.6f, 0});  // unchanged: nothing
@@ -353,11 +353,11 @@ TEST(InputAction, CopiesCarryConfigurationOnly) {
   InputAction original = Button("fire", {InputBinding::Control("<Keyboard>/space")});
   int calls = 0;
   original.OnPerformed([&](const InputActionEvent&) { ++calls; });
-  original.Enable();
+  original.Enable(input);
   InputAction copy = original;
   EXPECT_FALSE(copy.Enabled());
   EXPECT_EQ(copy.Bindings(), original.Bindings());
-  copy.Enable();
+  copy.Enable(input);
   input.Keyboard().KeyDown("space");
   input.Update();
   EXPECT_EQ(calls, 1) << "the copy has no callbacks of its own";
@@ -368,7 +368,7 @@ TEST(InputSystem, AliasAddsKeysWhereverTheStickIsBound) {
   InputSystem input;
   InputAction move("move", InputActionType::Value2D,
                    {InputBinding::Control("<VirtualStick>/stick")});
-  move.Enable();
+  move.Enable(input);
   ASSERT_TRUE(input.AddBindingAlias(
       "<VirtualStick>/stick", InputBinding::Composite("<Keyboard>/up", "<Keyboard>/down",
                                                       "<Keyboard>/left", "<Keyboard>/right")));
@@ -397,13 +397,6 @@ TEST(InputSystem, PointerEventsKeepTheOrderOfTheTouch) {
   EXPECT_EQ(events[3].position, Vec2(15, 25));
   input.Update();
   EXPECT_TRUE(input.PointerEvents().empty());
-
-  // The innermost system is the current one; actions enabled without a system join it.
-  {
-    InputSystem inner;
-    EXPECT_EQ(InputSystem::Current(), &inner);
-  }
-  EXPECT_EQ(InputSystem::Current(), &input);
 }
 
 }  // namespace

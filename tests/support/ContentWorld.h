@@ -1,6 +1,6 @@
 #pragma once
-// A test world on the game's own content: its layers, materials and templates, with scenes
-// built in code around them.
+// A test world on the game's own content (the game installed): its layers, materials and templates,
+// with scenes built in code around them.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt::test {
 
@@ -41,7 +41,7 @@ class ContentWorld {
   Scene& scene() { return world.scene(); }
 
   Content content;  // outlives the runtime that calls back into it
-  World world;
+  GameWorld world;
 
  private:
   std::function<void(Scene&)> build_;

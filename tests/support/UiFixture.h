@@ -1,6 +1,6 @@
 #pragma once
-// A test world with the input and interface services installed, and helpers to build a scene
-// with a screen canvas in code or from content JSON, and to lay out elements.
+// A test world with the runtime's input and interface services at hand, and helpers to build a
+// scene with a screen canvas in code or from content JSON, and to lay out elements.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 
 #include "engine/content/Content.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InterfaceServices.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/support/World.h"
 
@@ -27,7 +29,8 @@ Image& AddImage(Scene& scene, const std::string& name, SceneObject& parent, Vec2
 
 class UiTest : public testing::Test {
  protected:
-  UiTest() { services.Install(world.runtime); }
+  // install: as World's (the game's tests pass InstallGame).
+  explicit UiTest(void (*install)(Runtime&) = nullptr) : world(install) {}
   // Builds a scene with one screen canvas at scale 1 (named "Canvas") and runs build on it.
   void Load(const std::function<void(Scene&, SceneObject& canvas)>& build);
   // Loads a scene file given as JSON (named "test.json" in errors) and makes it the running
@@ -37,8 +40,16 @@ class UiTest : public testing::Test {
   TouchDevice& Touch() { return services.input.Touch(); }
   SceneObject& Object(const std::string& path) { return *FindByPath(world.scene().Roots(), path); }
 
+  // The runtime's interface services, by the names the tests use.
+  struct Services {
+    InputSystem& input;
+    Screen& screen;
+    GuiRecorder& gui;
+  };
+
   test::World world;
-  InterfaceServices services;
+  Services services{world.runtime.Get<InputSystem>(), world.runtime.Get<Screen>(),
+                    world.runtime.Get<GuiRecorder>()};
   Content content;
 };
 

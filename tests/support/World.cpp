@@ -1,11 +1,15 @@
 #include "tests/support/World.h"
 
+#include "engine/services/EngineServices.h"
+
 namespace pt::test {
 
-World::World() {
+World::World(void (*install)(Runtime&))
+    : store(runtime.Emplace<ProgressStore, SqliteProgressStore>(":memory:")),
+      platform(runtime.Emplace<Platform, RecordingPlatform>()) {
   Log::SetStderr(false);
-  runtime.SetService<ProgressStore>(&store);
-  runtime.SetService<Platform>(&platform);
+  InstallEngine(runtime);
+  if (install) install(runtime);
   runtime.SetSceneFactory([this](Runtime& rt, int index) -> std::unique_ptr<Scene> {
     auto it = builders_.find(index);
     if (it == builders_.end()) return nullptr;

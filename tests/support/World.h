@@ -1,6 +1,7 @@
 #pragma once
-// A small test world: a runtime whose scenes are built by a lambda, stepped frame by frame
-// with a fixed delta time, with the log captured, an in-memory store and a recording platform.
+// A small test world: a runtime with the engine installed, whose scenes are built by a lambda,
+// stepped frame by frame with a fixed delta time, with the log captured, an in-memory store and
+// a recording platform. GameWorld (GameWorld.h) installs the game too.
 
 #include <functional>
 #include <string>
@@ -18,7 +19,8 @@ class World {
  public:
   using Builder = std::function<void(Scene&)>;
 
-  World();
+  // install, if given, is the game's share of the runtime (GameWorld passes it).
+  explicit World(void (*install)(Runtime&) = nullptr);
   ~World();
 
   // Builds and begins a scene; further builders can be registered for LoadScene(index).
@@ -29,10 +31,10 @@ class World {
   Scene& scene() { return *runtime.ActiveScene(); }
   long long Frame() const { return runtime.GetTime().frameCount; }
 
-  // Declared before the runtime, so they outlive its scene.
-  SqliteProgressStore store{":memory:"};
-  RecordingPlatform platform;
   Runtime runtime;
+  // The runtime's own, made with it.
+  SqliteProgressStore& store;
+  RecordingPlatform& platform;
   LogCapture log;
 
  private:

@@ -53,7 +53,7 @@ class TestStick : public OnScreenControl, public PointerHandler {
  public:
   VirtualControlPath controlPath{"<VirtualStick>/stick"};
   float range = 50;
-  std::string ControlPathInternal() const override { return controlPath.path; }
+  const VirtualControlPath& ControlPathInternal() const override { return controlPath; }
   static void Reflect(TypeBuilder<TestStick>& t) {
     t.Field("controlPath", &TestStick::controlPath);
   }
@@ -81,7 +81,7 @@ class StickReader : public Component {
   std::vector<Vec2> seen;
 
  protected:
-  void OnEnable() override { joystick.Enable(); }
+  void OnEnable() override { joystick.Enable(GetRuntime()); }
   void OnDisable() override { joystick.Disable(); }
   void OnTick() override { seen.push_back(joystick.ReadValue<Vec2>()); }
 };
@@ -205,7 +205,7 @@ TEST_F(Pointer, EventsFollowTheActionsInTheInputPhase) {
   Load([&](Scene& s, SceneObject& canvas) {
     AddImage(s, "Knob", canvas, {100, 100}, {50, 50}).Object().AddComponent<PointerProbe>();
   });
-  firstTouch.Enable();
+  firstTouch.Enable(services.input);
   // A whole tap between two frames still arrives in order.
   Touch().Down({100, 100});
   Touch().Move({110, 100});

@@ -17,7 +17,7 @@ class ReadOut : public Component {
     int size = s.height * 4 / 100;
     GuiStyle style;
     style.fontSize = size;
-    Gui::Label({30, 0, float(s.width * 2), float(size)}, "16.7 ms (60 fps)", style);
+    Gui::Label(GetRuntime(), {30, 0, float(s.width * 2), float(size)}, "16.7 ms (60 fps)", style);
   }
 };
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/Arrow.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -30,7 +30,7 @@ class ArrowGuide : public testing::Test {
   bool Shown() { return arrow->arrowRenderer->Enabled(); }
   Arrow* arrow = nullptr;
   SceneObject* pivot = nullptr;
-  test::World world;
+  test::GameWorld world;
 };
 
 TEST_F(ArrowGuide, PointsAtTheNearestCriminalThenAtTheJudge) {

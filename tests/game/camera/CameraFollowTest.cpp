@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/CameraFollow.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -24,7 +24,7 @@ class Follow : public testing::Test {
     });
     return *world.scene().FindFirst<CameraFollow>();
   }
-  test::World world;
+  test::GameWorld world;
 };
 
 TEST_F(Follow, TheFieldOfViewGrowsWithTheLineUpToItsLimit) {

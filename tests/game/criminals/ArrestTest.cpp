@@ -10,7 +10,7 @@
 #include "game/game_state/GameManager.h"
 #include "game/game_state/Vibration.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -42,8 +42,6 @@ class Arrest : public testing::Test {
   void Make(bool handcuffs, bool costume) {
     GameManager::isHandcuffsOn = handcuffs;
     GameManager::costumeChange = costume;
-    HandcuffPositionHandler::handcuffCount = 0;
-    Vibration::Bind(&world.platform);
     world.runtime.GetResources().SetRoot(PT_SOURCE_DIR "/content");
     InstallMediaResources(world.runtime.GetResources());
     world.Load([](Scene& s) {
@@ -85,7 +83,7 @@ class Arrest : public testing::Test {
     who.SetPosition(away);
     world.Step(5, 0.02f);
   }
-  test::World world;
+  test::GameWorld world;
 };
 
 TEST_F(Arrest, ContactTimeGathersOverSeparateContacts) {

@@ -8,7 +8,7 @@
 #include "game/criminals/EnemyAnimatorHandler.h"
 #include "game/criminals/EnemyMovement.h"
 #include "game/criminals/Patrol.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -55,7 +55,7 @@ class Persons : public testing::Test {
     return *world.scene().Find(name)->GetComponent<EnemyMovement>();
   }
   SceneObject& Line() { return *world.scene().FindWithTag("Criminals"); }
-  test::World world;
+  test::GameWorld world;
 };
 
 TEST_F(Persons, ArrestedPersonsFollowTheOneInFront) {
@@ -134,8 +134,7 @@ TEST_F(Persons, ARouteWithoutWaypointsLogsEveryFrame) {
 }
 
 TEST_F(Persons, TheVerdictEmojiOfAnInnocentClosesAfterThreeSeconds) {
-  AudioOutput output;
-  world.runtime.SetService<AudioOutput>(&output);
+  const AudioOutput& output = world.runtime.Get<AudioOutput>();
   std::shared_ptr<const AudioClip> angry = SynthesizeClip("Angry");
   for (const char* name : {"Innocent", "C0"}) {
     SceneObject& person = *world.scene().Find(name);
@@ -155,11 +154,10 @@ TEST_F(Persons, TheVerdictEmojiOfAnInnocentClosesAfterThreeSeconds) {
   world.Step(2);
   EXPECT_FALSE(world.scene().Find("Innocent")->FindChild("Emoji")->ActiveSelf());
   EXPECT_TRUE(world.scene().Find("C0")->FindChild("Emoji")->ActiveSelf());
-  world.runtime.SetService<AudioOutput>(nullptr);
 }
 
 TEST(BonusSpawner, ComesBackThirtySecondsAfterTheLoss) {
-  test::World world;
+  test::GameWorld world;
   world.Load([](Scene& s) {
     SceneObject& spawner = s.CreateObject("Spawner");
     spawner.AddComponent<BonusCriminalSpawner>();
@@ -187,7 +185,7 @@ namespace pt {
 namespace {
 
 TEST(MissingLine, IsOneLogLineAndTheArrestedStillFollows) {
-  test::World world;
+  test::GameWorld world;
   world.Load([](Scene& s) {
     s.CreateObject("Officer").SetTag("Player");
     SceneObject& p = s.CreateObject("Person");

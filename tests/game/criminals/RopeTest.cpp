@@ -78,7 +78,6 @@ class Ropes : public testing::Test {
     return worst;
   }
 
-  InputSystem input;  // for GameManager's restart key
   test::ContentWorld cw;
 };
 

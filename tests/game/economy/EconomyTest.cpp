@@ -11,7 +11,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/game_state/GameManager.h"
 #include "tests/support/ContentWorld.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -20,20 +20,16 @@ namespace {
 // whose scenes are built in code.
 class Economy : public testing::Test {
  protected:
-  Economy() {
-    GameManager::moneyLevel = 0;
-    GameManager::hapticsSupported = true;
-  }
-  ~Economy() override { GameManager::hapticsSupported = false; }
+  Economy() { GameManager::hapticsSupported = true; }
 
   Scene& Load(std::function<void(Scene&)> build) { return game.Load(std::move(build)); }
   Template Find(const char* name) { return game.Get(name); }
   MoneyManager& Manager() { return *world.scene().FindFirst<MoneyManager>(); }
   int Vibrations() const { return world.platform.Count(PlatformChannel::DeviceVibration); }
 
-  InputSystem input;  // the innermost one: the shortcut action enables on it
   test::ContentWorld game;
-  test::World& world = game.world;
+  test::GameWorld& world = game.world;
+  InputSystem& input = world.runtime.Get<InputSystem>();
 };
 
 // --- The balance.

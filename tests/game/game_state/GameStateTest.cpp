@@ -12,7 +12,7 @@
 #include "game/game_state/WaitAndDestroy.h"
 #include "game/game_state/WaitAndStart.h"
 #include "game/publisher/PublisherServices.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -26,21 +26,14 @@ class GameState : public testing::Test {
                 ("pt-analytics-" + std::to_string(::getpid()) + "-" +
                  testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl");
     fs::remove(analytics);
-    GameManager::safeVibrateOn = false;
-    Vibration::Bind(&world.platform);
     for (int i = 0; i < 8; ++i) world.SetBuilder(i, [](Scene&) {});
   }
-  void TearDown() override {
-    publisher.reset();
-    Vibration::Bind(nullptr);
-    fs::remove(analytics);
-  }
+  void TearDown() override { fs::remove(analytics); }
   PublisherServices& Publish(const std::string& sample = "") {
     PublisherSettings s;
     s.sample = sample;
     s.analyticsPath = analytics.string();
-    publisher.emplace(world.runtime, world.store, world.platform, s);
-    return *publisher;
+    return world.runtime.Emplace<PublisherServices>(world.runtime, world.store, world.platform, s);
   }
   // The events of the analytics file, in order.
   std::vector<std::string> Events() {
@@ -58,9 +51,8 @@ class GameState : public testing::Test {
         1);
   }
 
-  test::World world;
+  test::GameWorld world;
   fs::path analytics;
-  std::optional<PublisherServices> publisher;
 };
 
 TEST_F(GameState, TheLoaderDecidesOnTheFourthFrameInSampleOrder) {
@@ -76,7 +68,6 @@ TEST_F(GameState, TheLoaderDecidesOnTheFourthFrameInSampleOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample);
-    publisher.reset();
     PublisherServices& ads = Publish(c.sample);
     world.log.Clear();
     world.Load([](Scene& s) { s.CreateObject("Loader").AddComponent<WaitAndStart>(); }, 0);
@@ -98,7 +89,6 @@ TEST_F(GameState, TestScenesMapsNumbersToBuildIndices) {
                {7, 7, 60}, {8, -1, 60}, {-1, -1, 60}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.i);
-    publisher.reset();
     PublisherServices& ads = Publish();
     world.Load([](Scene& s) { s.CreateObject("Loader").AddComponent<WaitAndStart>(); }, 0);
     world.scene().FindFirst<WaitAndStart>()->TestScenes(c.i);
@@ -184,10 +174,10 @@ TEST_F(GameState, StartAndFinishEventsAlternate) {
   };
   for (const Case& c : cases) {
     fs::remove(analytics);
-    test::World w;
+    test::GameWorld w;
     PublisherSettings s;
     s.analyticsPath = analytics.string();
-    PublisherServices ads(w.runtime, w.store, w.platform, s);
+    w.runtime.Emplace<PublisherServices>(w.runtime, w.store, w.platform, s);
     w.Load([](Scene& sc) { sc.CreateObject("GameManager").AddComponent<GameManager>(); });
     w.Step();
     for (char a : c.actions) {

@@ -4,7 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "game/handcuffs/Handcuff.h"
 #include "game/handcuffs/HandcuffMovementHandler.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -32,7 +32,7 @@ class Flight : public testing::Test {
   }
   float Height() { return Object("Handcuff").Position().y; }
 
-  test::World world;
+  test::GameWorld world;
 };
 
 TEST_F(Flight, ArcPeaksAtHalfTimeAndLandsOnTheMovingTarget) {

@@ -19,12 +19,6 @@ constexpr float kDt = 1.0f / 64;
 // content's handcuff; loose handcuffs at the positions given.
 class Stack : public testing::Test {
  protected:
-  void SetUp() override {
-    GameManager::safeVibrateOn = false;
-    Vibration::Bind(&cw.world.platform);
-  }
-  void TearDown() override { Vibration::Bind(nullptr); }
-
   HandcuffPositionHandler& Load(int initial, std::vector<Vec3> loose = {}) {
     Template cuff = cw.Get("handcuff"), stack = cw.Get("handcuff_stack");
     Template destroyer = cw.Get("handcuff_destroyer");
@@ -62,8 +56,8 @@ class Stack : public testing::Test {
     return n;
   }
 
-  InputSystem input;
   test::ContentWorld cw;
+  InputSystem& input = cw.world.runtime.Get<InputSystem>();
 };
 
 TEST_F(Stack, StartsWithTheInitialAndTheBoughtHandcuffsTiltedOnTheirSlots) {

@@ -7,7 +7,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/justice/LineupCriminals.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -15,9 +15,8 @@ namespace {
 // The judge's test scene as a player meets it: arrest three criminals, lead them into the
 // zone, wait for the verdicts, walk over the coins.
 TEST(JudgeTestScene, ArrestDeliverAndCollect) {
-  InputSystem input;
   Content content;
-  test::World world;
+  test::GameWorld world;
   std::string error;
   ASSERT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
   content.Install(world.runtime);

@@ -19,7 +19,7 @@
 #include "game/justice/LineupCriminals.h"
 #include "game/publisher/PublisherServices.h"
 #include "tests/support/ContentWorld.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -40,11 +40,6 @@ struct Options {
 // queue places and the police van, and persons at a crime scene ready to be put in line.
 class Trial : public testing::Test {
  protected:
-  ~Trial() override {
-    GameManager::isHandcuffsOn = false;
-    GameManager::costumeChange = false;
-  }
-
   static SceneObject& AddPerson(Scene& s, const std::string& name, Vec3 at, bool criminal,
                                 const Template& rope) {
     SceneObject& p = s.CreateObject(name);
@@ -152,7 +147,7 @@ class Trial : public testing::Test {
   double Clock() { return S().Clock(); }
 
   test::ContentWorld game;
-  test::World& world = game.world;
+  test::GameWorld& world = game.world;
 };
 
 TEST_F(Trial, TheCueShowsWhileTheOfficersLineHasSomeone) {
@@ -295,7 +290,8 @@ TEST_F(Trial, DeliveriesDuringATrialOrWithNobodyInLineAreIgnored) {
   ads.interstitialInterval = 0;  // every request would show one
   ads.interstitialSeconds = 0.1f;
   ads.autoClose = true;
-  PublisherServices publisher(world.runtime, world.store, world.platform, ads);
+  PublisherServices& publisher =
+      world.runtime.Emplace<PublisherServices>(world.runtime, world.store, world.platform, ads);
   Make({.criminals = 4});
   SceneObject& officer = Obj("Officer");
   Enter(officer);

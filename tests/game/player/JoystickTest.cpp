@@ -3,6 +3,8 @@
 #include "game/game_state/FPSDisplayer.h"
 #include "game/player/CustomStick.h"
 #include "game/player/JoystickPositioner.h"
+#include "game/setup/GameSetup.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/UiFixture.h"
 
 namespace pt {
@@ -23,6 +25,7 @@ constexpr const char* kJoystickScene = R"({"objects": [
 
 class Joystick : public uitest::UiTest {
  protected:
+  Joystick() : UiTest(InstallGame) {}
   void SetUp() override {
     ASSERT_EQ(LoadContent(kJoystickScene), "");
     stick = world.scene().FindFirst<CustomStick>();
@@ -87,15 +90,14 @@ TEST_F(Joystick, PressesAboveTwoThirdsOfTheScreenMissTheKnob) {
 }
 
 TEST(FPSDisplayer, SettlesOnTheFrameTimeInRealTime) {
-  test::World world;
-  InterfaceServices services;
-  services.screen = {1080, 1920};
-  services.Install(world.runtime);
+  test::GameWorld world;
+  world.runtime.Get<Screen>() = {1080, 1920};
   world.Load([](Scene& s) { s.CreateObject("FPS").AddComponent<FPSDisplayer>(); });
   world.runtime.SetTimeScale(0);  // the read-out ignores the time scale
   world.Step(400);
-  ASSERT_EQ(services.gui.Labels().size(), 1u);
-  const GuiLabel& label = services.gui.Labels()[0];
+  const GuiRecorder& gui = world.runtime.Get<GuiRecorder>();
+  ASSERT_EQ(gui.Labels().size(), 1u);
+  const GuiLabel& label = gui.Labels()[0];
   EXPECT_EQ(label.text, "16.7 ms (60 fps)");
   EXPECT_EQ(label.style.fontSize, 76);
   EXPECT_EQ(label.rect, (GuiRect{30, 0, 2160, 76}));

@@ -8,6 +8,7 @@
 #include "game/game_state/ProgressKeys.h"
 #include "game/player/PlayerAnimatorController.h"
 #include "game/player/PlayerController.h"
+#include "game/setup/GameSetup.h"
 #include "tests/support/UiFixture.h"
 
 namespace pt {
@@ -16,6 +17,7 @@ namespace {
 // Flat ground and the officer standing on it, steered by the virtual stick.
 class Officer : public uitest::UiTest {
  protected:
+  Officer() : UiTest(InstallGame) {}
   void Make(int speedLevel = 0, Vec3 start = {0, 1.05f, 0}) {
     world.store.SetInt(ProgressKeys::kSpeed, speedLevel);
     world.runtime.GetResources().SetRoot(PT_SOURCE_DIR "/content");

@@ -15,8 +15,8 @@
 #include "game/publisher/AnalyticsLog.h"
 #include "game/publisher/PublisherServices.h"
 #include "game/publisher/SettingsPopup.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/Sigkill.h"
-#include "tests/support/World.h"
 
 namespace pt {
 namespace {
@@ -50,7 +50,7 @@ class AnalyticsFile : public ::testing::Test {
 };
 
 TEST_F(AnalyticsFile, StartAndFinishAreAppendedAsJsonLines) {
-  test::World world;
+  test::GameWorld world;
   SqliteProgressStore store(":memory:");
   RecordingPlatform platform;
   for (int run = 0; run < 2; ++run) {

@@ -6,7 +6,7 @@
 
 #include "engine/platform/RecordingPlatform.h"
 #include "engine/store/SqliteProgressStore.h"
-#include "tests/support/World.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -30,17 +30,14 @@ class Publisher : public ::testing::Test {
     return s;
   }
   PublisherServices& Make(PublisherSettings settings = Fast()) {
-    services.reset();
-    services.emplace(world.runtime, store, platform, settings);
-    return *services;
+    return world.runtime.Emplace<PublisherServices>(world.runtime, store, platform, settings);
   }
   void Wait(float seconds) { world.Step(int(seconds / kDt), kDt); }
   float TimeScale() { return world.runtime.GetTime().timeScale; }
 
-  test::World world;
-  SqliteProgressStore store{":memory:"};
-  RecordingPlatform platform;
-  std::optional<PublisherServices> services;
+  test::GameWorld world;
+  SqliteProgressStore& store = world.store;
+  RecordingPlatform& platform = world.platform;
 };
 
 TEST_F(Publisher, InterstitialCallbackRunsOnceAtOnceOrAtTheClose) {

@@ -1,0 +1,38 @@
+#include "engine/services/EngineServices.h"
+
+#include "engine/animation/AnimationController.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/core/Runtime.h"
+#include "engine/effects/ParticleEffect.h"
+#include "engine/input/InputSystem.h"
+#include "engine/navigation/NavigationService.h"
+#include "engine/physics/PhysicsService.h"
+#include "engine/render/MediaResources.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiSystem.h"
+
+namespace pt {
+
+void InstallEngine(Runtime& runtime) {
+  InputSystem& input = runtime.Emplace<InputSystem>();
+  runtime.SetFrameInput(&input);
+  runtime.Emplace<Screen>();
+  GuiRecorder& gui = runtime.Emplace<GuiRecorder>();
+  // A frame's labels last until the next frame's drawing begins.
+  runtime.AddHook(Runtime::Phase::Draw, [&gui] { gui.Clear(); });
+  runtime.Emplace<AudioOutput>();
+
+  InstallPhysicsSettings(runtime);
+  InstallNavigationSettings(runtime);
+  InstallMediaResources(runtime.GetResources());
+
+  // Services that share a phase order run in this order.
+  runtime.AddSceneService<PhysicsService>();
+  runtime.AddSceneService<NavigationService>();
+  runtime.AddSceneService<UiSystem>();
+  runtime.AddSceneService<AnimationService>();
+  runtime.AddSceneService<ParticleService>();
+}
+
+}  // namespace pt
