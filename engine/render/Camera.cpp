@@ -29,18 +29,4 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screenSize) const {
   return {(ndcX + 1) * 0.5f * screenSize.x, (ndcY + 1) * 0.5f * screenSize.y, depth};
 }
 
-Vec3 DirectionalLight::Direction() const {
-  return Object().Forward();
-}
-
-DirectionalLight* DirectionalLight::Main(const Scene& scene) {
-  static std::vector<DirectionalLight*> lights;
-  lights.clear();
-  scene.FindAll(lights);
-  for (DirectionalLight* l : lights) {
-    if (l->IsActiveAndEnabled()) return l;
-  }
-  return nullptr;
-}
-
 }  // namespace pt
