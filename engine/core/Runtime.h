@@ -3,9 +3,10 @@
 // random source, templates, and the services that outlive every scene (store, platform,
 // publisher, input).
 //
-// One frame (DESIGN.md): input, pending starts, fixed steps, pending starts, tick, sequences and
-// delayed calls, navigation and animation, late tick, drawing and the immediate-mode pass, then
-// end-of-frame sequences, the requested scene load, and freeing of destroyed objects.
+// One frame (docs/ENGINE.md): input, pending starts, fixed steps, pending starts, tick,
+// sequences and delayed calls, navigation and animation, late tick, drawing and the
+// immediate-mode pass, then end-of-frame sequences, the requested scene load, and freeing of
+// destroyed objects.
 
 #include <functional>
 #include <map>
