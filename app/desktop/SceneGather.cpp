@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The base of every behaviour. The scene calls the hooks below in the order written down in
-// DESIGN.md: creation and enable when the object first becomes active in the hierarchy, start
+// docs/ENGINE.md: creation and enable when the object first becomes active in the hierarchy, start
 // once before the first tick, then tick and late tick every frame; trigger callbacks on fixed
 // steps; disable and destroy at the end.
 

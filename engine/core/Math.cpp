@@ -75,4 +75,22 @@ Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
   return Slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+  target = current + DeltaAngle(current, target);
+  smoothTime = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * dt;
+  float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float change = current - target;
+  float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * k;
+  float result = target + (change + temp) * k;
+  // No overshoot: stop at the target.
+  if ((target - current > 0) == (result > target)) {
+    result = target;
+    velocity = 0;
+  }
+  return result;
+}
+
 }  // namespace pt

@@ -116,6 +116,9 @@ inline float DeltaAngle(float current, float target) {
   if (d <= -180.0f) d += 360.0f;
   return d;
 }
+// Critically damped smoothing of an angle in degrees toward target, the shorter way round;
+// velocity in degrees per second carries over between calls, smoothTime and dt in seconds.
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
 
 struct Quat {
   float x = 0, y = 0, z = 0, w = 1;

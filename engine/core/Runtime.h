@@ -4,10 +4,10 @@
 // service that outlives a scene (store, platform, input, screen, module settings...), created,
 // owned and found here by type. The engine's and the game's install functions fill it in.
 //
-// One frame (DESIGN.md): input (device input, interface dispatch, the virtual controls' values),
-// pending starts, fixed steps, pending starts, tick, sequences and delayed calls, navigation and
-// animation, late tick, drawing and the immediate-mode pass, then end-of-frame sequences, the
-// requested scene load, and freeing of destroyed objects.
+// One frame (docs/ENGINE.md): input (device input, interface dispatch, the virtual controls'
+// values), pending starts, fixed steps, pending starts, tick, sequences and delayed calls,
+// navigation and animation, late tick, drawing and the immediate-mode pass, then end-of-frame
+// sequences, the requested scene load, and freeing of destroyed objects.
 
 #include <functional>
 #include <map>

@@ -96,6 +96,23 @@ class Scene {
     ForEachObject([&](SceneObject& o) { o.GetComponents<T>(out); }, includeInactive);
   }
   Component* FindFirst(const TypeInfo& type, bool includeInactive = false) const;
+  // The first active, enabled T in scene order for which keep(const T&) holds; allocates
+  // nothing (the front end asks every frame).
+  template <class T, class Keep>
+  T* FindFirstWhere(Keep keep) const {
+    T* found = nullptr;
+    ForEachObject(
+        [&](SceneObject& o) {
+          for (size_t i = 0; !found && i < o.Components().size(); ++i) {
+            Component* c = o.Components()[i].get();
+            if (c->IsActiveAndEnabled() && c->Type().IsA(T::StaticType()) &&
+                keep(static_cast<const T&>(*c)))
+              found = static_cast<T*>(c);
+          }
+        },
+        false);
+    return found;
+  }
   const std::vector<SceneObject*>& Roots() const { return roots_; }
   // Visits objects in scene order; inactive subtrees only when includeInactive.
   void ForEachObject(const std::function<void(SceneObject&)>& f, bool includeInactive = true) const;

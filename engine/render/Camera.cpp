@@ -1,7 +1,6 @@
 #include "engine/render/Camera.h"
 
 #include <cmath>
-#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -9,14 +8,7 @@
 namespace pt {
 
 Camera* Camera::Main(const Scene& scene) {
-  // The front end asks every frame: keep the list's storage.
-  static std::vector<Camera*> cameras;
-  cameras.clear();
-  scene.FindAll(cameras);
-  for (Camera* c : cameras) {
-    if (c->isMain && c->IsActiveAndEnabled()) return c;
-  }
-  return nullptr;
+  return scene.FindFirstWhere<Camera>([](const Camera& c) { return c.isMain; });
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screenSize) const {
@@ -27,20 +19,6 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screenSize) const {
   float d = std::fabs(depth) > 1e-6f ? depth : 1e-6f;
   float ndcX = view.x / (d * t * aspect), ndcY = view.y / (d * t);
   return {(ndcX + 1) * 0.5f * screenSize.x, (ndcY + 1) * 0.5f * screenSize.y, depth};
-}
-
-Vec3 DirectionalLight::Direction() const {
-  return Object().Forward();
-}
-
-DirectionalLight* DirectionalLight::Main(const Scene& scene) {
-  static std::vector<DirectionalLight*> lights;
-  lights.clear();
-  scene.FindAll(lights);
-  for (DirectionalLight* l : lights) {
-    if (l->IsActiveAndEnabled()) return l;
-  }
-  return nullptr;
 }
 
 }  // namespace pt

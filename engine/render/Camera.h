@@ -1,6 +1,6 @@
 #pragma once
-// Cameras and the sun. A camera looks along its object's +z with +y up; the front end draws
-// through the main one. The light shines along its object's +z.
+// Cameras. A camera looks along its object's +z with +y up; the front end draws through the
+// main one.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -30,27 +30,6 @@ class Camera : public Component {
         .Field("farClip", &Camera::farClip)
         .Field("isMain", &Camera::isMain)
         .Field("background", &Camera::background);
-  }
-};
-
-class DirectionalLight : public Component {
-  PT_COMPONENT(DirectionalLight)
- public:
-  Color color = {1, 0.96f, 0.88f, 1};  // a warm sun
-  float intensity = 1;
-  Color ambient = {0.58f, 0.62f, 0.72f, 1};  // sky fill, so faces away from the sun stay bright
-  float shadowStrength = 0.35f;              // darkness of the blob shadows, 0..1
-
-  // The way the light travels, in the world.
-  Vec3 Direction() const;
-  // The first active, enabled light in scene order; null if none.
-  static DirectionalLight* Main(const Scene& scene);
-
-  static void Reflect(TypeBuilder<DirectionalLight>& t) {
-    t.Field("color", &DirectionalLight::color)
-        .Field("intensity", &DirectionalLight::intensity)
-        .Field("ambient", &DirectionalLight::ambient)
-        .Field("shadowStrength", &DirectionalLight::shadowStrength);
   }
 };
 

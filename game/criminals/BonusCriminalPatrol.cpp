@@ -1,6 +1,7 @@
 #include "game/criminals/BonusCriminalPatrol.h"
 
 #include "engine/core/Scene.h"
+#include "game/criminals/BonusCriminalSpawner.h"
 #include "game/criminals/PatrolRoute.h"
 
 namespace pt {
@@ -37,24 +38,6 @@ void BonusCriminalPatrol::OnDisable() {
 void BonusCriminalPatrol::SetIsPatrolling(bool v) {
   isPatrolling = v;
   if (agent) agent->autoBraking = !v;
-}
-
-void BonusCriminalSpawner::Reflect(TypeBuilder<BonusCriminalSpawner>& t) {
-  t.Field("spawnPoint", &BonusCriminalSpawner::spawnPoint)
-      .Field("bonusCriminal", &BonusCriminalSpawner::bonusCriminal)
-      .Field("spawnCooldownDuration", &BonusCriminalSpawner::spawnCooldownDuration)
-      .Field("counter", &BonusCriminalSpawner::counter)
-      .Field("hasSpawned", &BonusCriminalSpawner::hasSpawned);
-}
-
-void BonusCriminalSpawner::OnTick() {
-  if (hasSpawned) return;
-  counter -= GetTime().delta;
-  if (counter > 0) return;
-  hasSpawned = true;
-  Vec3 at = spawnPoint ? spawnPoint->Position() : Object().Position();
-  GetScene()->Spawn(bonusCriminal, at, Quat::Identity());
-  counter = spawnCooldownDuration;
 }
 
 }  // namespace pt

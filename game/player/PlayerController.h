@@ -47,7 +47,4 @@ class PlayerController : public Component {
   int speedUpgrade_ = 0;
 };
 
-// Critically damped smoothing of an angle in degrees toward target, the shorter way round.
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
-
 }  // namespace pt

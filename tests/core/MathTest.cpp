@@ -52,5 +52,27 @@ TEST(Math, RotateTowardsStopsAtTarget) {
   EXPECT_NEAR(Quat(RotateTowards(a, b, 300)).EulerAngles().y, 90, 1e-3f);
 }
 
+// The officer's body turns with this: the shorter way round through 0 / 360, never past the
+// target, and not at all while time stands still.
+TEST(Math, SmoothDampAngleTurnsTheShorterWayWithoutOvershoot) {
+  struct Case {
+    float from, to, arrives;  // arrives: the target as reached, not wrapped
+  } cases[] = {{350, 10, 370}, {10, 350, -10}, {0, 90, 90}, {90, 0, 0}, {0, 180, 180}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    float angle = c.from, velocity = 0;
+    EXPECT_EQ(SmoothDampAngle(angle, c.to, velocity, 0.1f, 0), c.from);
+    float sign = c.arrives > c.from ? 1.0f : -1.0f;
+    for (int i = 0; i < 200; ++i) {
+      float next = SmoothDampAngle(angle, c.to, velocity, 0.1f, 0.02f);
+      EXPECT_GE((next - angle) * sign, 0) << "step " << i;
+      EXPECT_LE((next - c.arrives) * sign, 0) << "step " << i;
+      angle = next;
+    }
+    EXPECT_NEAR(angle, c.arrives, 1e-3f);
+    EXPECT_NEAR(velocity, 0, 1e-2f);
+  }
+}
+
 }  // namespace
 }  // namespace pt

@@ -4,6 +4,7 @@
 #include "engine/navigation/NavSurface.h"
 #include "engine/render/MediaResources.h"
 #include "game/criminals/BonusCriminalPatrol.h"
+#include "game/criminals/BonusCriminalSpawner.h"
 #include "game/criminals/EmojiHandler.h"
 #include "game/criminals/EnemyAnimatorHandler.h"
 #include "game/criminals/EnemyMovement.h"
