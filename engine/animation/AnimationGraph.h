@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "engine/animation/Clip.h"
-#include "engine/render/DataReader.h"
-#include "engine/render/ResourceField.h"
+#include "engine/content/DataReader.h"
+#include "engine/content/ResourceField.h"
 
 namespace pt {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/ResourceField.h"
+#include "engine/content/ResourceField.h"
 
 namespace pt {
 

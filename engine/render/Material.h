@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/DataReader.h"
+#include "engine/content/ResourceField.h"
 #include "engine/core/Math.h"
-#include "engine/render/DataReader.h"
-#include "engine/render/ResourceField.h"
 
 namespace pt {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/AnimationController.h"
-#include "engine/render/ResourceField.h"
+#include "engine/content/ResourceField.h"
 #include "tests/support/World.h"
 
 namespace pt {

@@ -1,4 +1,4 @@
-#include "engine/render/DataReader.h"
+#include "engine/content/DataReader.h"
 
 #include <cmath>
 #include <fstream>
