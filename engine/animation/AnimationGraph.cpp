@@ -195,4 +195,14 @@ int AnimationGraph::FindState(std::string_view stateName) const {
   return -1;
 }
 
+void InstallAnimationResources(Resources& resources) {
+  resources.SetLoader(kAnimationKind, [&resources](std::string_view name, std::string& error) {
+    std::string path = resources.Root() + "/animation/" + std::string(name) + ".json";
+    std::shared_ptr<const AnimationGraph> graph = AnimationGraph::LoadFile(path, error);
+    // The error leads with the name: a scene loader reads a leading '/' as a path of its own.
+    if (!graph) error = "animation graph \"" + std::string(name) + "\": " + error;
+    return std::shared_ptr<const void>(graph);
+  });
+}
+
 }  // namespace pt

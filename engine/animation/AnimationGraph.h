@@ -89,6 +89,10 @@ class AnimationGraph {
   int FindState(std::string_view stateName) const;  // -1 if absent
 };
 
+// Teaches resources to load "animation" by name from root/animation/NAME.json. Content calls it
+// for every runtime it hooks up; tests without content call it directly.
+void InstallAnimationResources(Resources& resources);
+
 // Written in content as the graph's name ("officer" for content/animation/officer.json).
 template <>
 struct FieldTraits<const AnimationGraph*> : ResourceFieldTraits<AnimationGraph, kAnimationKind> {};
