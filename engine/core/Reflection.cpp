@@ -13,6 +13,38 @@ std::string JsonTypeError(const char* expected, const Json& got) {
   return std::string("expected ") + expected + ", got " + shown;
 }
 
+namespace {
+std::string ErrorBelow(const Json::json_pointer& at, const std::string& error) {
+  std::string what;
+  Json::json_pointer below = at / SplitError(error, what);
+  return below.to_string() + ": " + what;
+}
+}  // namespace
+
+std::string ErrorInside(size_t index, const std::string& error) {
+  return ErrorBelow(Json::json_pointer() / index, error);
+}
+
+std::string ErrorInside(const std::string& key, const std::string& error) {
+  return ErrorBelow(Json::json_pointer() / key, error);
+}
+
+Json::json_pointer SplitError(const std::string& error, std::string& what) {
+  size_t colon = error.find(": ");
+  if (!error.starts_with('/') || colon == std::string::npos) {
+    what = error;
+    return Json::json_pointer();
+  }
+  try {
+    Json::json_pointer at(error.substr(0, colon));
+    what = error.substr(colon + 2);
+    return at;
+  } catch (const Json::parse_error&) {
+    what = error;  // it only looked like a pointer: the whole text is the fault
+    return Json::json_pointer();
+  }
+}
+
 std::string FieldTraits<int>::Load(int& v, const Json& j, LoadContext&) {
   if (j.is_number_integer()) {
     long long x = j.get<long long>();

@@ -85,6 +85,13 @@ struct FieldTraits;
 
 std::string JsonTypeError(const char* expected, const Json& got);
 
+// A field's error may lead with the pointer of the value at fault below the field ("/2: expected
+// a number, got ..."). ErrorInside puts an error under an item's index or a member's key;
+// SplitError takes that pointer off again, leaving the rest in what.
+std::string ErrorInside(size_t index, const std::string& error);
+std::string ErrorInside(const std::string& key, const std::string& error);
+nlohmann::json_pointer<std::string> SplitError(const std::string& error, std::string& what);
+
 template <>
 struct FieldTraits<bool> {
   static constexpr const char* kName = "bool";
@@ -216,7 +223,7 @@ struct FieldTraits<std::vector<E>> {
     std::vector<E> out(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       std::string err = FieldTraits<E>::Load(out[i], j[i], ctx);
-      if (!err.empty()) return "/" + std::to_string(i) + (err[0] == '/' ? "" : ": ") + err;
+      if (!err.empty()) return ErrorInside(i, err);
     }
     v = std::move(out);
     return {};

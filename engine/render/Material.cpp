@@ -9,10 +9,10 @@
 namespace pt {
 
 std::optional<std::vector<Material>> ParseMaterials(const Json& doc, DataReader& r) {
-  if (!r.ExpectObject(doc, "")) return std::nullopt;
+  if (!r.ExpectObject(doc, JsonPointer())) return std::nullopt;
   std::vector<Material> out;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
-    std::string at = JsonPointer("", it.key());
+    JsonPointer at = JsonPointer() / it.key();
     Material m;
     m.name = it.key();
     if (m.name.empty()) {
@@ -69,7 +69,7 @@ class MaterialLibrary {
     for (size_t i = 0; materials && i < materials->size() && reader.Ok(); ++i) {
       const std::string& name = (*materials)[i].name;
       if (auto it = fileOf_.find(name); it != fileOf_.end()) {
-        reader.Fail(JsonPointer("", name),
+        reader.Fail(JsonPointer() / name,
                     "material \"" + name + "\" is already defined in " + it->second);
       }
     }
