@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "engine/content/DataReader.h"
+
 namespace pt {
 
 namespace {

@@ -27,10 +27,11 @@
 #include <vector>
 
 #include "engine/animation/Clip.h"
-#include "engine/content/DataReader.h"
 #include "engine/content/ResourceField.h"
 
 namespace pt {
+
+class DataReader;
 
 enum class AnimParamType : uint8_t { Bool, Trigger, Int, Float };
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -45,6 +47,20 @@ Json::json_pointer SplitError(const std::string& error, std::string& what) {
   }
 }
 
+Json FieldTraits<bool>::Save(const bool& v, const DumpContext&) {
+  return v;
+}
+
+std::string FieldTraits<bool>::Load(bool& v, const Json& j, LoadContext&) {
+  if (!j.is_boolean()) return JsonTypeError("true or false", j);
+  v = j.get<bool>();
+  return {};
+}
+
+Json FieldTraits<int>::Save(const int& v, const DumpContext&) {
+  return v;
+}
+
 std::string FieldTraits<int>::Load(int& v, const Json& j, LoadContext&) {
   if (j.is_number_integer()) {
     long long x = j.get<long long>();
@@ -71,6 +87,16 @@ Json FieldTraits<float>::Save(const float& v, const DumpContext&) {
 std::string FieldTraits<float>::Load(float& v, const Json& j, LoadContext&) {
   if (!j.is_number()) return JsonTypeError("a number", j);
   v = j.get<float>();
+  return {};
+}
+
+Json FieldTraits<std::string>::Save(const std::string& v, const DumpContext&) {
+  return v;
+}
+
+std::string FieldTraits<std::string>::Load(std::string& v, const Json& j, LoadContext&) {
+  if (!j.is_string()) return JsonTypeError("a string", j);
+  v = j.get<std::string>();
   return {};
 }
 
@@ -141,6 +167,10 @@ std::string FieldTraits<Color>::Load(Color& v, const Json& j, LoadContext&) {
     return {};
   }
   return JsonTypeError("a colour [r, g, b, a]", j);
+}
+
+Json FieldTraits<Template>::Save(const Template& v, const DumpContext&) {
+  return v ? Json(v.name) : Json(nullptr);
 }
 
 std::string FieldTraits<Template>::Load(Template& v, const Json& j, LoadContext& ctx) {

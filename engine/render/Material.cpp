@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/content/DataReader.h"
 #include "engine/core/Log.h"
 
 namespace pt {

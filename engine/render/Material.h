@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/DataReader.h"
 #include "engine/content/ResourceField.h"
 #include "engine/core/Math.h"
 
 namespace pt {
+
+class DataReader;
 
 struct Material {
   std::string name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/AnimationController.h"
+#include "engine/content/DataReader.h"
 #include "engine/content/ResourceField.h"
 #include "tests/support/World.h"
 

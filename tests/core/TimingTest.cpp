@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Sequence.h"
 #include "tests/support/Probe.h"
 #include "tests/support/World.h"
