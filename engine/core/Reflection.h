@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
@@ -31,6 +31,15 @@
 namespace pt {
 
 using Json = nlohmann::json;
+
+// Json named through a template parameter: a template body that works on values then needs the
+// full <nlohmann/json.hpp> only where it is instantiated, not wherever this header is.
+template <class>
+struct JsonOfImpl {
+  using type = Json;
+};
+template <class T>
+using JsonOf = typename JsonOfImpl<T>::type;
 
 class Component;
 class SceneObject;
@@ -85,21 +94,24 @@ struct FieldTraits;
 
 std::string JsonTypeError(const char* expected, const Json& got);
 
+// A field's error may lead with the pointer of the value at fault below the field ("/2: expected
+// a number, got ..."). ErrorInside puts an error under an item's index or a member's key;
+// SplitError takes that pointer off again, leaving the rest in what.
+std::string ErrorInside(size_t index, const std::string& error);
+std::string ErrorInside(const std::string& key, const std::string& error);
+nlohmann::json_pointer<std::string> SplitError(const std::string& error, std::string& what);
+
 template <>
 struct FieldTraits<bool> {
   static constexpr const char* kName = "bool";
-  static Json Save(const bool& v, const DumpContext&) { return v; }
-  static std::string Load(bool& v, const Json& j, LoadContext&) {
-    if (!j.is_boolean()) return JsonTypeError("true or false", j);
-    v = j.get<bool>();
-    return {};
-  }
+  static Json Save(const bool& v, const DumpContext&);
+  static std::string Load(bool& v, const Json& j, LoadContext&);
 };
 
 template <>
 struct FieldTraits<int> {
   static constexpr const char* kName = "int";
-  static Json Save(const int& v, const DumpContext&) { return v; }
+  static Json Save(const int& v, const DumpContext&);
   static std::string Load(int& v, const Json& j, LoadContext&);
 };
 
@@ -113,12 +125,8 @@ struct FieldTraits<float> {
 template <>
 struct FieldTraits<std::string> {
   static constexpr const char* kName = "string";
-  static Json Save(const std::string& v, const DumpContext&) { return v; }
-  static std::string Load(std::string& v, const Json& j, LoadContext&) {
-    if (!j.is_string()) return JsonTypeError("a string", j);
-    v = j.get<std::string>();
-    return {};
-  }
+  static Json Save(const std::string& v, const DumpContext&);
+  static std::string Load(std::string& v, const Json& j, LoadContext&);
 };
 
 template <>
@@ -154,9 +162,7 @@ struct FieldTraits<Color> {
 template <>
 struct FieldTraits<Template> {
   static constexpr const char* kName = "template";
-  static Json Save(const Template& v, const DumpContext&) {
-    return v ? Json(v.name) : Json(nullptr);
-  }
+  static Json Save(const Template& v, const DumpContext&);
   static std::string Load(Template& v, const Json& j, LoadContext& ctx);
 };
 
@@ -188,7 +194,7 @@ std::string LoadComponentRef(const Json& j, LoadContext& ctx, const TypeInfo& wa
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr const char* kName = "component";
-  static Json Save(const Ref<T>& v, const DumpContext& ctx) {
+  static JsonOf<T> Save(const Ref<T>& v, const DumpContext& ctx) {
     return SaveComponentRef(v.Get(), ctx);
   }
   static std::string Load(Ref<T>& v, const Json& j, LoadContext& ctx) {
@@ -206,17 +212,17 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 template <class E>
 struct FieldTraits<std::vector<E>> {
   static constexpr const char* kName = "list";
-  static Json Save(const std::vector<E>& v, const DumpContext& ctx) {
-    Json out = Json::array();
+  static JsonOf<E> Save(const std::vector<E>& v, const DumpContext& ctx) {
+    JsonOf<E> out = JsonOf<E>::array();
     for (const E& e : v) out.push_back(FieldTraits<E>::Save(e, ctx));
     return out;
   }
-  static std::string Load(std::vector<E>& v, const Json& j, LoadContext& ctx) {
+  static std::string Load(std::vector<E>& v, const JsonOf<E>& j, LoadContext& ctx) {
     if (!j.is_array()) return JsonTypeError("a list", j);
     std::vector<E> out(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       std::string err = FieldTraits<E>::Load(out[i], j[i], ctx);
-      if (!err.empty()) return "/" + std::to_string(i) + (err[0] == '/' ? "" : ": ") + err;
+      if (!err.empty()) return ErrorInside(i, err);
     }
     v = std::move(out);
     return {};

@@ -1,5 +1,7 @@
 #include "engine/effects/ParticleEffect.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/animation/AnimationGraph.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/navigation/NavSurface.h"
-#include "engine/render/MediaResources.h"
 #include "game/criminals/BonusCriminalPatrol.h"
 #include "game/criminals/BonusCriminalSpawner.h"
 #include "game/criminals/EmojiHandler.h"
@@ -31,7 +31,7 @@ class Persons : public testing::Test {
   void SetUp() override {
     // The persons' models run the game's own animation graphs.
     world.runtime.GetResources().SetRoot(PT_SOURCE_DIR "/content");
-    InstallMediaResources(world.runtime.GetResources());
+    InstallAnimationResources(world.runtime.GetResources());
     world.Load([](Scene& s) {
       s.CreateObject("Ground").AddComponent<NavSurface>().size = {40, 40};
       SceneObject& officer = s.CreateObject("Officer");
