@@ -207,7 +207,7 @@ void InstallAnimationResources(Resources& resources) {
     std::shared_ptr<const AnimationGraph> graph = AnimationGraph::LoadFile(path, error);
     // The error leads with the name: a scene loader reads a leading '/' as a path of its own.
     if (!graph) error = "animation graph \"" + std::string(name) + "\": " + error;
-    return std::shared_ptr<const void>(graph);
+    return std::shared_ptr<const Resource>(graph);
   });
 }
 

@@ -72,7 +72,7 @@ struct AnimTransition {
   float fade = 0;       // seconds of cross-fade from the old state's pose
 };
 
-class AnimationGraph {
+class AnimationGraph : public Resource {
  public:
   // Reads a graph document; nullopt with the fault recorded in reader.
   static std::optional<AnimationGraph> Parse(const Json& doc, DataReader& reader);

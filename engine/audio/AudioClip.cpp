@@ -193,7 +193,7 @@ void InstallAudioResources(Resources& resources) {
   resources.SetLoader(kClipKind, [](std::string_view name, std::string& error) {
     std::shared_ptr<const AudioClip> clip = SynthesizeClip(name);
     if (!clip) error = "no clip named \"" + std::string(name) + "\"";
-    return std::shared_ptr<const void>(clip);
+    return std::shared_ptr<const Resource>(clip);
   });
 }
 

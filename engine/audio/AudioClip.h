@@ -15,7 +15,7 @@ namespace pt {
 
 inline constexpr int kClipSampleRate = 44100;
 
-struct AudioClip {
+struct AudioClip : Resource {
   std::string name;
   int sampleRate = kClipSampleRate;  // frames per second
   std::vector<float> samples;        // mono, each in [-1, 1]

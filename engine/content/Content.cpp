@@ -113,7 +113,7 @@ class FileLoader : public LoadContext {
     }
     return runtime_.FindTemplate(name, error);
   }
-  const void* ResolveResource(std::string_view kind, std::string_view name,
+  const Resource* ResolveResource(std::string_view kind, std::string_view name,
                               std::string& error) override {
     return runtime_.GetResources().Find(kind, name, error);
   }

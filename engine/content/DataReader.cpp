@@ -118,7 +118,7 @@ class NoContext : public LoadContext {
     error = "no templates here";
     return {};
   }
-  const void* ResolveResource(std::string_view, std::string_view, std::string& error) override {
+  const Resource* ResolveResource(std::string_view, std::string_view, std::string& error) override {
     error = "no resources here";
     return nullptr;
   }

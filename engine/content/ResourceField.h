@@ -31,7 +31,7 @@ struct ResourceFieldTraits {
     }
     if (!j.is_string()) return JsonTypeError((std::string("a ") + Kind + " name").c_str(), j);
     std::string err;
-    const void* found = ctx.ResolveResource(Kind, j.template get<std::string>(), err);
+    const Resource* found = ctx.ResolveResource(Kind, j.template get<std::string>(), err);
     if (!found) return err;
     v = static_cast<const T*>(found);
     return {};
@@ -42,7 +42,7 @@ struct ResourceFieldTraits {
 template <class T, const char* Kind>
 const T* LoadResource(Resources& resources, std::string_view name) {
   std::string error;
-  const void* found = resources.Find(Kind, name, error);
+  const Resource* found = resources.Find(Kind, name, error);
   if (!found) Log::Warning(error);
   return static_cast<const T*>(found);
 }

@@ -42,6 +42,7 @@ template <class T>
 using JsonOf = typename JsonOfImpl<T>::type;
 
 class Component;
+struct Resource;
 class SceneObject;
 class Scene;
 struct TypeInfo;
@@ -64,7 +65,7 @@ class LoadContext {
   // A template by name, or an empty one with error set.
   virtual Template ResolveTemplate(std::string_view name, std::string& error) = 0;
   // A resource of a kind ("material", "animation", "clip") by name, or null with error set.
-  virtual const void* ResolveResource(std::string_view kind, std::string_view name,
+  virtual const Resource* ResolveResource(std::string_view kind, std::string_view name,
                                       std::string& error) = 0;
   // A layer index by name, or -1 with error set.
   virtual int ResolveLayer(std::string_view name, std::string& error) = 0;

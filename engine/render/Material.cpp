@@ -98,7 +98,7 @@ void InstallRenderResources(Resources& resources) {
   auto materials = std::make_shared<MaterialLibrary>();
   resources.SetLoader(
       kMaterialKind, [&resources, materials](std::string_view name, std::string& error) {
-        return std::shared_ptr<const void>(materials->Find(resources.Root(), name, error));
+        return std::shared_ptr<const Resource>(materials->Find(resources.Root(), name, error));
       });
 }
 

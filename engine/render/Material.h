@@ -19,7 +19,7 @@ namespace pt {
 
 class DataReader;
 
-struct Material {
+struct Material : Resource {
   std::string name;
   Color color;                    // lit by the directional light; alpha < 1 blends
   Color emissive = {0, 0, 0, 1};  // added after lighting (a glint on coins)
