@@ -266,6 +266,11 @@ struct MethodInfo {
   std::function<void(Component&, const MethodArg&)> call;
 };
 
+// The per-frame passes over components, each calling one hook. A pass visits only the
+// components whose type overrides its hook.
+enum class ComponentPass { Tick, LateTick, Gui, Pause, Resume, Quit };
+inline constexpr int kComponentPassCount = 6;
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
@@ -275,7 +280,9 @@ struct TypeInfo {
   std::vector<MethodInfo> methods;  // the base's methods too
   // Checks made once a file is loaded (a method name that must exist...): "" or the fault.
   std::vector<std::function<std::string(const Component&)>> validators;
+  unsigned passes = 0;  // a bit (1 << ComponentPass) for each pass hook the type overrides
 
+  bool HasPass(ComponentPass p) const { return (passes >> unsigned(p)) & 1u; }
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
       if (t == &other) return true;
@@ -392,6 +399,12 @@ class TypeRegistry {
 };
 
 namespace detail {
+// A hook the class leaves alone still has Component's type; an override has the class's own.
+template <class Hook>
+constexpr unsigned PassBit(ComponentPass p) {
+  return std::is_same_v<Hook, void (Component::*)()> ? 0u : 1u << unsigned(p);
+}
+
 template <class T>
 TypeInfo& BuildType() {
   static TypeInfo info = [] {
@@ -405,6 +418,7 @@ TypeInfo& BuildType() {
       t.methods = b.methods;
       t.validators = b.validators;
     }
+    t.passes = T::OverriddenPasses();
     if constexpr (!std::is_abstract_v<T>) {
       t.create = [] { return std::unique_ptr<Component>(new T()); };
     }
@@ -428,19 +442,31 @@ bool RegisterType() {
 }  // namespace pt
 
 // Inside a component class body. PT_COMPONENT_OF names a reflected base other than Component,
-// whose fields and methods the class inherits.
-#define PT_COMPONENT_OF(Class, Base)               \
- public:                                           \
-  using ReflectBase = Base;                        \
-  static constexpr const char* kTypeName = #Class; \
-  static const ::pt::TypeInfo& StaticType() {      \
-    return ::pt::detail::BuildType<Class>();       \
-  }                                                \
-  const ::pt::TypeInfo& Type() const override {    \
-    return StaticType();                           \
-  }                                                \
-                                                   \
- private:                                          \
+// whose fields and methods the class inherits. The pass hooks are looked up from inside the
+// class, where its protected and private overrides are visible.
+#define PT_COMPONENT_OF(Class, Base)                                          \
+ public:                                                                      \
+  using ReflectBase = Base;                                                   \
+  static constexpr const char* kTypeName = #Class;                            \
+  static const ::pt::TypeInfo& StaticType() {                                 \
+    return ::pt::detail::BuildType<Class>();                                  \
+  }                                                                           \
+  const ::pt::TypeInfo& Type() const override {                               \
+    return StaticType();                                                      \
+  }                                                                           \
+                                                                              \
+ private:                                                                     \
+  template <class>                                                            \
+  friend ::pt::TypeInfo& ::pt::detail::BuildType();                           \
+  static constexpr unsigned OverriddenPasses() {                              \
+    using P = ::pt::ComponentPass;                                            \
+    return ::pt::detail::PassBit<decltype(&Class::OnTick)>(P::Tick) |         \
+           ::pt::detail::PassBit<decltype(&Class::OnLateTick)>(P::LateTick) | \
+           ::pt::detail::PassBit<decltype(&Class::OnGui)>(P::Gui) |           \
+           ::pt::detail::PassBit<decltype(&Class::OnPause)>(P::Pause) |       \
+           ::pt::detail::PassBit<decltype(&Class::OnResume)>(P::Resume) |     \
+           ::pt::detail::PassBit<decltype(&Class::OnQuit)>(P::Quit);          \
+  }                                                                           \
   inline static const bool ptRegistered_ = ::pt::detail::RegisterType<Class>();
 
 #define PT_COMPONENT(Class) PT_COMPONENT_OF(Class, ::pt::Component)
