@@ -299,20 +299,15 @@ class TypeBuilder {
 
   template <class V>
   TypeBuilder& Field(const char* name, V T::*member) {
-    FieldInfo f;
-    f.name = name;
-    f.typeName = FieldTraits<V>::kName;
-    f.save = [member](const Component& c, const DumpContext& ctx) {
-      return FieldTraits<V>::Save(static_cast<const T&>(c).*member, ctx);
-    };
-    f.load = [member](Component& c, const Json& j, LoadContext& ctx) {
-      return FieldTraits<V>::Load(static_cast<T&>(c).*member, j, ctx);
-    };
-    f.copy = [member](const Component& src, Component& dst, const CloneMap& map) {
-      CopyField(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, map);
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddField<V>(name, [member](auto& c) -> decltype(auto) { return c.*member; });
+  }
+
+  // A field of a settings struct the component holds ("speed" of NavAgent::params), listed
+  // under its own name like any other.
+  template <class S, class V>
+  TypeBuilder& Field(const char* name, S T::*holder, V S::*member) {
+    return AddField<V>(name,
+                       [holder, member](auto& c) -> decltype(auto) { return (c.*holder).*member; });
   }
 
   // A field read and written through accessors (a property, or state kept elsewhere).
@@ -382,6 +377,25 @@ class TypeBuilder {
   }
 
  private:
+  // access(component) is a reference to the field, const or not as the component is.
+  template <class V, class Access>
+  TypeBuilder& AddField(const char* name, Access access) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<V>::kName;
+    f.save = [access](const Component& c, const DumpContext& ctx) {
+      return FieldTraits<V>::Save(access(static_cast<const T&>(c)), ctx);
+    };
+    f.load = [access](Component& c, const Json& j, LoadContext& ctx) {
+      return FieldTraits<V>::Load(access(static_cast<T&>(c)), j, ctx);
+    };
+    f.copy = [access](const Component& src, Component& dst, const CloneMap& map) {
+      CopyField(access(static_cast<const T&>(src)), access(static_cast<T&>(dst)), map);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   TypeInfo& info_;
 };
 
