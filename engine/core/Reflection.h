@@ -273,6 +273,11 @@ struct MethodInfo {
   std::function<void(Component&, const MethodArg&)> call;
 };
 
+// The per-frame passes over components, each calling one hook. A pass visits only the
+// components whose type overrides its hook.
+enum class ComponentPass { Tick, LateTick, Gui, Pause, Resume, Quit };
+inline constexpr int kComponentPassCount = 6;
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
@@ -282,7 +287,9 @@ struct TypeInfo {
   std::vector<MethodInfo> methods;  // the base's methods too
   // Checks made once a file is loaded (a method name that must exist...): "" or the fault.
   std::vector<std::function<std::string(const Component&)>> validators;
+  unsigned passes = 0;  // a bit (1 << ComponentPass) for each pass hook the type overrides
 
+  bool HasPass(ComponentPass p) const { return (passes >> unsigned(p)) & 1u; }
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
       if (t == &other) return true;
@@ -299,20 +306,15 @@ class TypeBuilder {
 
   template <class V>
   TypeBuilder& Field(const char* name, V T::*member) {
-    FieldInfo f;
-    f.name = name;
-    f.typeName = FieldTraits<V>::kName;
-    f.save = [member](const Component& c, const DumpContext& ctx) {
-      return FieldTraits<V>::Save(static_cast<const T&>(c).*member, ctx);
-    };
-    f.load = [member](Component& c, const Json& j, LoadContext& ctx) {
-      return FieldTraits<V>::Load(static_cast<T&>(c).*member, j, ctx);
-    };
-    f.copy = [member](const Component& src, Component& dst, const CloneMap& map) {
-      CopyField(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, map);
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddField<V>(name, [member](auto& c) -> decltype(auto) { return c.*member; });
+  }
+
+  // A field of a settings struct the component holds ("speed" of NavAgent::params), listed
+  // under its own name like any other.
+  template <class S, class V>
+  TypeBuilder& Field(const char* name, S T::*holder, V S::*member) {
+    return AddField<V>(name,
+                       [holder, member](auto& c) -> decltype(auto) { return (c.*holder).*member; });
   }
 
   // A field read and written through accessors (a property, or state kept elsewhere).
@@ -382,6 +384,25 @@ class TypeBuilder {
   }
 
  private:
+  // access(component) is a reference to the field, const or not as the component is.
+  template <class V, class Access>
+  TypeBuilder& AddField(const char* name, Access access) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<V>::kName;
+    f.save = [access](const Component& c, const DumpContext& ctx) {
+      return FieldTraits<V>::Save(access(static_cast<const T&>(c)), ctx);
+    };
+    f.load = [access](Component& c, const Json& j, LoadContext& ctx) {
+      return FieldTraits<V>::Load(access(static_cast<T&>(c)), j, ctx);
+    };
+    f.copy = [access](const Component& src, Component& dst, const CloneMap& map) {
+      CopyField(access(static_cast<const T&>(src)), access(static_cast<T&>(dst)), map);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   TypeInfo& info_;
 };
 
@@ -399,6 +420,12 @@ class TypeRegistry {
 };
 
 namespace detail {
+// A hook the class leaves alone still has Component's type; an override has the class's own.
+template <class Hook>
+constexpr unsigned PassBit(ComponentPass p) {
+  return std::is_same_v<Hook, void (Component::*)()> ? 0u : 1u << unsigned(p);
+}
+
 template <class T>
 TypeInfo& BuildType() {
   static TypeInfo info = [] {
@@ -412,6 +439,7 @@ TypeInfo& BuildType() {
       t.methods = b.methods;
       t.validators = b.validators;
     }
+    t.passes = T::OverriddenPasses();
     if constexpr (!std::is_abstract_v<T>) {
       t.create = [] { return std::unique_ptr<Component>(new T()); };
     }
@@ -435,19 +463,31 @@ bool RegisterType() {
 }  // namespace pt
 
 // Inside a component class body. PT_COMPONENT_OF names a reflected base other than Component,
-// whose fields and methods the class inherits.
-#define PT_COMPONENT_OF(Class, Base)               \
- public:                                           \
-  using ReflectBase = Base;                        \
-  static constexpr const char* kTypeName = #Class; \
-  static const ::pt::TypeInfo& StaticType() {      \
-    return ::pt::detail::BuildType<Class>();       \
-  }                                                \
-  const ::pt::TypeInfo& Type() const override {    \
-    return StaticType();                           \
-  }                                                \
-                                                   \
- private:                                          \
+// whose fields and methods the class inherits. The pass hooks are looked up from inside the
+// class, where its protected and private overrides are visible.
+#define PT_COMPONENT_OF(Class, Base)                                          \
+ public:                                                                      \
+  using ReflectBase = Base;                                                   \
+  static constexpr const char* kTypeName = #Class;                            \
+  static const ::pt::TypeInfo& StaticType() {                                 \
+    return ::pt::detail::BuildType<Class>();                                  \
+  }                                                                           \
+  const ::pt::TypeInfo& Type() const override {                               \
+    return StaticType();                                                      \
+  }                                                                           \
+                                                                              \
+ private:                                                                     \
+  template <class>                                                            \
+  friend ::pt::TypeInfo& ::pt::detail::BuildType();                           \
+  static constexpr unsigned OverriddenPasses() {                              \
+    using P = ::pt::ComponentPass;                                            \
+    return ::pt::detail::PassBit<decltype(&Class::OnTick)>(P::Tick) |         \
+           ::pt::detail::PassBit<decltype(&Class::OnLateTick)>(P::LateTick) | \
+           ::pt::detail::PassBit<decltype(&Class::OnGui)>(P::Gui) |           \
+           ::pt::detail::PassBit<decltype(&Class::OnPause)>(P::Pause) |       \
+           ::pt::detail::PassBit<decltype(&Class::OnResume)>(P::Resume) |     \
+           ::pt::detail::PassBit<decltype(&Class::OnQuit)>(P::Quit);          \
+  }                                                                           \
   inline static const bool ptRegistered_ = ::pt::detail::RegisterType<Class>();
 
 #define PT_COMPONENT(Class) PT_COMPONENT_OF(Class, ::pt::Component)

@@ -159,8 +159,8 @@ TEST_P(ArrestKind, TheKindOfPersonDecidesTheRest) {
   bool innocent = std::string(c.person) == "Innocent";
   if (innocent) {
     EXPECT_FALSE(h.Object().GetComponent<Patrol>()->IsPatrolling());
-    EXPECT_EQ(h.movement->navMeshAgent->speed, 4);
-    EXPECT_EQ(h.movement->navMeshAgent->stoppingDistance, 1);
+    EXPECT_EQ(h.movement->navMeshAgent->params.speed, 4);
+    EXPECT_EQ(h.movement->navMeshAgent->params.stoppingDistance, 1);
   }
   // The conviction's costume change dresses a criminal too (the trial calls it only for them).
   h.ChangeCostume();
