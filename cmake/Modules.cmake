@@ -75,6 +75,9 @@ function(pt_subfolders out parent)
 endfunction()
 
 # pt_link_layers(TARGET SCOPE LAYER...): link layer libraries, whole-archived (see above).
+# Link a program's other static libraries before its layers, and name only its top layer: CMake
+# lists an archive again after any archive linked later that needs it, and a whole archive
+# listed twice defines every symbol twice.
 function(pt_link_layers target scope)
   target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>")
 endfunction()
@@ -87,8 +90,8 @@ function(pt_test_folder folder lib)
   endif()
   string(REPLACE "/" "_" _name "test_${folder}")
   add_executable(${_name} ${_sources})
-  pt_link_layers(${_name} PRIVATE ${lib})
   target_link_libraries(${_name} PRIVATE pt_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  pt_link_layers(${_name} PRIVATE ${lib})
   target_compile_definitions(${_name} PRIVATE PT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${_name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "PT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
