@@ -5,8 +5,8 @@
 # Component types and content installers register themselves from static initialisers. Every
 # link to a layer goes through pt_link_layers, which whole-archives it: a static archive would
 # otherwise drop the object files nothing names (a shared library keeps them all anyway).
-# CMake's LINK_LIBRARY feature lists each archive once per link line, so no initialiser runs
-# twice however many paths reach it.
+# CMake's LINK_LIBRARY feature merges the paths that reach one archive, so each initialiser
+# runs once, as long as the order of a link does not make CMake repeat an archive (see there).
 if(PT_STATIC)
   set(PT_LAYER_TYPE STATIC)
 else()
