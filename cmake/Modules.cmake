@@ -1,18 +1,85 @@
-# The engine and the game are shared libraries: component types register themselves from
-# static initialisers, and a shared library keeps every one of them (a static archive would
-# drop the object files nothing names).
-add_link_options(-Wl,--no-as-needed)
+# The layers are libraries: pt_core <- pt_engine <- pt_game <- pt_app <- patrol-town. Each one
+# sees only its own headers and those of the layers below it, so an include that points up the
+# stack fails to build.
+#
+# Component types and content installers register themselves from static initialisers. Every
+# link to a layer goes through pt_link_layers, which whole-archives it: a static archive would
+# otherwise drop the object files nothing names (a shared library keeps them all anyway).
+# CMake's LINK_LIBRARY feature merges the paths that reach one archive, so each initialiser
+# runs once, as long as the order of a link does not make CMake repeat an archive (see there).
+if(PT_STATIC)
+  set(PT_LAYER_TYPE STATIC)
+else()
+  set(PT_LAYER_TYPE SHARED)
+  # Keep each layer's .so NEEDED even by a program that names none of its symbols: loading it
+  # is what registers its types.
+  add_link_options(-Wl,--no-as-needed)
+endif()
 
-# pt_library(NAME ROOT): one library from every .cpp in the folders below ROOT.
-function(pt_library name root)
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*.cpp)
+set(PT_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
+
+# pt_headers(TARGET FOLDER...): TARGET's public include directory shows exactly these source
+# folders (paths from the repository root), through symlinks under build/include/TARGET.
+function(pt_headers target)
+  set(_root ${PT_INCLUDE_ROOT}/${target})
+  set(_wanted)
+  foreach(folder ${ARGN})
+    get_filename_component(_parent ${_root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${_parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${_root}/${folder} SYMBOLIC)
+    list(APPEND _wanted ${_root}/${folder})
+  endforeach()
+  # A folder that moved away must not stay visible through its old link.
+  file(GLOB_RECURSE _links LIST_DIRECTORIES true ${_root}/*)
+  foreach(link ${_links})
+    if(IS_SYMLINK ${link} AND NOT link IN_LIST _wanted)
+      file(REMOVE ${link})
+    endif()
+  endforeach()
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${_root})
+  else()
+    target_include_directories(${target} PUBLIC ${_root})
+  endif()
+endfunction()
+
+# pt_layer(NAME FOLDER...): one layer library from every .cpp below the folders, exposing them.
+function(pt_layer name)
+  set(_sources)
+  foreach(folder ${ARGN})
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND _sources ${_found})
+  endforeach()
   if(NOT _sources)
-    # A folder with headers only still makes a library to link against.
+    # Headers only still make a library to link against.
     file(WRITE ${CMAKE_BINARY_DIR}/${name}_empty.cpp "")
     set(_sources ${CMAKE_BINARY_DIR}/${name}_empty.cpp)
   endif()
-  add_library(${name} SHARED ${_sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  add_library(${name} ${PT_LAYER_TYPE} ${_sources})
+  pt_headers(${name} ${ARGN})
+endfunction()
+
+# pt_subfolders(OUT PARENT EXCEPT...): the folders directly below PARENT, as paths from the
+# repository root, but for the ones named. A new folder reconfigures the build by itself.
+function(pt_subfolders out parent)
+  file(GLOB _entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${parent}/*)
+  set(_folders)
+  foreach(entry ${_entries})
+    get_filename_component(_name ${entry} NAME)
+    if(IS_DIRECTORY ${entry} AND NOT _name IN_LIST ARGN)
+      list(APPEND _folders ${parent}/${_name})
+    endif()
+  endforeach()
+  set(${out} ${_folders} PARENT_SCOPE)
+endfunction()
+
+# pt_link_layers(TARGET SCOPE LAYER...): link layer libraries, whole-archived (see above).
+# Link a program's other static libraries before its layers, and name only its top layer: CMake
+# lists an archive again after any archive linked later that needs it, and a whole archive
+# listed twice defines every symbol twice.
+function(pt_link_layers target scope)
+  target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>")
 endfunction()
 
 # pt_test_folder(folder LIB lib): one test program per folder of tests/.
@@ -23,7 +90,8 @@ function(pt_test_folder folder lib)
   endif()
   string(REPLACE "/" "_" _name "test_${folder}")
   add_executable(${_name} ${_sources})
-  target_link_libraries(${_name} PRIVATE ${lib} pt_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${_name} PRIVATE pt_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  pt_link_layers(${_name} PRIVATE ${lib})
   target_compile_definitions(${_name} PRIVATE PT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${_name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "PT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

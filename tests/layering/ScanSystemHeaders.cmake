@@ -1,0 +1,21 @@
+# cmake -DSOURCE_DIR=DIR -P ScanSystemHeaders.cmake
+# GL and EGL belong to app/, SQLite to the engine; their headers sit in /usr/include, where
+# every layer's compiler finds them, so this reads the includes instead.
+set(include "^[ \t]*#[ \t]*include[ \t]*<")
+set(engine_forbids "${include}(GL|GLES[0-9]*|EGL|KHR)/")
+set(game_forbids "${include}((GL|GLES[0-9]*|EGL|KHR)/|sqlite3\\.h)")
+set(faults)
+foreach(folder engine game)
+  file(GLOB_RECURSE files ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} hits REGEX "${${folder}_forbids}")
+    foreach(hit ${hits})
+      file(RELATIVE_PATH relative ${SOURCE_DIR} ${file})
+      list(APPEND faults "${relative}: ${hit}")
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "library headers outside their layer:\n${text}")
+endif()
