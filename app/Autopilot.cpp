@@ -7,6 +7,7 @@
 #include "app/Game.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationService.h"
+#include "engine/physics/Collider.h"
 #include "game/criminals/BonusCriminalPatrol.h"
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/economy/MoneyManager.h"
@@ -155,6 +156,16 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
   }
   Vec3 here = officer.Position();
   Vec3 goal = target_->Position();
+  // A judge takes the file at the middle of his zone; standing there already (entered with
+  // nobody in line), step out behind it so that the next entry counts.
+  if (goal_ == Goal::Judge) {
+    if (auto* zone = target_->GetComponent<BoxCollider>(); zone && zone->isTrigger) {
+      Vec3 middle = target_->TransformPoint(zone->center);
+      Vec3 off = middle - here;
+      off.y = 0;
+      if (off.Length() > 0.5f) goal = middle;
+    }
+  }
   Vec3 flat = goal - here;
   flat.y = 0;
   // Standing next to a criminal is what arrests him, and standing on a pad buys it: stop there
