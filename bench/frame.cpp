@@ -1,10 +1,34 @@
-// One frame of a scene with 10,000 scene objects carrying a few components each.
+// One frame of a scene with 10,000 scene objects carrying a few components each: a steady
+// frame, and one in which an object is switched on or off, so the passes redo their lists.
+// Counts the heap allocations of a frame too.
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <new>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+
+namespace {
+long long allocations = 0;  // every operator new since the program began
+}  // namespace
+
+// Out of line: inlined, g++ sees malloc under new and free under delete and warns of a
+// mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace pt {
 namespace {
@@ -39,12 +63,12 @@ class Bobber : public Component {
   }
 };
 
-void BM_FrameTenThousandObjects(benchmark::State& state) {
+// 1000 groups of a parent and nine children, like crime scenes and their persons.
+void RunTenThousandObjects(benchmark::State& state, bool toggleEachFrame) {
   Log::SetStderr(false);
   Runtime runtime;
   runtime.SetSceneFactory([](Runtime& rt, int) {
     auto scene = std::make_unique<Scene>(rt, 0, "Bench");
-    // 1000 groups of a parent and nine children, like crime scenes and their persons.
     for (int g = 0; g < 1000; ++g) {
       SceneObject& group = scene->CreateObject("Group");
       group.AddComponent<Idle>();
@@ -59,10 +83,26 @@ void BM_FrameTenThousandObjects(benchmark::State& state) {
     return scene;
   });
   runtime.LoadSceneNow(0);
-  for (auto _ : state) runtime.Frame(1.0f / 60.0f);
+  SceneObject* toggled = runtime.ActiveScene()->Roots()[500];
+  runtime.Frame(1.0f / 60.0f);
+  long long before = allocations;
+  for (auto _ : state) {
+    if (toggleEachFrame) toggled->SetActive(!toggled->ActiveSelf());
+    runtime.Frame(1.0f / 60.0f);
+  }
   state.counters["objects"] = double(runtime.ActiveScene()->ObjectCount());
+  state.counters["allocs/frame"] = double(allocations - before) / double(state.iterations());
+}
+
+void BM_FrameTenThousandObjects(benchmark::State& state) {
+  RunTenThousandObjects(state, false);
 }
 BENCHMARK(BM_FrameTenThousandObjects)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameTenThousandObjectsOneSwitched(benchmark::State& state) {
+  RunTenThousandObjects(state, true);
+}
+BENCHMARK(BM_FrameTenThousandObjectsOneSwitched)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pt

@@ -4,6 +4,7 @@
 #include "engine/animation/AnimationController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/content/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/effects/ParticleSimulation.h"

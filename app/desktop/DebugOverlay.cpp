@@ -28,7 +28,7 @@ class LiveContext : public LoadContext, public DumpContext {
   Template ResolveTemplate(std::string_view name, std::string& error) override {
     return runtime_.FindTemplate(name, error);
   }
-  const void* ResolveResource(std::string_view kind, std::string_view name,
+  const Resource* ResolveResource(std::string_view kind, std::string_view name,
                               std::string& error) override {
     return runtime_.GetResources().Find(kind, name, error);
   }

@@ -8,7 +8,7 @@ std::string FieldTraits<AnimParamValues>::Load(AnimParamValues& v, const Json& j
   if (!j.is_object()) return JsonTypeError("an object of parameter values", j);
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (!it->is_boolean() && !it->is_number()) {
-      return "/" + it.key() + ": " + JsonTypeError("true, false or a number", *it);
+      return ErrorInside(it.key(), JsonTypeError("true, false or a number", *it));
     }
   }
   v.values = j;

@@ -11,6 +11,8 @@
 #include <array>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation/AdvanceService.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/core/Component.h"

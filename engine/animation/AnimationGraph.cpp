@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "engine/content/DataReader.h"
+
 namespace pt {
 
 namespace {
@@ -27,9 +29,10 @@ constexpr std::array<std::pair<std::string_view, AnimCompare>, 6> kCompares = {{
 bool ParseParams(const Json& doc, DataReader& r, AnimationGraph& g) {
   auto it = doc.find("parameters");
   if (it == doc.end()) return true;
-  if (!r.ExpectObject(*it, "/parameters")) return false;
+  const JsonPointer params = JsonPointer() / "parameters";
+  if (!r.ExpectObject(*it, params)) return false;
   for (auto p = it->begin(); p != it->end(); ++p) {
-    std::string at = JsonPointer("/parameters", p.key());
+    JsonPointer at = params / p.key();
     const AnimParamType* type = nullptr;
     if (p->is_string()) {
       for (const auto& [n, t] : kParamTypes) {
@@ -43,25 +46,26 @@ bool ParseParams(const Json& doc, DataReader& r, AnimationGraph& g) {
 }
 
 bool ParseStates(const Json& doc, DataReader& r, AnimationGraph& g) {
-  const Json* states = r.Member(doc, "states", "");
-  if (!states || !r.ExpectObject(*states, "/states")) return false;
-  if (states->empty()) return r.Fail("/states", "a graph needs at least one state");
+  const JsonPointer statesAt = JsonPointer() / "states";
+  const Json* states = r.Member(doc, "states", JsonPointer());
+  if (!states || !r.ExpectObject(*states, statesAt)) return false;
+  if (states->empty()) return r.Fail(statesAt, "a graph needs at least one state");
   for (auto s = states->begin(); s != states->end(); ++s) {
-    std::string at = JsonPointer("/states", s.key());
+    JsonPointer at = statesAt / s.key();
     if (!r.ExpectObject(*s, at) || !r.OnlyKeys(*s, at, {"clip", "speed"})) return false;
     AnimState state;
     state.name = s.key();
     std::string clipName;
     if (!r.Require(*s, "clip", at, clipName) || !r.Read(*s, "speed", at, state.speed)) return false;
     state.clip = FindClip(clipName);
-    if (!state.clip) return r.Fail(JsonPointer(at, "clip"), "no clip named \"" + clipName + "\"");
-    if (state.speed < 0) return r.Fail(JsonPointer(at, "speed"), "expected a speed of 0 or more");
+    if (!state.clip) return r.Fail(at / "clip", "no clip named \"" + clipName + "\"");
+    if (state.speed < 0) return r.Fail(at / "speed", "expected a speed of 0 or more");
     g.states.push_back(std::move(state));
   }
   return true;
 }
 
-bool ParseState(const Json& t, std::string_view key, std::string_view at, DataReader& r,
+bool ParseState(const Json& t, const std::string& key, const JsonPointer& at, DataReader& r,
                 const AnimationGraph& g, bool allowAny, int& out) {
   std::string name;
   if (!r.Require(t, key, at, name)) return false;
@@ -70,10 +74,10 @@ bool ParseState(const Json& t, std::string_view key, std::string_view at, DataRe
     return true;
   }
   out = g.FindState(name);
-  return out >= 0 || r.Fail(JsonPointer(at, key), "no state named \"" + name + "\"");
+  return out >= 0 || r.Fail(at / key, "no state named \"" + name + "\"");
 }
 
-bool ParseCondition(const Json& c, const std::string& at, DataReader& r, const AnimationGraph& g,
+bool ParseCondition(const Json& c, const JsonPointer& at, DataReader& r, const AnimationGraph& g,
                     AnimCondition& out) {
   if (!r.ExpectObject(c, at)) return false;
   std::string name;
@@ -81,14 +85,14 @@ bool ParseCondition(const Json& c, const std::string& at, DataReader& r, const A
     if (!r.OnlyKeys(c, at, {"trigger"}) || !r.Read(c, "trigger", at, name)) return false;
     out.param = g.FindParam(name);
     if (out.param < 0 || g.params[out.param].type != AnimParamType::Trigger) {
-      return r.Fail(JsonPointer(at, "trigger"), "no trigger parameter named \"" + name + "\"");
+      return r.Fail(at / "trigger", "no trigger parameter named \"" + name + "\"");
     }
     out.op = AnimCompare::TriggerSet;
     return true;
   }
   if (!r.Require(c, "param", at, name)) return false;
   out.param = g.FindParam(name);
-  if (out.param < 0) return r.Fail(JsonPointer(at, "param"), "no parameter named \"" + name + "\"");
+  if (out.param < 0) return r.Fail(at / "param", "no parameter named \"" + name + "\"");
   AnimParamType type = g.params[out.param].type;
   if (type == AnimParamType::Bool) {
     bool is = false;
@@ -104,7 +108,7 @@ bool ParseCondition(const Json& c, const std::string& at, DataReader& r, const A
   for (const auto& [symbol, op] : kCompares) {
     auto v = c.find(symbol);
     if (v == c.end()) continue;
-    std::string vAt = JsonPointer(at, symbol);
+    JsonPointer vAt = at / std::string(symbol);
     if (type == AnimParamType::Int ? !v->is_number_integer() : !v->is_number()) {
       return r.Expected(vAt, type == AnimParamType::Int ? "an integer" : "a number", *v);
     }
@@ -118,10 +122,11 @@ bool ParseCondition(const Json& c, const std::string& at, DataReader& r, const A
 bool ParseTransitions(const Json& doc, DataReader& r, AnimationGraph& g) {
   auto it = doc.find("transitions");
   if (it == doc.end()) return true;
-  if (!r.ExpectArray(*it, "/transitions")) return false;
+  const JsonPointer transitions = JsonPointer() / "transitions";
+  if (!r.ExpectArray(*it, transitions)) return false;
   for (size_t i = 0; i < it->size(); ++i) {
     const Json& t = (*it)[i];
-    std::string at = JsonPointer("/transitions", i);
+    JsonPointer at = transitions / i;
     if (!r.ExpectObject(t, at) || !r.OnlyKeys(t, at, {"from", "to", "when", "exitTime", "fade"})) {
       return false;
     }
@@ -132,15 +137,15 @@ bool ParseTransitions(const Json& doc, DataReader& r, AnimationGraph& g) {
       return false;
     }
     if (t.contains("exitTime") && tr.exitTime < 0) {
-      return r.Fail(JsonPointer(at, "exitTime"), "expected an exit time of 0 or more");
+      return r.Fail(at / "exitTime", "expected an exit time of 0 or more");
     }
-    if (tr.fade < 0) return r.Fail(JsonPointer(at, "fade"), "expected a fade of 0 or more");
+    if (tr.fade < 0) return r.Fail(at / "fade", "expected a fade of 0 or more");
     if (auto w = t.find("when"); w != t.end()) {
-      std::string wAt = JsonPointer(at, "when");
+      JsonPointer wAt = at / "when";
       if (!r.ExpectArray(*w, wAt)) return false;
       for (size_t k = 0; k < w->size(); ++k) {
         AnimCondition c;
-        if (!ParseCondition((*w)[k], JsonPointer(wAt, k), r, g, c)) return false;
+        if (!ParseCondition((*w)[k], wAt / k, r, g, c)) return false;
         tr.conditions.push_back(c);
       }
     }
@@ -156,12 +161,13 @@ bool ParseTransitions(const Json& doc, DataReader& r, AnimationGraph& g) {
 
 std::optional<AnimationGraph> AnimationGraph::Parse(const Json& doc, DataReader& r) {
   AnimationGraph g;
-  if (!r.ExpectObject(doc, "") ||
-      !r.OnlyKeys(doc, "", {"parameters", "entry", "states", "transitions"}) ||
+  const JsonPointer root;
+  if (!r.ExpectObject(doc, root) ||
+      !r.OnlyKeys(doc, root, {"parameters", "entry", "states", "transitions"}) ||
       !ParseParams(doc, r, g) || !ParseStates(doc, r, g)) {
     return std::nullopt;
   }
-  if (!ParseState(doc, "entry", "", r, g, false, g.entry) || !ParseTransitions(doc, r, g)) {
+  if (!ParseState(doc, "entry", root, r, g, false, g.entry) || !ParseTransitions(doc, r, g)) {
     return std::nullopt;
   }
   return g;
@@ -193,6 +199,16 @@ int AnimationGraph::FindState(std::string_view stateName) const {
     if (states[i].name == stateName) return static_cast<int>(i);
   }
   return -1;
+}
+
+void InstallAnimationResources(Resources& resources) {
+  resources.SetLoader(kAnimationKind, [&resources](std::string_view name, std::string& error) {
+    std::string path = resources.Root() + "/animation/" + std::string(name) + ".json";
+    std::shared_ptr<const AnimationGraph> graph = AnimationGraph::LoadFile(path, error);
+    // The error leads with the name: a scene loader reads a leading '/' as a path of its own.
+    if (!graph) error = "animation graph \"" + std::string(name) + "\": " + error;
+    return std::shared_ptr<const Resource>(graph);
+  });
 }
 
 }  // namespace pt

@@ -27,10 +27,11 @@
 #include <vector>
 
 #include "engine/animation/Clip.h"
-#include "engine/render/DataReader.h"
-#include "engine/render/ResourceField.h"
+#include "engine/content/ResourceField.h"
 
 namespace pt {
+
+class DataReader;
 
 enum class AnimParamType : uint8_t { Bool, Trigger, Int, Float };
 
@@ -71,7 +72,7 @@ struct AnimTransition {
   float fade = 0;       // seconds of cross-fade from the old state's pose
 };
 
-class AnimationGraph {
+class AnimationGraph : public Resource {
  public:
   // Reads a graph document; nullopt with the fault recorded in reader.
   static std::optional<AnimationGraph> Parse(const Json& doc, DataReader& reader);
@@ -88,6 +89,10 @@ class AnimationGraph {
   int FindParam(std::string_view paramName) const;  // -1 if absent
   int FindState(std::string_view stateName) const;  // -1 if absent
 };
+
+// Teaches resources to load "animation" by name from root/animation/NAME.json. Content calls it
+// for every runtime it hooks up; tests without content call it directly.
+void InstallAnimationResources(Resources& resources);
 
 // Written in content as the graph's name ("officer" for content/animation/officer.json).
 template <>

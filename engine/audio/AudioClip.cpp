@@ -189,4 +189,12 @@ std::shared_ptr<const AudioClip> SynthesizeClip(std::string_view name) {
   return nullptr;
 }
 
+void InstallAudioResources(Resources& resources) {
+  resources.SetLoader(kClipKind, [](std::string_view name, std::string& error) {
+    std::shared_ptr<const AudioClip> clip = SynthesizeClip(name);
+    if (!clip) error = "no clip named \"" + std::string(name) + "\"";
+    return std::shared_ptr<const Resource>(clip);
+  });
+}
+
 }  // namespace pt

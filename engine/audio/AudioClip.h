@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/ResourceField.h"
+#include "engine/content/ResourceField.h"
 
 namespace pt {
 
 inline constexpr int kClipSampleRate = 44100;
 
-struct AudioClip {
+struct AudioClip : Resource {
   std::string name;
   int sampleRate = kClipSampleRate;  // frames per second
   std::vector<float> samples;        // mono, each in [-1, 1]
@@ -30,6 +30,10 @@ struct AudioClip {
 std::span<const std::string_view> SynthesizedClipNames();
 // Builds the clip of that name, the same samples every time; nullptr for other names.
 std::shared_ptr<const AudioClip> SynthesizeClip(std::string_view name);
+
+// Teaches resources to load "clip" by name, synthesised (see above). Content calls it for every
+// runtime it hooks up; tests without content call it directly.
+void InstallAudioResources(Resources& resources);
 
 // Written in content as the clip's name ("Hit").
 template <>

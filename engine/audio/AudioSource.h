@@ -3,6 +3,8 @@
 // sets one, with its mixer) or, where none is set, to a recorder of the scene's own, so tests
 // and headless runs can read back what played.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"

@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -11,12 +12,6 @@
 
 namespace pt {
 namespace {
-
-// Templates being loaded right now, to refuse one that contains itself.
-std::set<std::string, std::less<>>& LoadingTemplates() {
-  static std::set<std::string, std::less<>> names;
-  return names;
-}
 
 bool SafeRelativePath(std::string_view p) {
   if (p.empty() || p[0] == '/' || p.find('\\') != std::string_view::npos) return false;
@@ -66,18 +61,20 @@ class FileLoader : public LoadContext {
 
   // Builds the objects of a file's "objects" list; false once a fault is recorded.
   bool BuildObjects(const Json& file, bool singleRoot) {
-    if (!file.is_object()) return Fail("", JsonTypeError("an object", file));
+    const JsonPointer root;
+    if (!file.is_object()) return Fail(root, JsonTypeError("an object", file));
     for (auto it = file.begin(); it != file.end(); ++it) {
       if (it.key() != "name" && it.key() != "objects" && it.key() != "settings")
-        return Fail("/" + it.key(), "unknown key");
+        return Fail(root / it.key(), "unknown key");
     }
+    const JsonPointer at = root / "objects";
     auto objects = file.find("objects");
     if (objects == file.end() || !objects->is_array())
-      return Fail("/objects", "expected a list of objects");
+      return Fail(at, "expected a list of objects");
     if (singleRoot && objects->size() != 1)
-      return Fail("/objects", "a template holds exactly one root object");
+      return Fail(at, "a template holds exactly one root object");
     for (size_t i = 0; i < objects->size(); ++i)
-      if (!BuildObject((*objects)[i], "/objects/" + std::to_string(i), nullptr)) return false;
+      if (!BuildObject((*objects)[i], at / i, nullptr)) return false;
     return true;
   }
 
@@ -87,17 +84,10 @@ class FileLoader : public LoadContext {
       for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
         if (it.key() == "type" || it.key() == "enabled") continue;
         const FieldInfo* f = p.component->Type().FindField(it.key());
-        if (!f)
-          return Fail(p.path + "/" + it.key(), "unknown field of " + p.component->Type().name);
+        const JsonPointer at = p.path / it.key();
+        if (!f) return Fail(at, "unknown field of " + p.component->Type().name);
         std::string err = f->load(*p.component, it.value(), *this);
-        if (!err.empty()) {
-          // Errors inside a value carry their own sub-path: "/2: expected...", "/type: ..."
-          if (err[0] == '/') {
-            size_t colon = err.find(": ");
-            return Fail(p.path + "/" + it.key() + err.substr(0, colon), err.substr(colon + 2));
-          }
-          return Fail(p.path + "/" + it.key(), err);
-        }
+        if (!err.empty()) return FailInside(at, err);
       }
     }
     for (Pending& p : pending_) {
@@ -123,7 +113,7 @@ class FileLoader : public LoadContext {
     }
     return runtime_.FindTemplate(name, error);
   }
-  const void* ResolveResource(std::string_view kind, std::string_view name,
+  const Resource* ResolveResource(std::string_view kind, std::string_view name,
                               std::string& error) override {
     return runtime_.GetResources().Find(kind, name, error);
   }
@@ -137,28 +127,35 @@ class FileLoader : public LoadContext {
   struct Pending {
     Component* component;
     const Json* entry;
-    std::string path;
+    JsonPointer path;
   };
 
-  bool Fail(const std::string& path, const std::string& what) {
-    if (error_.empty()) error_ = label_ + ": " + (path.empty() ? "/" : path) + ": " + what;
+  bool Fail(const JsonPointer& at, const std::string& what) {
+    if (error_.empty()) error_ = FileError(label_, at, what);
     return false;
   }
 
-  bool BuildObject(const Json& e, const std::string& path, SceneObject* parent) {
+  // Errors inside a value may lead with their own pointer below it: "/2: expected...".
+  bool FailInside(const JsonPointer& at, const std::string& err) {
+    std::string what;
+    JsonPointer below = SplitError(err, what);
+    return Fail(at / below, what);
+  }
+
+  bool BuildObject(const Json& e, const JsonPointer& path, SceneObject* parent) {
     static const std::set<std::string> keys = {"name",       "tag",      "layer", "active",
                                                "position",   "rotation", "scale", "template",
                                                "components", "children"};
     if (!e.is_object()) return Fail(path, JsonTypeError("an object", e));
     for (auto it = e.begin(); it != e.end(); ++it)
-      if (!keys.count(it.key())) return Fail(path + "/" + it.key(), "unknown key");
+      if (!keys.count(it.key())) return Fail(path / it.key(), "unknown key");
 
     SceneObject* o = nullptr;
     if (auto t = e.find("template"); t != e.end()) {
-      if (!t->is_string()) return Fail(path + "/template", JsonTypeError("a template name", *t));
+      if (!t->is_string()) return Fail(path / "template", JsonTypeError("a template name", *t));
       std::string err;
       Template tmpl = ResolveTemplate(t->get<std::string>(), err);
-      if (!tmpl) return Fail(path + "/template", err);
+      if (!tmpl) return Fail(path / "template", err);
       auto copy = CloneTree(*tmpl.root);
       o = copy[0].get();
       for (auto& n : copy) nodes.push_back(std::move(n));
@@ -176,71 +173,71 @@ class FileLoader : public LoadContext {
     if (auto v = e.find("name"); v != e.end()) {
       if (!v->is_string() || v->get<std::string>().empty() ||
           v->get<std::string>().find('/') != std::string::npos)
-        return Fail(path + "/name", JsonTypeError("a name without '/'", *v));
+        return Fail(path / "name", JsonTypeError("a name without '/'", *v));
       o->SetName(v->get<std::string>());
     }
     if (auto v = e.find("tag"); v != e.end()) {
-      if (!v->is_string()) return Fail(path + "/tag", JsonTypeError("a string", *v));
+      if (!v->is_string()) return Fail(path / "tag", JsonTypeError("a string", *v));
       o->SetTag(v->get<std::string>());
     }
     if (auto v = e.find("layer"); v != e.end()) {
       int layer = v->is_string() ? ResolveLayer(v->get<std::string>(), err)
                                  : (v->is_number_integer() ? v->get<int>() : -1);
       if (layer < 0 || layer >= kMaxLayers)
-        return Fail(path + "/layer", err.empty() ? JsonTypeError("a layer name", *v) : err);
+        return Fail(path / "layer", err.empty() ? JsonTypeError("a layer name", *v) : err);
       o->SetLayer(layer);
     }
     if (auto v = e.find("active"); v != e.end()) {
-      if (!v->is_boolean()) return Fail(path + "/active", JsonTypeError("true or false", *v));
+      if (!v->is_boolean()) return Fail(path / "active", JsonTypeError("true or false", *v));
       o->SetActive(v->get<bool>());
     }
     Vec3 p = o->LocalPosition(), s = o->LocalScale();
     Quat r = o->LocalRotation();
     if (auto v = e.find("position"); v != e.end()) {
       if (err = FieldTraits<Vec3>::Load(p, *v, *this); !err.empty())
-        return Fail(path + "/position", err);
+        return Fail(path / "position", err);
     }
     if (auto v = e.find("rotation"); v != e.end()) {
       if (err = FieldTraits<Quat>::Load(r, *v, *this); !err.empty())
-        return Fail(path + "/rotation", err);
+        return Fail(path / "rotation", err);
     }
     if (auto v = e.find("scale"); v != e.end()) {
       if (err = FieldTraits<Vec3>::Load(s, *v, *this); !err.empty())
-        return Fail(path + "/scale", err);
+        return Fail(path / "scale", err);
     }
     o->SetLocalPosition(p);
     o->SetLocalRotation(r);
     o->SetLocalScale(s);
 
     if (auto list = e.find("components"); list != e.end()) {
-      if (!list->is_array()) return Fail(path + "/components", "expected a list of components");
+      if (!list->is_array()) return Fail(path / "components", "expected a list of components");
       for (size_t i = 0; i < list->size(); ++i) {
         const Json& c = (*list)[i];
-        std::string cpath = path + "/components/" + std::to_string(i);
+        const JsonPointer cpath = path / "components" / i;
         if (!c.is_object()) return Fail(cpath, JsonTypeError("a component", c));
         auto type = c.find("type");
         if (type == c.end() || !type->is_string())
-          return Fail(cpath + "/type", "expected a type name");
+          return Fail(cpath / "type", "expected a type name");
         const TypeInfo* info = TypeRegistry::Get().Find(type->get<std::string>());
         if (!info)
-          return Fail(cpath + "/type", "unknown component \"" + type->get<std::string>() + "\"");
-        if (!info->create) return Fail(cpath + "/type", info->name + " is abstract");
+          return Fail(cpath / "type", "unknown component \"" + type->get<std::string>() + "\"");
+        if (!info->create) return Fail(cpath / "type", info->name + " is abstract");
         // On a template copy, an entry of a type the copy already has overrides its values.
         Component* comp = e.contains("template") ? o->GetComponent(*info) : nullptr;
         if (comp && &comp->Type() != info) comp = nullptr;
         if (!comp) comp = &o->AddComponent(info->create());
         if (auto en = c.find("enabled"); en != c.end()) {
           if (!en->is_boolean())
-            return Fail(cpath + "/enabled", JsonTypeError("true or false", *en));
+            return Fail(cpath / "enabled", JsonTypeError("true or false", *en));
           comp->SetEnabled(en->get<bool>());
         }
         pending_.push_back({comp, &c, cpath});
       }
     }
     if (auto list = e.find("children"); list != e.end()) {
-      if (!list->is_array()) return Fail(path + "/children", "expected a list of objects");
+      if (!list->is_array()) return Fail(path / "children", "expected a list of objects");
       for (size_t i = 0; i < list->size(); ++i)
-        if (!BuildObject((*list)[i], path + "/children/" + std::to_string(i), o)) return false;
+        if (!BuildObject((*list)[i], path / "children" / i, o)) return false;
     }
     paths_[o] = path;
     return true;
@@ -262,7 +259,7 @@ class FileLoader : public LoadContext {
       }
       if (solid > 1) {
         auto at = paths_.find(n.get());
-        return Fail(at == paths_.end() ? "/objects" : at->second,
+        return Fail(at == paths_.end() ? JsonPointer() / "objects" : at->second,
                     "an object tagged \"" + n->Tag() + "\" carries " + std::to_string(solid) +
                         " solid colliders; it must carry one");
       }
@@ -282,7 +279,7 @@ class FileLoader : public LoadContext {
   std::string label_;
   std::string error_;
   std::vector<Pending> pending_;
-  std::map<const SceneObject*, std::string> paths_;
+  std::map<const SceneObject*, JsonPointer> paths_;
 };
 
 class SceneDumpContext : public DumpContext {
@@ -332,21 +329,22 @@ bool Content::Open(const std::string& root, std::string& error) {
   Json project;
   if (!ReadJson("project.json", project, error)) return false;
   std::string label = root_ + "/project.json";
+  const JsonPointer top;
   if (!project.is_object()) {
-    error = label + ": /: " + JsonTypeError("an object", project);
+    error = FileError(label, top, JsonTypeError("an object", project));
     return false;
   }
   auto list = project.find("buildList");
   if (list == project.end() || !list->is_array() || list->empty()) {
-    error = label + ": /buildList: expected a list of scene files";
+    error = FileError(label, top / "buildList", "expected a list of scene files");
     return false;
   }
   buildList_.clear();
   for (size_t i = 0; i < list->size(); ++i) {
     const Json& p = (*list)[i];
     if (!p.is_string() || !SafeRelativePath(p.get<std::string>())) {
-      error = label + ": /buildList/" + std::to_string(i) + ": " +
-              JsonTypeError("a scene file inside the content folder", p);
+      error = FileError(label, top / "buildList" / i,
+                        JsonTypeError("a scene file inside the content folder", p));
       return false;
     }
     buildList_.push_back(p.get<std::string>());
@@ -359,14 +357,14 @@ bool Content::Open(const std::string& root, std::string& error) {
         if (n.is_string()) names.push_back(n.get<std::string>());
     LayerTable check;
     if (!l->is_array() || names.size() != l->size() || !check.Set(names)) {
-      error = label + ": /layers: expected up to 32 layer names, \"Default\" first";
+      error = FileError(label, top / "layers", "expected up to 32 layer names, \"Default\" first");
       return false;
     }
     layers_ = names;
   }
   settings_ = project.value("settings", Json::object());
   if (!settings_.is_object()) {
-    error = label + ": /settings: " + JsonTypeError("an object", settings_);
+    error = FileError(label, top / "settings", JsonTypeError("an object", settings_));
     return false;
   }
   return true;
@@ -396,7 +394,8 @@ void Content::Install(Runtime& runtime) const {
 
 std::unique_ptr<Scene> Content::BuildScene(Runtime& runtime, int index, std::string& error) const {
   if (index < 0 || index >= SceneCount()) {
-    error = root_ + "/project.json: /buildList: no scene at build index " + std::to_string(index);
+    error = FileError(root_ + "/project.json", JsonPointer() / "buildList",
+                      "no scene at build index " + std::to_string(index));
     return nullptr;
   }
   Json file;
@@ -444,14 +443,14 @@ Template Content::LoadTemplate(Runtime& runtime, std::string_view name, std::str
 
 Template Content::LoadTemplate(Runtime& runtime, std::string_view name, const Json& file,
                                const std::string& label, std::string& error) const {
-  if (LoadingTemplates().count(name)) {
+  if (loadingTemplates_.count(name)) {
     error = "the template \"" + std::string(name) + "\" contains itself";
     return {};
   }
-  LoadingTemplates().insert(std::string(name));
+  loadingTemplates_.insert(std::string(name));
   FileLoader loader(runtime, label);
   bool ok = loader.BuildObjects(file, true) && loader.Resolve();
-  LoadingTemplates().erase(LoadingTemplates().find(name));
+  loadingTemplates_.erase(loadingTemplates_.find(name));
   if (!ok) {
     error = loader.Error();
     return {};

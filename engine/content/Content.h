@@ -16,9 +16,12 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Reflection.h"
 
@@ -61,6 +64,8 @@ class Content {
   std::vector<std::string> buildList_;
   std::vector<std::string> layers_{"Default"};
   Json settings_ = Json::object();
+  // Templates being loaded right now, to refuse one that contains itself.
+  mutable std::set<std::string, std::less<>> loadingTemplates_;
 };
 
 // The path of an object as content and the state dump write it.

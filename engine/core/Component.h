@@ -2,7 +2,9 @@
 // The base of every behaviour. The scene calls the hooks below in the order written down in
 // docs/ENGINE.md: creation and enable when the object first becomes active in the hierarchy, start
 // once before the first tick, then tick and late tick every frame; trigger callbacks on fixed
-// steps; disable and destroy at the end.
+// steps; disable and destroy at the end. The per-frame passes (tick, late tick, the
+// immediate-mode pass, pause, resume, quit) visit only types whose PT_COMPONENT saw an override
+// of their hook, so a class that overrides one carries the macro itself.
 
 #include <memory>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -11,6 +13,52 @@ std::string JsonTypeError(const char* expected, const Json& got) {
   std::string shown = got.dump();
   if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
   return std::string("expected ") + expected + ", got " + shown;
+}
+
+namespace {
+std::string ErrorBelow(const Json::json_pointer& at, const std::string& error) {
+  std::string what;
+  Json::json_pointer below = at / SplitError(error, what);
+  return below.to_string() + ": " + what;
+}
+}  // namespace
+
+std::string ErrorInside(size_t index, const std::string& error) {
+  return ErrorBelow(Json::json_pointer() / index, error);
+}
+
+std::string ErrorInside(const std::string& key, const std::string& error) {
+  return ErrorBelow(Json::json_pointer() / key, error);
+}
+
+Json::json_pointer SplitError(const std::string& error, std::string& what) {
+  size_t colon = error.find(": ");
+  if (!error.starts_with('/') || colon == std::string::npos) {
+    what = error;
+    return Json::json_pointer();
+  }
+  try {
+    Json::json_pointer at(error.substr(0, colon));
+    what = error.substr(colon + 2);
+    return at;
+  } catch (const Json::parse_error&) {
+    what = error;  // it only looked like a pointer: the whole text is the fault
+    return Json::json_pointer();
+  }
+}
+
+Json FieldTraits<bool>::Save(const bool& v, const DumpContext&) {
+  return v;
+}
+
+std::string FieldTraits<bool>::Load(bool& v, const Json& j, LoadContext&) {
+  if (!j.is_boolean()) return JsonTypeError("true or false", j);
+  v = j.get<bool>();
+  return {};
+}
+
+Json FieldTraits<int>::Save(const int& v, const DumpContext&) {
+  return v;
 }
 
 std::string FieldTraits<int>::Load(int& v, const Json& j, LoadContext&) {
@@ -39,6 +87,16 @@ Json FieldTraits<float>::Save(const float& v, const DumpContext&) {
 std::string FieldTraits<float>::Load(float& v, const Json& j, LoadContext&) {
   if (!j.is_number()) return JsonTypeError("a number", j);
   v = j.get<float>();
+  return {};
+}
+
+Json FieldTraits<std::string>::Save(const std::string& v, const DumpContext&) {
+  return v;
+}
+
+std::string FieldTraits<std::string>::Load(std::string& v, const Json& j, LoadContext&) {
+  if (!j.is_string()) return JsonTypeError("a string", j);
+  v = j.get<std::string>();
   return {};
 }
 
@@ -109,6 +167,10 @@ std::string FieldTraits<Color>::Load(Color& v, const Json& j, LoadContext&) {
     return {};
   }
   return JsonTypeError("a colour [r, g, b, a]", j);
+}
+
+Json FieldTraits<Template>::Save(const Template& v, const DumpContext&) {
+  return v ? Json(v.name) : Json(nullptr);
 }
 
 std::string FieldTraits<Template>::Load(Template& v, const Json& j, LoadContext& ctx) {

@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
@@ -32,7 +32,17 @@ namespace pt {
 
 using Json = nlohmann::json;
 
+// Json named through a template parameter: a template body that works on values then needs the
+// full <nlohmann/json.hpp> only where it is instantiated, not wherever this header is.
+template <class>
+struct JsonOfImpl {
+  using type = Json;
+};
+template <class T>
+using JsonOf = typename JsonOfImpl<T>::type;
+
 class Component;
+struct Resource;
 class SceneObject;
 class Scene;
 struct TypeInfo;
@@ -55,7 +65,7 @@ class LoadContext {
   // A template by name, or an empty one with error set.
   virtual Template ResolveTemplate(std::string_view name, std::string& error) = 0;
   // A resource of a kind ("material", "animation", "clip") by name, or null with error set.
-  virtual const void* ResolveResource(std::string_view kind, std::string_view name,
+  virtual const Resource* ResolveResource(std::string_view kind, std::string_view name,
                                       std::string& error) = 0;
   // A layer index by name, or -1 with error set.
   virtual int ResolveLayer(std::string_view name, std::string& error) = 0;
@@ -85,21 +95,24 @@ struct FieldTraits;
 
 std::string JsonTypeError(const char* expected, const Json& got);
 
+// A field's error may lead with the pointer of the value at fault below the field ("/2: expected
+// a number, got ..."). ErrorInside puts an error under an item's index or a member's key;
+// SplitError takes that pointer off again, leaving the rest in what.
+std::string ErrorInside(size_t index, const std::string& error);
+std::string ErrorInside(const std::string& key, const std::string& error);
+nlohmann::json_pointer<std::string> SplitError(const std::string& error, std::string& what);
+
 template <>
 struct FieldTraits<bool> {
   static constexpr const char* kName = "bool";
-  static Json Save(const bool& v, const DumpContext&) { return v; }
-  static std::string Load(bool& v, const Json& j, LoadContext&) {
-    if (!j.is_boolean()) return JsonTypeError("true or false", j);
-    v = j.get<bool>();
-    return {};
-  }
+  static Json Save(const bool& v, const DumpContext&);
+  static std::string Load(bool& v, const Json& j, LoadContext&);
 };
 
 template <>
 struct FieldTraits<int> {
   static constexpr const char* kName = "int";
-  static Json Save(const int& v, const DumpContext&) { return v; }
+  static Json Save(const int& v, const DumpContext&);
   static std::string Load(int& v, const Json& j, LoadContext&);
 };
 
@@ -113,12 +126,8 @@ struct FieldTraits<float> {
 template <>
 struct FieldTraits<std::string> {
   static constexpr const char* kName = "string";
-  static Json Save(const std::string& v, const DumpContext&) { return v; }
-  static std::string Load(std::string& v, const Json& j, LoadContext&) {
-    if (!j.is_string()) return JsonTypeError("a string", j);
-    v = j.get<std::string>();
-    return {};
-  }
+  static Json Save(const std::string& v, const DumpContext&);
+  static std::string Load(std::string& v, const Json& j, LoadContext&);
 };
 
 template <>
@@ -154,9 +163,7 @@ struct FieldTraits<Color> {
 template <>
 struct FieldTraits<Template> {
   static constexpr const char* kName = "template";
-  static Json Save(const Template& v, const DumpContext&) {
-    return v ? Json(v.name) : Json(nullptr);
-  }
+  static Json Save(const Template& v, const DumpContext&);
   static std::string Load(Template& v, const Json& j, LoadContext& ctx);
 };
 
@@ -188,7 +195,7 @@ std::string LoadComponentRef(const Json& j, LoadContext& ctx, const TypeInfo& wa
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr const char* kName = "component";
-  static Json Save(const Ref<T>& v, const DumpContext& ctx) {
+  static JsonOf<T> Save(const Ref<T>& v, const DumpContext& ctx) {
     return SaveComponentRef(v.Get(), ctx);
   }
   static std::string Load(Ref<T>& v, const Json& j, LoadContext& ctx) {
@@ -206,17 +213,17 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 template <class E>
 struct FieldTraits<std::vector<E>> {
   static constexpr const char* kName = "list";
-  static Json Save(const std::vector<E>& v, const DumpContext& ctx) {
-    Json out = Json::array();
+  static JsonOf<E> Save(const std::vector<E>& v, const DumpContext& ctx) {
+    JsonOf<E> out = JsonOf<E>::array();
     for (const E& e : v) out.push_back(FieldTraits<E>::Save(e, ctx));
     return out;
   }
-  static std::string Load(std::vector<E>& v, const Json& j, LoadContext& ctx) {
+  static std::string Load(std::vector<E>& v, const JsonOf<E>& j, LoadContext& ctx) {
     if (!j.is_array()) return JsonTypeError("a list", j);
     std::vector<E> out(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
       std::string err = FieldTraits<E>::Load(out[i], j[i], ctx);
-      if (!err.empty()) return "/" + std::to_string(i) + (err[0] == '/' ? "" : ": ") + err;
+      if (!err.empty()) return ErrorInside(i, err);
     }
     v = std::move(out);
     return {};
@@ -266,6 +273,11 @@ struct MethodInfo {
   std::function<void(Component&, const MethodArg&)> call;
 };
 
+// The per-frame passes over components, each calling one hook. A pass visits only the
+// components whose type overrides its hook.
+enum class ComponentPass { Tick, LateTick, Gui, Pause, Resume, Quit };
+inline constexpr int kComponentPassCount = 6;
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
@@ -275,7 +287,9 @@ struct TypeInfo {
   std::vector<MethodInfo> methods;  // the base's methods too
   // Checks made once a file is loaded (a method name that must exist...): "" or the fault.
   std::vector<std::function<std::string(const Component&)>> validators;
+  unsigned passes = 0;  // a bit (1 << ComponentPass) for each pass hook the type overrides
 
+  bool HasPass(ComponentPass p) const { return (passes >> unsigned(p)) & 1u; }
   bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
       if (t == &other) return true;
@@ -292,20 +306,15 @@ class TypeBuilder {
 
   template <class V>
   TypeBuilder& Field(const char* name, V T::*member) {
-    FieldInfo f;
-    f.name = name;
-    f.typeName = FieldTraits<V>::kName;
-    f.save = [member](const Component& c, const DumpContext& ctx) {
-      return FieldTraits<V>::Save(static_cast<const T&>(c).*member, ctx);
-    };
-    f.load = [member](Component& c, const Json& j, LoadContext& ctx) {
-      return FieldTraits<V>::Load(static_cast<T&>(c).*member, j, ctx);
-    };
-    f.copy = [member](const Component& src, Component& dst, const CloneMap& map) {
-      CopyField(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, map);
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddField<V>(name, [member](auto& c) -> decltype(auto) { return c.*member; });
+  }
+
+  // A field of a settings struct the component holds ("speed" of NavAgent::params), listed
+  // under its own name like any other.
+  template <class S, class V>
+  TypeBuilder& Field(const char* name, S T::*holder, V S::*member) {
+    return AddField<V>(name,
+                       [holder, member](auto& c) -> decltype(auto) { return (c.*holder).*member; });
   }
 
   // A field read and written through accessors (a property, or state kept elsewhere).
@@ -375,6 +384,25 @@ class TypeBuilder {
   }
 
  private:
+  // access(component) is a reference to the field, const or not as the component is.
+  template <class V, class Access>
+  TypeBuilder& AddField(const char* name, Access access) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = FieldTraits<V>::kName;
+    f.save = [access](const Component& c, const DumpContext& ctx) {
+      return FieldTraits<V>::Save(access(static_cast<const T&>(c)), ctx);
+    };
+    f.load = [access](Component& c, const Json& j, LoadContext& ctx) {
+      return FieldTraits<V>::Load(access(static_cast<T&>(c)), j, ctx);
+    };
+    f.copy = [access](const Component& src, Component& dst, const CloneMap& map) {
+      CopyField(access(static_cast<const T&>(src)), access(static_cast<T&>(dst)), map);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   TypeInfo& info_;
 };
 
@@ -392,6 +420,12 @@ class TypeRegistry {
 };
 
 namespace detail {
+// A hook the class leaves alone still has Component's type; an override has the class's own.
+template <class Hook>
+constexpr unsigned PassBit(ComponentPass p) {
+  return std::is_same_v<Hook, void (Component::*)()> ? 0u : 1u << unsigned(p);
+}
+
 template <class T>
 TypeInfo& BuildType() {
   static TypeInfo info = [] {
@@ -405,6 +439,7 @@ TypeInfo& BuildType() {
       t.methods = b.methods;
       t.validators = b.validators;
     }
+    t.passes = T::OverriddenPasses();
     if constexpr (!std::is_abstract_v<T>) {
       t.create = [] { return std::unique_ptr<Component>(new T()); };
     }
@@ -428,19 +463,31 @@ bool RegisterType() {
 }  // namespace pt
 
 // Inside a component class body. PT_COMPONENT_OF names a reflected base other than Component,
-// whose fields and methods the class inherits.
-#define PT_COMPONENT_OF(Class, Base)               \
- public:                                           \
-  using ReflectBase = Base;                        \
-  static constexpr const char* kTypeName = #Class; \
-  static const ::pt::TypeInfo& StaticType() {      \
-    return ::pt::detail::BuildType<Class>();       \
-  }                                                \
-  const ::pt::TypeInfo& Type() const override {    \
-    return StaticType();                           \
-  }                                                \
-                                                   \
- private:                                          \
+// whose fields and methods the class inherits. The pass hooks are looked up from inside the
+// class, where its protected and private overrides are visible.
+#define PT_COMPONENT_OF(Class, Base)                                          \
+ public:                                                                      \
+  using ReflectBase = Base;                                                   \
+  static constexpr const char* kTypeName = #Class;                            \
+  static const ::pt::TypeInfo& StaticType() {                                 \
+    return ::pt::detail::BuildType<Class>();                                  \
+  }                                                                           \
+  const ::pt::TypeInfo& Type() const override {                               \
+    return StaticType();                                                      \
+  }                                                                           \
+                                                                              \
+ private:                                                                     \
+  template <class>                                                            \
+  friend ::pt::TypeInfo& ::pt::detail::BuildType();                           \
+  static constexpr unsigned OverriddenPasses() {                              \
+    using P = ::pt::ComponentPass;                                            \
+    return ::pt::detail::PassBit<decltype(&Class::OnTick)>(P::Tick) |         \
+           ::pt::detail::PassBit<decltype(&Class::OnLateTick)>(P::LateTick) | \
+           ::pt::detail::PassBit<decltype(&Class::OnGui)>(P::Gui) |           \
+           ::pt::detail::PassBit<decltype(&Class::OnPause)>(P::Pause) |       \
+           ::pt::detail::PassBit<decltype(&Class::OnResume)>(P::Resume) |     \
+           ::pt::detail::PassBit<decltype(&Class::OnQuit)>(P::Quit);          \
+  }                                                                           \
   inline static const bool ptRegistered_ = ::pt::detail::RegisterType<Class>();
 
 #define PT_COMPONENT(Class) PT_COMPONENT_OF(Class, ::pt::Component)

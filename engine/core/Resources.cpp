@@ -3,11 +3,11 @@
 namespace pt {
 
 void Resources::Add(const std::string& kind, const std::string& name,
-                    std::shared_ptr<const void> value) {
+                    std::shared_ptr<const Resource> value) {
   loaded_[kind + "/" + name] = std::move(value);
 }
 
-const void* Resources::Find(std::string_view kind, std::string_view name, std::string& error) {
+const Resource* Resources::Find(std::string_view kind, std::string_view name, std::string& error) {
   std::string key = std::string(kind) + "/" + std::string(name);
   if (auto it = loaded_.find(key); it != loaded_.end()) return it->second.get();
   if (!IsSafeName(name)) {
@@ -19,12 +19,12 @@ const void* Resources::Find(std::string_view kind, std::string_view name, std::s
     error = "no " + std::string(kind) + " named \"" + std::string(name) + "\"";
     return nullptr;
   }
-  std::shared_ptr<const void> value = loader->second(name, error);
+  std::shared_ptr<const Resource> value = loader->second(name, error);
   if (!value) {
     if (error.empty()) error = "no " + std::string(kind) + " named \"" + std::string(name) + "\"";
     return nullptr;
   }
-  const void* raw = value.get();
+  const Resource* raw = value.get();
   loaded_[key] = std::move(value);
   return raw;
 }

@@ -92,6 +92,7 @@ void Scene::CreateComponent(Component& c) {
 void Scene::EnableComponent(Component& c) {
   if (c.enableRan_ || !c.enabled_ || c.IsDestroyed()) return;
   c.enableRan_ = true;
+  EnabledChanged(c);
   c.OnEnable();
   if (!c.started_ && !c.startQueued_ && c.enableRan_) {
     c.startQueued_ = true;
@@ -102,6 +103,7 @@ void Scene::EnableComponent(Component& c) {
 void Scene::DisableComponent(Component& c) {
   if (!c.enableRan_) return;
   c.enableRan_ = false;
+  EnabledChanged(c);
   c.CancelSequences();
   c.OnDisable();
 }
@@ -198,6 +200,7 @@ void Scene::Destroy(SceneObject& object) {
   }
   for (Component* c : enabled) {
     c->enableRan_ = false;
+    EnabledChanged(*c);
     c->CancelSequences();
     c->OnDisable();
   }
@@ -222,6 +225,7 @@ void Scene::Destroy(Component& c) {
   c.life_->alive = false;
   if (c.enableRan_) {
     c.enableRan_ = false;
+    EnabledChanged(c);
     c.CancelSequences();
     c.OnDisable();
   }
@@ -297,16 +301,46 @@ Component* Scene::FindFirst(const TypeInfo& type, bool includeInactive) const {
 
 // --- Frame phases -----------------------------------------------------------------------------
 
-void Scene::CollectActive(std::vector<Component*>& out, bool startedOnly) {
-  out.clear();
+void Scene::RebuildPassLists() {
+  for (auto& list : passLists_) list.clear();
   for (SceneObject* r : roots_) {
     r->ForEachInTree(
-        [&](SceneObject& o) {
-          for (auto& c : o.components_)
-            if (c->enableRan_ && (!startedOnly || c->started_)) out.push_back(c.get());
+        [this](SceneObject& o) {
+          for (auto& c : o.components_) {
+            if (!c->enableRan_) continue;
+            unsigned passes = c->Type().passes;
+            for (size_t p = 0; passes; ++p, passes >>= 1)
+              if (passes & 1u) passLists_[p].push_back(c.get());
+          }
         },
         false);
   }
+  passListsStale_ = false;
+}
+
+void Scene::RunPass(ComponentPass pass) {
+  static constexpr void (Component::*kHooks[kComponentPassCount])() = {
+      &Component::OnTick,  &Component::OnLateTick, &Component::OnGui,
+      &Component::OnPause, &Component::OnResume,   &Component::OnQuit};
+  static_assert(int(ComponentPass::Quit) + 1 == kComponentPassCount);
+  if (passListsStale_) RebuildPassLists();
+  const auto p = size_t(pass);
+  const bool startedOnly =
+      pass == ComponentPass::Tick || pass == ComponentPass::LateTick || pass == ComponentPass::Gui;
+  // A snapshot: one enabled during the pass waits for the next. A pass run from inside another
+  // (a pause from a tick) gets a buffer of its own.
+  std::vector<Component*> snapshot = std::move(pass_);
+  snapshot.clear();
+  for (Component* c : passLists_[p])
+    if (!startedOnly || c->started_) snapshot.push_back(c);
+  size_t visits = 0;
+  for (Component* c : snapshot) {
+    if (!c->enableRan_) continue;  // disabled or destroyed earlier in this pass
+    (c->*kHooks[p])();
+    ++visits;
+  }
+  passVisits_[p] = visits;
+  pass_ = std::move(snapshot);
 }
 
 void Scene::DispatchInterface() {
@@ -329,30 +363,6 @@ void Scene::RunPendingStarts() {
 
 void Scene::RunFixedStep(float dt) {
   ForEachService([dt](SceneService& s) { s.OnFixedStep(dt); });
-}
-
-void Scene::RunTicks() {
-  CollectActive(pass_, true);
-  auto pass = std::move(pass_);
-  for (Component* c : pass)
-    if (c->enableRan_) c->OnTick();
-  pass_ = std::move(pass);
-}
-
-void Scene::RunLateTicks() {
-  CollectActive(pass_, true);
-  auto pass = std::move(pass_);
-  for (Component* c : pass)
-    if (c->enableRan_) c->OnLateTick();
-  pass_ = std::move(pass);
-}
-
-void Scene::RunGui() {
-  CollectActive(pass_, true);
-  auto pass = std::move(pass_);
-  for (Component* c : pass)
-    if (c->enableRan_) c->OnGui();
-  pass_ = std::move(pass);
 }
 
 void Scene::RunWaitsAndDelayedCalls() {
@@ -455,30 +465,6 @@ bool Scene::HasCall(const Component& c, std::string_view method) const {
   return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& d) {
     return d.target.Get() == &c && (method.empty() || d.method->name == method);
   });
-}
-
-void Scene::BroadcastPause() {
-  CollectActive(pass_, false);
-  auto pass = std::move(pass_);
-  for (Component* c : pass)
-    if (c->enableRan_) c->OnPause();
-  pass_ = std::move(pass);
-}
-
-void Scene::BroadcastResume() {
-  CollectActive(pass_, false);
-  auto pass = std::move(pass_);
-  for (Component* c : pass)
-    if (c->enableRan_) c->OnResume();
-  pass_ = std::move(pass);
-}
-
-void Scene::BroadcastQuit() {
-  CollectActive(pass_, false);
-  auto pass = std::move(pass_);
-  for (Component* c : pass)
-    if (c->enableRan_) c->OnQuit();
-  pass_ = std::move(pass);
 }
 
 }  // namespace pt

@@ -6,6 +6,7 @@
 // Order everywhere: roots in load order (spawned and detached roots appended), then depth-first
 // pre-order, components in attachment order.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -138,11 +139,11 @@ class Scene {
   void DispatchInterface();
   void RunPendingStarts();
   void RunFixedStep(float dt);
-  void RunTicks();
+  void RunTicks() { RunPass(ComponentPass::Tick); }
   void RunWaitsAndDelayedCalls();
   void RunAdvance(float dt);
-  void RunLateTicks();
-  void RunGui();
+  void RunLateTicks() { RunPass(ComponentPass::LateTick); }
+  void RunGui() { RunPass(ComponentPass::Gui); }
   void RunEndOfFrame();
   void FreeDestroyed();
   void RunFrameEnd();
@@ -151,9 +152,11 @@ class Scene {
   double Clock() const { return clock_; }
 
   // Pause, resume and quit reach every active, enabled component.
-  void BroadcastPause();
-  void BroadcastResume();
-  void BroadcastQuit();
+  void BroadcastPause() { RunPass(ComponentPass::Pause); }
+  void BroadcastResume() { RunPass(ComponentPass::Resume); }
+  void BroadcastQuit() { RunPass(ComponentPass::Quit); }
+  // How many components the last pass of this kind called.
+  size_t PassVisits(ComponentPass pass) const { return passVisits_[size_t(pass)]; }
 
  private:
   friend class SceneObject;
@@ -194,7 +197,16 @@ class Scene {
   void OnComponentAdded(Component& c);
   SceneObject* SpawnCopy(const SceneObject& original, SceneObject* parent, bool worldPose,
                          Vec3 position, Quat rotation);
-  void CollectActive(std::vector<Component*>& out, bool startedOnly);
+  // Calls the pass's hook on every active, enabled component that overrides it, in scene
+  // order; tick, late tick and the immediate-mode pass only on started ones.
+  void RunPass(ComponentPass pass);
+  void RebuildPassLists();
+  // The pass lists follow the enabled set and the scene order; any change to either makes the
+  // next pass rebuild them with one walk.
+  void EnabledChanged(const Component& c) {
+    if (c.Type().passes) passListsStale_ = true;
+  }
+  void OrderChanged() { passListsStale_ = true; }
   void ScheduleCall(Component& c, const MethodInfo& m, float delay, float interval);
   void CancelCalls(const Component& c, std::string_view method);
   bool HasCall(const Component& c, std::string_view method) const;
@@ -214,6 +226,11 @@ class Scene {
   }
   std::vector<Component*> pendingStarts_;
   std::vector<Component*> pass_;  // the snapshot of the pass running now
+  // Per pass, the enabled components whose type overrides its hook, in scene order. A steady
+  // frame reuses them as they are: no walk, no allocation.
+  std::array<std::vector<Component*>, kComponentPassCount> passLists_;
+  std::array<size_t, kComponentPassCount> passVisits_{};
+  bool passListsStale_ = true;
   std::vector<FrameWait> nextFrame_;
   std::vector<std::shared_ptr<SequenceRecord>> endOfFrame_;
   std::vector<TimedWait> seconds_;

@@ -89,6 +89,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   } else if (scene_) {
     scene_->roots_.push_back(this);
   }
+  if (scene_) scene_->OrderChanged();
   if (keepWorldPose) {
     SetPosition(pos);
     SetRotation(rot);
@@ -122,6 +123,7 @@ void SceneObject::SetSiblingIndex(int index) {
   std::erase(*list, this);
   index = std::clamp(index, 0, int(list->size()));
   list->insert(list->begin() + index, this);
+  if (scene_) scene_->OrderChanged();
 }
 
 bool SceneObject::IsChildOf(const SceneObject& ancestor) const {

@@ -13,14 +13,8 @@ namespace pt {
 class ParticleEffect : public Component {
   PT_COMPONENT(ParticleEffect)
  public:
-  // The burst, as in BurstSettings.
-  int count = BurstSettings{}.count;
-  float lifetime = BurstSettings{}.lifetime;  // seconds
-  float speed = BurstSettings{}.speed;        // units per second
-  float spread = BurstSettings{}.spread;      // degrees from +y
-  float gravity = BurstSettings{}.gravity;    // units per second squared, downward
-  Color color = BurstSettings{}.color;
-  float size = BurstSettings{}.size;  // units
+  // What Play sends; in content its fields are the effect's own ("count", "lifetime", ...).
+  BurstSettings burst;
   // Plays at every enable: hit effects shown by activating their object.
   bool playOnEnable = false;
 
@@ -31,7 +25,6 @@ class ParticleEffect : public Component {
   bool IsPlaying() const { return simulation_.IsPlaying(); }
   // The state dump's "isPlaying"; setting true plays, false stops.
   void SetPlaying(bool playing);
-  BurstSettings Settings() const;
   // What the front end draws.
   const ParticleSimulation& Simulation() const { return simulation_; }
   // Moves the particles on by dt game seconds; the scene's effects service calls it.

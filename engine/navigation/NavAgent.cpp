@@ -19,30 +19,18 @@ float Yaw(const SceneObject& o) {
 }  // namespace
 
 void NavAgent::Reflect(TypeBuilder<NavAgent>& t) {
-  t.Field("speed", &NavAgent::speed)
-      .Field("acceleration", &NavAgent::acceleration)
-      .Field("angularSpeed", &NavAgent::angularSpeed)
-      .Field("radius", &NavAgent::radius)
-      .Field("height", &NavAgent::height)
-      .Field("stoppingDistance", &NavAgent::stoppingDistance)
-      .Field("autoBraking", &NavAgent::autoBraking)
-      .Field("obstacleAvoidance", &NavAgent::obstacleAvoidance)
+  using P = NavAgentParams;
+  t.Field("speed", &NavAgent::params, &P::speed)
+      .Field("acceleration", &NavAgent::params, &P::acceleration)
+      .Field("angularSpeed", &NavAgent::params, &P::angularSpeed)
+      .Field("radius", &NavAgent::params, &P::radius)
+      .Field("height", &NavAgent::params, &P::height)
+      .Field("stoppingDistance", &NavAgent::params, &P::stoppingDistance)
+      .Field("autoBraking", &NavAgent::params, &P::autoBraking)
+      .Field("obstacleAvoidance", &NavAgent::params, &P::avoidance)
       .Property("destination", &NavAgent::Destination, &NavAgent::SetDestinationField)
       .Property("remainingDistance", &NavAgent::RemainingDistance, &NavAgent::SetRemainingDistance)
       .Property("velocity", &NavAgent::Velocity, &NavAgent::SetVelocity);
-}
-
-NavAgentParams NavAgent::Params() const {
-  NavAgentParams p;
-  p.speed = speed;
-  p.acceleration = acceleration;
-  p.angularSpeed = angularSpeed;
-  p.radius = radius;
-  p.height = height;
-  p.stoppingDistance = stoppingDistance;
-  p.autoBraking = autoBraking;
-  p.avoidance = obstacleAvoidance;
-  return p;
 }
 
 void NavAgent::OnEnable() {
@@ -60,7 +48,7 @@ void NavAgent::OnDisable() {
 
 void NavAgent::Join(Crowd& crowd) {
   SceneObject& o = Object();
-  pushed_ = Params();
+  pushed_ = params;
   id_ = crowd.Add(o.Position(), pushed_);
   crowd_ = &crowd;
   if (!crowd.OnNavMesh(id_)) return;
@@ -129,10 +117,9 @@ void NavAgent::Warp(Vec3 position) {
 
 void NavAgent::PushToCrowd() {
   if (!crowd_) return;
-  NavAgentParams p = Params();
-  if (p != pushed_) {
-    pushed_ = p;
-    crowd_->SetParams(id_, p);
+  if (params != pushed_) {
+    pushed_ = params;
+    crowd_->SetParams(id_, params);
   }
   const SceneObject& o = Object();
   if (!crowd_->OnNavMesh(id_) || Distance(o.Position(), written_) > kMovedAway) {
@@ -155,7 +142,7 @@ void NavAgent::PullFromCrowd() {
     written_ = p;
   }
   float heading = crowd_->Heading(id_);
-  if (angularSpeed > 0 && std::fabs(DeltaAngle(heading, writtenYaw_)) > 1e-3f) {
+  if (params.angularSpeed > 0 && std::fabs(DeltaAngle(heading, writtenYaw_)) > 1e-3f) {
     o.SetRotation(Quat::Euler(0, heading, 0));
     writtenYaw_ = heading;
   }

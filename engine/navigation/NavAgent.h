@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/navigation/Crowd.h"
@@ -36,14 +38,10 @@ struct FieldTraits<std::optional<Vec3>> {
 class NavAgent : public Component {
   PT_COMPONENT(NavAgent)
  public:
-  float speed = 3.5f;             // m/s, top walking speed
-  float acceleration = 8.0f;      // m/s², also how hard it brakes
-  float angularSpeed = 120.0f;    // degrees/s the object turns toward its walk; 0 never turns it
-  float radius = 0.5f;            // metres kept from other agents
-  float height = 2.0f;            // metres
-  float stoppingDistance = 0.0f;  // metres short of the destination where it stops
-  bool autoBraking = true;        // slow down to stop at the stopping distance; off: full speed
-  int obstacleAvoidance = 3;      // steering around other agents: 0 none, 1 low ... 4 high
+  // Speed, acceleration, turning, radius, height, stopping distance, auto-braking and
+  // avoidance, as the crowd takes them; changes reach the crowd at the next step. In content
+  // they are plain fields of the agent ("speed", ..., "obstacleAvoidance").
+  NavAgentParams params;
 
   // Walks to the navmesh point nearest target, re-planning only when it has to: call it every
   // frame to follow something. False when disabled or nothing walkable is near target. Before
@@ -73,7 +71,6 @@ class NavAgent : public Component {
  private:
   friend class NavigationService;
 
-  NavAgentParams Params() const;
   void SetDestinationField(std::optional<Vec3> target);
   void SetRemainingDistance(float) {}  // read-only: a loaded value is ignored
   void SetVelocity(Vec3 velocity);

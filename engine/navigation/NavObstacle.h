@@ -3,6 +3,8 @@
 // loads, from active and inactive objects alike. A barrier that a purchase removes is
 // `officerOnly`: it is left out of the navmesh, so agents walk through it from the start.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 
 namespace pt {

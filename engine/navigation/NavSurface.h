@@ -3,6 +3,8 @@
 // plane, moved, turned and scaled with the object. Read once when the scene loads, from active
 // and inactive objects alike, so ground of areas not yet revealed is walkable from the start.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 
 namespace pt {

@@ -4,6 +4,8 @@
 // and reports whether ground lies just below it. It is its object's solid collider, so
 // triggers see it; its object follows every move at once.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
 

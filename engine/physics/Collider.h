@@ -4,6 +4,8 @@
 // object's pose (scaled by the object's scale) and kept there by the physics service. A
 // trigger reports enter / step / exit to the components of both objects.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -5,6 +5,8 @@
 // When the connected body is destroyed the joint leaves the world; it does not fall back to
 // the world.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -83,7 +83,7 @@ bool PhysicsSettings::Load(const Json& block, const LayerTable& layers, std::str
       struct NoFiles : LoadContext {
         SceneObject* ResolveObject(std::string_view, std::string&) override { return nullptr; }
         Template ResolveTemplate(std::string_view, std::string&) override { return {}; }
-        const void* ResolveResource(std::string_view, std::string_view, std::string&) override {
+        const Resource* ResolveResource(std::string_view, std::string_view, std::string&) override {
           return nullptr;
         }
         int ResolveLayer(std::string_view, std::string&) override { return -1; }

@@ -4,6 +4,8 @@
 // bodies and dragging joints along. The first enabled solid collider on the same object is
 // its shape; without one it is a point mass, which still carries joints.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/PhysicsWorld.h"

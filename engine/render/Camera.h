@@ -2,6 +2,8 @@
 // Cameras. A camera looks along its object's +z with +y up; the front end draws through the
 // main one.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

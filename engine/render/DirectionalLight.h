@@ -1,6 +1,8 @@
 #pragma once
 // The sun: it shines along its object's +z and lights the whole scene.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

@@ -5,19 +5,21 @@
 //    "Arrow": {"color": [1, 0.87, 0.2], "unlit": true}}
 //
 // Renderers share them by pointer; swapping a renderer's material is swapping that pointer.
+// Every file is read at the first lookup; a broken file adds none of its materials.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/content/ResourceField.h"
 #include "engine/core/Math.h"
-#include "engine/render/DataReader.h"
-#include "engine/render/ResourceField.h"
 
 namespace pt {
 
-struct Material {
+class DataReader;
+
+struct Material : Resource {
   std::string name;
   Color color;                    // lit by the directional light; alpha < 1 blends
   Color emissive = {0, 0, 0, 1};  // added after lighting (a glint on coins)
@@ -30,6 +32,10 @@ std::optional<std::vector<Material>> ParseMaterials(const Json& doc, DataReader&
 // Written in content as the material's name ("P").
 template <>
 struct FieldTraits<const Material*> : ResourceFieldTraits<Material, kMaterialKind> {};
+
+// Teaches resources to load "material" by name from root/materials/*.json. Content calls it
+// for every runtime it hooks up; tests without content call it directly.
+void InstallRenderResources(Resources& resources);
 
 // The material of that name from the runtime's resources; null and one warning if none.
 inline const Material* LoadMaterial(Resources& resources, std::string_view name) {

@@ -4,6 +4,8 @@
 // object active in the hierarchy. Giving it another material ("P", loaded by name) is assigning
 // `material`.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"

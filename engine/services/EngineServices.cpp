@@ -1,13 +1,15 @@
 #include "engine/services/EngineServices.h"
 
 #include "engine/animation/AnimationController.h"
+#include "engine/animation/AnimationGraph.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Runtime.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavigationService.h"
 #include "engine/physics/PhysicsService.h"
-#include "engine/render/MediaResources.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -25,7 +27,10 @@ void InstallEngine(Runtime& runtime) {
 
   InstallPhysicsSettings(runtime);
   InstallNavigationSettings(runtime);
-  InstallMediaResources(runtime.GetResources());
+  Resources& resources = runtime.GetResources();
+  InstallRenderResources(resources);
+  InstallAnimationResources(resources);
+  InstallAudioResources(resources);
 
   // Services that share a phase order run in this order.
   runtime.AddSceneService<PhysicsService>();

@@ -37,7 +37,7 @@ void BonusCriminalPatrol::OnDisable() {
 
 void BonusCriminalPatrol::SetIsPatrolling(bool v) {
   isPatrolling = v;
-  if (agent) agent->autoBraking = !v;
+  if (agent) agent->params.autoBraking = !v;
 }
 
 }  // namespace pt

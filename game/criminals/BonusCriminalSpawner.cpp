@@ -1,5 +1,7 @@
 #include "game/criminals/BonusCriminalSpawner.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // The ground clamp of one rope link: a link that sinks below 0.1 is put back at 0.1, in place.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/physics/Rigidbody.h"
 

@@ -2,6 +2,8 @@
 // Ties an arrested person to the one ahead of him in his line (at the front, to his arrester)
 // with his rope, ending at the one ahead's weight.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "game/criminals/Rope.h"
 #include "game/criminals/Weight.h"

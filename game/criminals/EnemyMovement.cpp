@@ -21,9 +21,9 @@ void EnemyMovement::Reflect(TypeBuilder<EnemyMovement>& t) {
 void EnemyMovement::OnCreate() {
   navMeshAgent = Ref<NavAgent>(GetComponent<NavAgent>());
   if (navMeshAgent) {
-    navMeshAgent->radius = 0.2f;
-    navMeshAgent->acceleration = 20;
-    navMeshAgent->speed = isBonusCriminal ? 5.0f : 4.0f;
+    navMeshAgent->params.radius = 0.2f;
+    navMeshAgent->params.acceleration = 20;
+    navMeshAgent->params.speed = isBonusCriminal ? 5.0f : 4.0f;
   }
   player = Ref<SceneObject>(GetScene()->FindWithTag("Player"));
   if (auto* emoji = GetComponent<EmojiHandler>()) isCriminal = emoji->isCriminal;
@@ -36,7 +36,7 @@ void EnemyMovement::OnEnable() {
 
 void EnemyMovement::FindTargetAndFollow(SceneObject* targetObject) {
   if (isCriminal && navMeshAgent) navMeshAgent->SetEnabled(true);
-  if (navMeshAgent) navMeshAgent->stoppingDistance = 1;
+  if (navMeshAgent) navMeshAgent->params.stoppingDistance = 1;
   isDefault_ = false;
   const char* lineTag = targetObject ? kHirelingLineTag : kOfficerLineTag;
   SceneObject* line = GetScene()->FindWithTag(lineTag);
@@ -62,7 +62,7 @@ void EnemyMovement::SetIsFollowing(bool v) {
   isFollowing = v;
   if (v && isBonusCriminal)
     if (auto* patrol = GetComponent<BonusCriminalPatrol>()) patrol->SetIsPatrolling(false);
-  if (navMeshAgent) navMeshAgent->autoBraking = v;
+  if (navMeshAgent) navMeshAgent->params.autoBraking = v;
 }
 
 void EnemyMovement::RefreshNavMeshAgent() {
@@ -71,18 +71,18 @@ void EnemyMovement::RefreshNavMeshAgent() {
 
 void EnemyMovement::SetFollowSpeed() {
   if (!navMeshAgent) return;
-  navMeshAgent->radius = 0.2f;
-  navMeshAgent->acceleration = 20;
-  navMeshAgent->speed = 4;
-  navMeshAgent->autoBraking = true;
-  navMeshAgent->stoppingDistance = 1;
+  navMeshAgent->params.radius = 0.2f;
+  navMeshAgent->params.acceleration = 20;
+  navMeshAgent->params.speed = 4;
+  navMeshAgent->params.autoBraking = true;
+  navMeshAgent->params.stoppingDistance = 1;
 }
 
 void EnemyMovement::SetPatrolSpeed() {
   if (!navMeshAgent) return;
-  navMeshAgent->autoBraking = false;
-  navMeshAgent->stoppingDistance = 0.01f;
-  navMeshAgent->speed = 2;
+  navMeshAgent->params.autoBraking = false;
+  navMeshAgent->params.stoppingDistance = 0.01f;
+  navMeshAgent->params.speed = 2;
 }
 
 float EnemyMovement::CriminalSpeed() const {

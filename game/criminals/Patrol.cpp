@@ -32,7 +32,7 @@ void Patrol::OnTick() {
 
 void Patrol::SetIsPatrolling(bool v) {
   isPatrolling = v;
-  if (agent) agent->autoBraking = !v;
+  if (agent) agent->params.autoBraking = !v;
 }
 
 }  // namespace pt

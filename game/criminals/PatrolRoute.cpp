@@ -27,9 +27,9 @@ void Step(NavAgent* agent, const std::vector<Ref<SceneObject>>& points, int& des
 
 void StartWalking(NavAgent* agent, float speed) {
   if (!agent) return;
-  agent->autoBraking = false;
-  agent->stoppingDistance = 0.01f;
-  agent->speed = speed;
+  agent->params.autoBraking = false;
+  agent->params.stoppingDistance = 0.01f;
+  agent->params.speed = speed;
 }
 
 }  // namespace pt::PatrolRoute

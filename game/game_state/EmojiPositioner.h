@@ -1,6 +1,8 @@
 #pragma once
 // Holds an emoji bubble at a fixed world orientation whatever its parent does.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

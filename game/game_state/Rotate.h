@@ -1,6 +1,8 @@
 #pragma once
 // Spins its object about its own axes at a constant rate.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 // The on-screen settings button: opens the publisher's settings popup.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 
 namespace pt {

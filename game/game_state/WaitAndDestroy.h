@@ -1,6 +1,8 @@
 #pragma once
 // Removes its object destroyTime seconds after it is enabled.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 
 namespace pt {

@@ -96,7 +96,7 @@ void LineupCriminals::LineupCriminalsFunc(SceneObject* hirelingCriminals) {
     SceneObject& criminal = *line->Child(0);
     criminal.SetParent(queuedCriminals.Get());
     if (auto* movement = criminal.GetComponent<EnemyMovement>()) {
-      if (movement->navMeshAgent) movement->navMeshAgent->stoppingDistance = 0;
+      if (movement->navMeshAgent) movement->navMeshAgent->params.stoppingDistance = 0;
       movement->SetTarget(queue[i].Get());
     }
   }

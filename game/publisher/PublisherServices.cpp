@@ -143,11 +143,8 @@ void PublisherServices::Close() {
 }
 
 void PublisherServices::NoteScene() {
-  const void* scene = runtime_.ActiveScene();
-  if (scene != scene_) {
-    scene_ = scene;
-    ++sceneLoads_;
-  }
+  // By the runtime's count, not the scene's address, which a new scene may reuse.
+  sceneLoads_ = runtime_.SceneLoadCount();
 }
 
 }  // namespace pt

@@ -107,7 +107,6 @@ class PublisherServices {
   std::function<void()> interstitialDone_;
   std::function<void(bool)> rewardedDone_;
   float heldTimeScale_ = 1;
-  const void* scene_ = nullptr;
   long long sceneLoads_ = 0;
   long long requestScene_ = 0;  // sceneLoads_ when the card on screen was asked for
 };

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/AnimationController.h"
-#include "engine/render/ResourceField.h"
+#include "engine/content/DataReader.h"
+#include "engine/content/ResourceField.h"
 #include "tests/support/World.h"
 
 namespace pt {

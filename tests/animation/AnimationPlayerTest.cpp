@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/animation/AnimationPlayer.h"
+#include "engine/content/DataReader.h"
 #include "engine/core/Log.h"
 
 namespace pt {

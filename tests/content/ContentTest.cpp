@@ -149,6 +149,10 @@ TEST_F(ContentFiles, FaultsNameTheFileAndTheJsonPath) {
       {R"({"objects": [{"children": [{"nmae": "x"}]}]})",
        "a.json: /objects/0/children/0/nmae: unknown key"},
       {R"([1, 2])", "a.json: /: expected an object"},
+      // Keys are written as JSON pointers write them: "~" as "~0", "/" as "~1".
+      {R"({"objects": [{"a/b~c": 1}]})", "a.json: /objects/0/a~1b~0c: unknown key"},
+      {R"({"objects": [{"components": [{"type": "Holder", "sp/eed": 1}]}]})",
+       "a.json: /objects/0/components/0/sp~1eed: unknown field of Holder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);

@@ -14,9 +14,9 @@ class ParticleEffectTest : public testing::Test {
       holder = &s.CreateObject("Money VFX");
       holder->SetPosition({2, 1, 3});
       effect = &holder->AddComponent<ParticleEffect>();
-      effect->lifetime = 0.5f;
-      effect->gravity = 0;
-      effect->spread = 0;
+      effect->burst.lifetime = 0.5f;
+      effect->burst.gravity = 0;
+      effect->burst.spread = 0;
     });
   }
   test::World world;

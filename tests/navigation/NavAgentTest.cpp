@@ -55,9 +55,9 @@ NavAgent& AddPerson(Scene& s, const char* name, Vec3 at) {
   SceneObject& o = s.CreateObject(name);
   o.SetPosition(at);
   NavAgent& agent = o.AddComponent<NavAgent>();
-  agent.radius = 0.2f;
-  agent.acceleration = 20;
-  agent.speed = 4;
+  agent.params.radius = 0.2f;
+  agent.params.acceleration = 20;
+  agent.params.speed = 4;
   return agent;
 }
 
@@ -73,9 +73,9 @@ TEST_F(NavAgents, PatrolVisitsItsFourWaypointsInOrder) {
     SceneObject& route = s.CreateObject("Path1");
     const Vec3 corners[4] = {{-6, 0, -6}, {-6, 0, 6}, {6, 0, 6}, {6, 0, -6}};
     NavAgent& agent = AddPerson(s, "Innocent", {-6, 0, -9});
-    agent.speed = 2;
-    agent.autoBraking = false;
-    agent.stoppingDistance = 0.01f;
+    agent.params.speed = 2;
+    agent.params.autoBraking = false;
+    agent.params.stoppingDistance = 0.01f;
     patrol = &agent.Object().AddComponent<TestPatrol>();
     for (Vec3 c : corners) {
       SceneObject& point = s.CreateObject("Point", &route);
@@ -104,7 +104,7 @@ TEST_F(NavAgents, DisabledAgentKeepsItsPlaceInTheScene) {
   world.Load([&](Scene& s) {
     BuildTown(s);
     AddPerson(s, "Waiting", {0, 0, -7}).SetEnabled(false);
-    AddPerson(s, "Walker", {-10, 0, -7}).stoppingDistance = 0.01f;
+    AddPerson(s, "Walker", {-10, 0, -7}).params.stoppingDistance = 0.01f;
   });
   SceneObject* waiting = world.scene().Find("Waiting");
   SceneObject* walker = world.scene().Find("Walker");
@@ -205,14 +205,14 @@ TEST_F(NavAgents, FieldsLoadFromContentAndAppearInTheStateDump) {
   world.runtime.SetSceneFactory([&](Runtime&, int) { return std::move(scene); });
   ASSERT_TRUE(world.runtime.LoadSceneNow(1));
   auto* agent = world.scene().Find("Person")->GetComponent<NavAgent>();
-  EXPECT_EQ(agent->speed, 3);
-  EXPECT_EQ(agent->acceleration, 12);
-  EXPECT_EQ(agent->angularSpeed, 360);
-  EXPECT_EQ(agent->radius, 0.3f);
-  EXPECT_EQ(agent->height, 1.8f);
-  EXPECT_EQ(agent->stoppingDistance, 0.5f);
-  EXPECT_FALSE(agent->autoBraking);
-  EXPECT_EQ(agent->obstacleAvoidance, 1);
+  EXPECT_EQ(agent->params.speed, 3);
+  EXPECT_EQ(agent->params.acceleration, 12);
+  EXPECT_EQ(agent->params.angularSpeed, 360);
+  EXPECT_EQ(agent->params.radius, 0.3f);
+  EXPECT_EQ(agent->params.height, 1.8f);
+  EXPECT_EQ(agent->params.stoppingDistance, 0.5f);
+  EXPECT_FALSE(agent->params.autoBraking);
+  EXPECT_EQ(agent->params.avoidance, 1);
   // Walks to the loaded destination, through the officer-only barrier of an unrevealed area.
   float remaining = agent->RemainingDistance();
   EXPECT_GT(remaining, 22);
@@ -235,6 +235,10 @@ TEST_F(NavAgents, FieldsLoadFromContentAndAppearInTheStateDump) {
   Vec3 velocity{(*fields)["velocity"][0], (*fields)["velocity"][1], (*fields)["velocity"][2]};
   EXPECT_NEAR(velocity.Length(), 3, 0.1f);
   EXPECT_NEAR((*fields)["remainingDistance"].get<float>(), remaining - 3 * 1 + 0.4f, 1.0f);
+  // A copy carries the settings, as the spawns of a template do.
+  SceneObject* copy = world.scene().Spawn(agent->Object());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetComponent<NavAgent>()->params, agent->params);
 
   // A wrong type is a content error naming the field.
   auto bad = content.BuildScene(world.runtime, 2, Json::parse(R"({"objects": [{"name": "P",

@@ -9,7 +9,6 @@
 #include "engine/content/Content.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/render/Camera.h"
-#include "engine/render/MediaResources.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/support/World.h"
 
@@ -26,7 +25,7 @@ std::string SourceDir() {
 TEST(MeshRenderer, TakesTheMaterialLoadedByName) {
   test::World world;
   world.runtime.GetResources().SetRoot(SourceDir() + "/content");
-  InstallMediaResources(world.runtime.GetResources());
+  InstallRenderResources(world.runtime.GetResources());
   MeshRenderer* renderer = nullptr;
   world.Load([&](Scene& s) {
     renderer = &s.CreateObject("Mesh").AddComponent<MeshRenderer>();

@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Material.h"
-#include "engine/render/MediaResources.h"
 
 namespace pt {
 namespace {
@@ -44,7 +43,9 @@ class TempDir {
 struct MediaResources {
   explicit MediaResources(const std::string& root) {
     resources.SetRoot(root);
-    InstallMediaResources(resources);
+    InstallRenderResources(resources);
+    InstallAnimationResources(resources);
+    InstallAudioResources(resources);
   }
   const AnimationGraph* Graph(std::string_view name) {
     return resources.Get<AnimationGraph>(kAnimationKind, name);

@@ -1,5 +1,7 @@
 #include "tests/support/Probe.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 
 namespace pt::test {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/animation/AnimationGraph.h"
 #include "engine/navigation/NavSurface.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/MediaResources.h"
+#include "engine/render/Material.h"
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/criminals/Patrol.h"
 #include "game/economy/MoneyManager.h"
@@ -43,7 +44,8 @@ class Arrest : public testing::Test {
     GameManager::isHandcuffsOn = handcuffs;
     GameManager::costumeChange = costume;
     world.runtime.GetResources().SetRoot(PT_SOURCE_DIR "/content");
-    InstallMediaResources(world.runtime.GetResources());
+    InstallRenderResources(world.runtime.GetResources());
+    InstallAnimationResources(world.runtime.GetResources());
     world.Load([](Scene& s) {
       s.CreateObject("Ground").AddComponent<NavSurface>().size = {60, 60};
       s.CreateObject("Line").SetTag("Criminals");
@@ -157,8 +159,8 @@ TEST_P(ArrestKind, TheKindOfPersonDecidesTheRest) {
   bool innocent = std::string(c.person) == "Innocent";
   if (innocent) {
     EXPECT_FALSE(h.Object().GetComponent<Patrol>()->IsPatrolling());
-    EXPECT_EQ(h.movement->navMeshAgent->speed, 4);
-    EXPECT_EQ(h.movement->navMeshAgent->stoppingDistance, 1);
+    EXPECT_EQ(h.movement->navMeshAgent->params.speed, 4);
+    EXPECT_EQ(h.movement->navMeshAgent->params.stoppingDistance, 1);
   }
   // The conviction's costume change dresses a criminal too (the trial calls it only for them).
   h.ChangeCostume();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/animation/AnimationGraph.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/navigation/NavSurface.h"
-#include "engine/render/MediaResources.h"
 #include "game/criminals/BonusCriminalPatrol.h"
 #include "game/criminals/BonusCriminalSpawner.h"
 #include "game/criminals/EmojiHandler.h"
@@ -31,7 +31,7 @@ class Persons : public testing::Test {
   void SetUp() override {
     // The persons' models run the game's own animation graphs.
     world.runtime.GetResources().SetRoot(PT_SOURCE_DIR "/content");
-    InstallMediaResources(world.runtime.GetResources());
+    InstallAnimationResources(world.runtime.GetResources());
     world.Load([](Scene& s) {
       s.CreateObject("Ground").AddComponent<NavSurface>().size = {40, 40};
       SceneObject& officer = s.CreateObject("Officer");
@@ -67,7 +67,7 @@ TEST_F(Persons, ArrestedPersonsFollowTheOneInFront) {
   EXPECT_EQ(Person("C1").Target(), &Person("C0").Object());
   EXPECT_EQ(Person("C2").Target(), &Person("C1").Object());
   EXPECT_TRUE(Person("C0").navMeshAgent->Enabled());
-  EXPECT_EQ(Person("C0").navMeshAgent->stoppingDistance, 1);
+  EXPECT_EQ(Person("C0").navMeshAgent->params.stoppingDistance, 1);
   EXPECT_FALSE(Person("C0").IsDefault());
   // Again on someone already in line: his place stays.
   Person("C1").FindTargetAndFollow(nullptr);
@@ -102,7 +102,7 @@ TEST_F(Persons, AHirelingsArrestJoinsTheHirelingsLine) {
 TEST_F(Persons, InnocentsWalkTheirRouteInOrderAndRun) {
   Patrol& patrol = *world.scene().Find("Innocent")->GetComponent<Patrol>();
   ASSERT_EQ(patrol.points.size(), 4u);
-  EXPECT_EQ(patrol.agent->speed, 2);
+  EXPECT_EQ(patrol.agent->params.speed, 2);
   std::vector<int> visited;
   for (int frame = 0; frame < 60 * 40 && visited.size() < 6; ++frame) {
     if (visited.empty() || visited.back() != patrol.destPoint) visited.push_back(patrol.destPoint);

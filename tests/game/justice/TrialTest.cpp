@@ -182,7 +182,7 @@ TEST_F(Trial, ThreeCriminalsAreTriedOneEveryTwoSeconds) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Holder().Child(i)->Name(), "C" + std::to_string(i)) << "in line order";
     EXPECT_EQ(Movement("C" + std::to_string(i)).Target(), Lineup().queue[i].Get());
-    EXPECT_EQ(Movement("C" + std::to_string(i)).navMeshAgent->stoppingDistance, 0);
+    EXPECT_EQ(Movement("C" + std::to_string(i)).navMeshAgent->params.stoppingDistance, 0);
   }
 
   // Verdicts: when each one leaves the queue holder. The figure plays only while the bar runs.
@@ -346,7 +346,7 @@ TEST_F(Trial, AReleasedInnocentPatrolsAndCanBeArrestedAgainAfterEightSeconds) {
   EXPECT_EQ(Coins(), 0) << "a release throws nothing";
   EXPECT_FALSE(Movement("I0").IsFollowing());
   EXPECT_TRUE(innocent.GetComponent<Patrol>()->IsPatrolling());
-  EXPECT_EQ(Movement("I0").navMeshAgent->speed, 2);
+  EXPECT_EQ(Movement("I0").navMeshAgent->params.speed, 2);
   EXPECT_TRUE(innocent.FindChild("Emoji")->ActiveSelf());
   // A fresh rope in place of the old one: his fourth child, above his head, not yet built.
   EXPECT_FALSE(oldRope);

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/animation/AnimationGraph.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/MediaResources.h"
 #include "game/game_state/ProgressKeys.h"
 #include "game/player/PlayerAnimatorController.h"
 #include "game/player/PlayerController.h"
@@ -21,7 +21,7 @@ class Officer : public uitest::UiTest {
   void Make(int speedLevel = 0, Vec3 start = {0, 1.05f, 0}) {
     world.store.SetInt(ProgressKeys::kSpeed, speedLevel);
     world.runtime.GetResources().SetRoot(PT_SOURCE_DIR "/content");
-    InstallMediaResources(world.runtime.GetResources());
+    InstallAnimationResources(world.runtime.GetResources());
     world.Load([start](Scene& s) {
       SceneObject& ground = s.CreateObject("Ground");
       ground.SetPosition({0, -0.5f, 0});

@@ -1,4 +1,4 @@
-#include "engine/render/DataReader.h"
+#include "engine/content/DataReader.h"
 
 #include <cmath>
 #include <fstream>
@@ -23,45 +23,29 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
   return true;
 }
 
-std::string JsonPointer(std::string_view at, std::string_view key) {
-  std::string out(at);
-  out += '/';
-  for (char c : key) {
-    if (c == '~') {
-      out += "~0";
-    } else if (c == '/') {
-      out += "~1";
-    } else {
-      out += c;
-    }
-  }
-  return out;
+std::string FileError(std::string_view file, const JsonPointer& at, std::string_view what) {
+  std::string shown = at.empty() ? "/" : at.to_string();
+  return std::string(file) + ": " + shown + ": " + std::string(what);
 }
 
-std::string JsonPointer(std::string_view at, size_t index) {
-  return std::string(at) + "/" + std::to_string(index);
-}
-
-bool DataReader::Fail(std::string_view at, std::string_view what) {
-  if (error_.empty()) {
-    error_ = file_ + ": " + std::string(at.empty() ? "/" : at) + ": " + std::string(what);
-  }
+bool DataReader::Fail(const JsonPointer& at, std::string_view what) {
+  if (error_.empty()) error_ = FileError(file_, at, what);
   return false;
 }
 
-bool DataReader::Expected(std::string_view at, std::string_view kind, const Json& got) {
+bool DataReader::Expected(const JsonPointer& at, std::string_view kind, const Json& got) {
   return Fail(at, JsonTypeError(std::string(kind).c_str(), got));
 }
 
-bool DataReader::ExpectObject(const Json& value, std::string_view at) {
+bool DataReader::ExpectObject(const Json& value, const JsonPointer& at) {
   return value.is_object() || Expected(at, "an object", value);
 }
 
-bool DataReader::ExpectArray(const Json& value, std::string_view at) {
+bool DataReader::ExpectArray(const Json& value, const JsonPointer& at) {
   return value.is_array() || Expected(at, "an array", value);
 }
 
-const Json* DataReader::Member(const Json& obj, std::string_view key, std::string_view at) {
+const Json* DataReader::Member(const Json& obj, std::string_view key, const JsonPointer& at) {
   auto it = obj.find(key);
   if (it == obj.end()) {
     Fail(at, "missing \"" + std::string(key) + "\"");
@@ -70,53 +54,53 @@ const Json* DataReader::Member(const Json& obj, std::string_view key, std::strin
   return &*it;
 }
 
-bool DataReader::OnlyKeys(const Json& obj, std::string_view at,
+bool DataReader::OnlyKeys(const Json& obj, const JsonPointer& at,
                           std::initializer_list<std::string_view> allowed) {
   for (auto it = obj.begin(); it != obj.end(); ++it) {
     bool known = false;
     for (std::string_view k : allowed) known = known || it.key() == k;
-    if (!known) return Fail(JsonPointer(at, it.key()), "unknown key");
+    if (!known) return Fail(at / it.key(), "unknown key");
   }
   return true;
 }
 
-bool DataReader::Read(const Json& obj, std::string_view key, std::string_view at, float& out) {
+bool DataReader::Read(const Json& obj, std::string_view key, const JsonPointer& at, float& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
-  if (!it->is_number()) return Expected(JsonPointer(at, key), "a number", *it);
+  if (!it->is_number()) return Expected(at / it.key(), "a number", *it);
   double v = it->get<double>();
   if (!std::isfinite(static_cast<float>(v))) {
-    return Expected(JsonPointer(at, key), "a finite number", *it);
+    return Expected(at / it.key(), "a finite number", *it);
   }
   out = static_cast<float>(v);
   return true;
 }
 
-bool DataReader::Read(const Json& obj, std::string_view key, std::string_view at, int& out) {
+bool DataReader::Read(const Json& obj, std::string_view key, const JsonPointer& at, int& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
-  if (!it->is_number_integer()) return Expected(JsonPointer(at, key), "an integer", *it);
+  if (!it->is_number_integer()) return Expected(at / it.key(), "an integer", *it);
   auto v = it->get<long long>();
   if (v < INT32_MIN || v > INT32_MAX) {
-    return Expected(JsonPointer(at, key), "a 32-bit integer", *it);
+    return Expected(at / it.key(), "a 32-bit integer", *it);
   }
   out = static_cast<int>(v);
   return true;
 }
 
-bool DataReader::Read(const Json& obj, std::string_view key, std::string_view at, bool& out) {
+bool DataReader::Read(const Json& obj, std::string_view key, const JsonPointer& at, bool& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
-  if (!it->is_boolean()) return Expected(JsonPointer(at, key), "true or false", *it);
+  if (!it->is_boolean()) return Expected(at / it.key(), "true or false", *it);
   out = it->get<bool>();
   return true;
 }
 
-bool DataReader::Read(const Json& obj, std::string_view key, std::string_view at,
+bool DataReader::Read(const Json& obj, std::string_view key, const JsonPointer& at,
                       std::string& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
-  if (!it->is_string()) return Expected(JsonPointer(at, key), "a string", *it);
+  if (!it->is_string()) return Expected(at / it.key(), "a string", *it);
   out = it->get<std::string>();
   return true;
 }
@@ -134,7 +118,7 @@ class NoContext : public LoadContext {
     error = "no templates here";
     return {};
   }
-  const void* ResolveResource(std::string_view, std::string_view, std::string& error) override {
+  const Resource* ResolveResource(std::string_view, std::string_view, std::string& error) override {
     error = "no resources here";
     return nullptr;
   }
@@ -146,12 +130,12 @@ class NoContext : public LoadContext {
 
 }  // namespace
 
-bool DataReader::Read(const Json& obj, std::string_view key, std::string_view at, Color& out) {
+bool DataReader::Read(const Json& obj, std::string_view key, const JsonPointer& at, Color& out) {
   auto it = obj.find(key);
   if (it == obj.end()) return true;
   NoContext none;
   std::string err = FieldTraits<Color>::Load(out, *it, none);
-  return err.empty() || Fail(JsonPointer(at, key), err);
+  return err.empty() || Fail(at / it.key(), err);
 }
 
 }  // namespace pt

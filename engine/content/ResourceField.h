@@ -21,17 +21,17 @@ inline constexpr char kClipKind[] = "clip";
 template <class T, const char* Kind>
 struct ResourceFieldTraits {
   static constexpr const char* kName = Kind;
-  static Json Save(const T* const& v, const DumpContext&) {
-    return v ? Json(v->name) : Json(nullptr);
+  static JsonOf<T> Save(const T* const& v, const DumpContext&) {
+    return v ? JsonOf<T>(v->name) : JsonOf<T>(nullptr);
   }
-  static std::string Load(const T*& v, const Json& j, LoadContext& ctx) {
+  static std::string Load(const T*& v, const JsonOf<T>& j, LoadContext& ctx) {
     if (j.is_null()) {
       v = nullptr;
       return {};
     }
     if (!j.is_string()) return JsonTypeError((std::string("a ") + Kind + " name").c_str(), j);
     std::string err;
-    const void* found = ctx.ResolveResource(Kind, j.get<std::string>(), err);
+    const Resource* found = ctx.ResolveResource(Kind, j.template get<std::string>(), err);
     if (!found) return err;
     v = static_cast<const T*>(found);
     return {};
@@ -42,7 +42,7 @@ struct ResourceFieldTraits {
 template <class T, const char* Kind>
 const T* LoadResource(Resources& resources, std::string_view name) {
   std::string error;
-  const void* found = resources.Find(Kind, name, error);
+  const Resource* found = resources.Find(Kind, name, error);
   if (!found) Log::Warning(error);
   return static_cast<const T*>(found);
 }

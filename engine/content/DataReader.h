@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 
@@ -15,9 +17,12 @@ namespace pt {
 // Reads and parses a JSON file. On failure returns false and sets error to "path: what".
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
 
-// The JSON pointer of member key (or index) under the pointer at.
-std::string JsonPointer(std::string_view at, std::string_view key);
-std::string JsonPointer(std::string_view at, size_t index);
+// The place of a value in a file: ptr / "objects" / 12 / "components" (RFC 6901, so "~" and
+// "/" in keys read "~0" and "~1").
+using JsonPointer = Json::json_pointer;
+
+// "file: /pointer: what", the one form every data and content fault takes ("/" for the root).
+std::string FileError(std::string_view file, const JsonPointer& at, std::string_view what);
 
 class DataReader {
  public:
@@ -29,29 +34,29 @@ class DataReader {
   const std::string& File() const { return file_; }
 
   // Records a fault (only the first is kept). Always returns false.
-  bool Fail(std::string_view at, std::string_view what);
+  bool Fail(const JsonPointer& at, std::string_view what);
   // Records "expected <kind>, got <value>", worded as the scene loader words it.
-  bool Expected(std::string_view at, std::string_view kind, const Json& got);
+  bool Expected(const JsonPointer& at, std::string_view kind, const Json& got);
 
-  bool ExpectObject(const Json& value, std::string_view at);
-  bool ExpectArray(const Json& value, std::string_view at);
+  bool ExpectObject(const Json& value, const JsonPointer& at);
+  bool ExpectArray(const Json& value, const JsonPointer& at);
   // A member of obj that must be there; nullptr (and a fault) if it is missing.
-  const Json* Member(const Json& obj, std::string_view key, std::string_view at);
+  const Json* Member(const Json& obj, std::string_view key, const JsonPointer& at);
   // Rejects members outside allowed: a misspelt key in a data file should not pass silently.
-  bool OnlyKeys(const Json& obj, std::string_view at,
+  bool OnlyKeys(const Json& obj, const JsonPointer& at,
                 std::initializer_list<std::string_view> allowed);
 
   // Optional members: a missing key leaves out as it was; a value of the wrong kind is a fault.
-  bool Read(const Json& obj, std::string_view key, std::string_view at, float& out);
-  bool Read(const Json& obj, std::string_view key, std::string_view at, int& out);
-  bool Read(const Json& obj, std::string_view key, std::string_view at, bool& out);
-  bool Read(const Json& obj, std::string_view key, std::string_view at, std::string& out);
+  bool Read(const Json& obj, std::string_view key, const JsonPointer& at, float& out);
+  bool Read(const Json& obj, std::string_view key, const JsonPointer& at, int& out);
+  bool Read(const Json& obj, std::string_view key, const JsonPointer& at, bool& out);
+  bool Read(const Json& obj, std::string_view key, const JsonPointer& at, std::string& out);
   // A colour in any form a scene file takes ("#rrggbb", [r, g, b, a]...).
-  bool Read(const Json& obj, std::string_view key, std::string_view at, Color& out);
+  bool Read(const Json& obj, std::string_view key, const JsonPointer& at, Color& out);
 
   // Required members: a fault when missing.
   template <typename T>
-  bool Require(const Json& obj, std::string_view key, std::string_view at, T& out) {
+  bool Require(const Json& obj, std::string_view key, const JsonPointer& at, T& out) {
     if (!Member(obj, key, at)) return false;
     return Read(obj, key, at, out);
   }

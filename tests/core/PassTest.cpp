@@ -1,0 +1,174 @@
+// The per-frame passes over components: each visits only the components that have its hook,
+// and keeps scene order however the tree changed since the last frame.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/Probe.h"
+#include "tests/support/World.h"
+
+namespace pt::test {
+namespace {
+
+using Labels = std::vector<std::string>;
+
+class Ticker : public Component {
+  PT_COMPONENT(Ticker)
+ public:
+  int ticks = 0;
+
+ protected:
+  void OnTick() override { ++ticks; }
+};
+
+// Adds nothing of its own: it still ticks through its base's override.
+class QuietTicker : public Ticker {
+  PT_COMPONENT_OF(QuietTicker, Ticker)
+};
+
+class Idle : public Component {
+  PT_COMPONENT(Idle)
+};
+
+class Settler : public Component {
+  PT_COMPONENT(Settler)
+ public:
+  int lateTicks = 0;
+
+ protected:
+  void OnLateTick() override { ++lateTicks; }
+};
+
+TEST(Passes, VisitOnlyTheComponentsThatHaveTheirHook) {
+  World world;
+  std::vector<Ticker*> tickers;
+  Settler* settler = nullptr;
+  world.Load([&](Scene& s) {
+    for (int i = 0; i < 50; ++i) s.CreateObject("idle").AddComponent<Idle>();
+    SceneObject& o = s.CreateObject("busy");
+    tickers.push_back(&o.AddComponent<Ticker>());
+    tickers.push_back(&o.AddComponent<QuietTicker>());
+    settler = &o.AddComponent<Settler>();
+    o.AddComponent<Idle>();
+  });
+  Scene& s = world.scene();
+  world.Step();
+  EXPECT_EQ(s.PassVisits(ComponentPass::Tick), 2u);
+  EXPECT_EQ(s.PassVisits(ComponentPass::LateTick), 1u);
+  EXPECT_EQ(s.PassVisits(ComponentPass::Gui), 0u);
+  EXPECT_EQ(tickers[0]->ticks, 1);
+  EXPECT_EQ(tickers[1]->ticks, 1);
+  EXPECT_EQ(settler->lateTicks, 1);
+
+  // Disabling leaves the list at once; enabling joins it from the next start on.
+  tickers[0]->SetEnabled(false);
+  world.Step();
+  EXPECT_EQ(s.PassVisits(ComponentPass::Tick), 1u);
+  tickers[0]->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(s.PassVisits(ComponentPass::Tick), 2u);
+  EXPECT_EQ(tickers[0]->ticks, 2);
+  world.runtime.Pause();
+  EXPECT_EQ(s.PassVisits(ComponentPass::Pause), 0u);
+}
+
+// The ticks and late ticks of one frame, by label.
+struct FrameOrder {
+  Labels ticks, lateTicks;
+};
+
+FrameOrder StepAndRecord(World& world) {
+  Probe::Reset();
+  world.Step();
+  FrameOrder order;
+  for (const std::string& e : Probe::Journal()) {
+    size_t colon = e.find(':');
+    std::string event = e.substr(colon + 1);
+    if (event.rfind("Tick@", 0) == 0) order.ticks.push_back(e.substr(0, colon));
+    if (event == "LateTick") order.lateTicks.push_back(e.substr(0, colon));
+  }
+  return order;
+}
+
+// Roots A (child A1), B (inactive, child B1) and C; the change runs inside A's tick in frame 2.
+// That tick pass keeps its snapshot; the late tick pass of the same frame already follows the
+// new order, without the components that have not started yet.
+TEST(Passes, FollowSceneOrderAfterTheTreeChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(Scene&, const SceneObject& model)> change;
+    Labels sameFrameLateTicks;
+    Labels order;
+  } cases[] = {
+      {"activating an earlier inactive object",
+       [](Scene& s, const SceneObject&) { s.Find("B", true)->SetActive(true); },
+       {"A", "A1", "C"},
+       {"A", "A1", "B", "B1", "C"}},
+      {"re-parenting a child under a later root",
+       [](Scene& s, const SceneObject&) { s.Find("A1")->SetParent(s.Find("C")); },
+       {"A", "C", "A1"},
+       {"A", "C", "A1"}},
+      {"re-parenting a root under an earlier one, first among its children",
+       [](Scene& s, const SceneObject&) {
+         SceneObject& c = *s.Find("C");
+         c.SetParent(s.Find("A"));
+         c.SetSiblingIndex(0);
+       },
+       {"A", "C", "A1"},
+       {"A", "C", "A1"}},
+      {"moving a root first",
+       [](Scene& s, const SceneObject&) { s.Find("C")->SetSiblingIndex(0); },
+       {"C", "A", "A1"},
+       {"C", "A", "A1"}},
+      {"detaching a child",
+       [](Scene& s, const SceneObject&) { s.Find("A1")->SetParent(nullptr); },
+       {"A", "C", "A1"},
+       {"A", "C", "A1"}},
+      {"spawning under an earlier parent",
+       [](Scene& s, const SceneObject& model) { s.Spawn(model, s.Find("A")); },
+       {"A", "A1", "C"},
+       {"A", "A1", "S", "C"}},
+      {"spawning a root",
+       [](Scene& s, const SceneObject& model) { s.Spawn(model); },
+       {"A", "A1", "C"},
+       {"A", "A1", "C", "S"}},
+      {"adding a component to an earlier object",
+       [](Scene& s, const SceneObject&) { s.Find("A")->AddComponent<Probe>().label = "A+"; },
+       {"A", "A1", "C"},
+       {"A", "A+", "A1", "C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World world;
+    SceneObject model("S");
+    model.AddComponent<Probe>().label = "S";
+    world.Load([&](Scene& s) {
+      Probe& a = AddProbe(s, "A");
+      AddProbe(s, "A1", &a.Object());
+      Probe& b = AddProbe(s, "B");
+      AddProbe(s, "B1", &b.Object());
+      b.Object().SetActive(false);
+      AddProbe(s, "C");
+      a.actions[Hook::Tick] = [&](Probe& p) {
+        if (p.GetTime().frameCount == 2) c.change(*p.GetScene(), model);
+      };
+    });
+    world.Step();
+    FrameOrder changing = StepAndRecord(world);
+    EXPECT_EQ(changing.ticks, (Labels{"A", "A1", "C"}));
+    EXPECT_EQ(changing.lateTicks, c.sameFrameLateTicks);
+    FrameOrder after = StepAndRecord(world);
+    EXPECT_EQ(after.ticks, c.order);
+    EXPECT_EQ(after.lateTicks, c.order);
+    // Find-all walks the tree itself: the passes agree with it.
+    std::vector<Probe*> all;
+    world.scene().FindAll(all);
+    Labels found;
+    for (Probe* p : all) found.push_back(p->label);
+    EXPECT_EQ(found, c.order);
+  }
+}
+
+}  // namespace
+}  // namespace pt::test
