@@ -53,11 +53,13 @@ def roof(w, d, h, material, behind=0.0):
             {"type": "RoofHeightHandler"}]}]}
 
 
-def hall(name, x, z, w, d, h, material, roof_material, contents=()):
-    """A building the officer walks into through a doorway in its west wall; its roof lifts
-    while he is inside, so the camera sees him and what happens there."""
+def hall(name, x, z, w, d, h, material, roof_material, contents=(), door_side=-1):
+    """A building the officer walks into through a doorway in its west wall (its east wall with
+    door_side 1), the one that faces the road; its roof lifts while he is inside, so the camera
+    sees him and what happens there."""
     t, door = 0.4, 3.0
     side = (d - door) / 2
+    wx = door_side * (w / 2 - t / 2)
 
     def wall(wname, px, pz, sx, sz):
         return {"name": wname, "position": [px, 0, pz], "components": [
@@ -68,9 +70,9 @@ def hall(name, x, z, w, d, h, material, roof_material, contents=()):
     walls = [
         wall("North Wall", 0, d / 2 - t / 2, w, t),
         wall("South Wall", 0, -d / 2 + t / 2, w, t),
-        wall("East Wall", w / 2 - t / 2, 0, t, d),
-        wall("West Wall", -w / 2 + t / 2, door / 2 + side / 2, t, side),
-        wall("West Wall", -w / 2 + t / 2, -door / 2 - side / 2, t, side),
+        wall("Back Wall", -wx, 0, t, d),
+        wall("Door Wall", wx, door / 2 + side / 2, t, side),
+        wall("Door Wall", wx, -door / 2 - side / 2, t, side),
     ]
     floor = {"name": "Floor", "position": [0, 0.015, 0],
              "components": [mesh("Box", [w - 2 * t, 0.03, d - 2 * t], "Sidewalk", None, False)]}
@@ -206,7 +208,7 @@ def town():
     ]
     for x, z in [(-8, -24), (8, -24), (-24, 8), (24, 8), (-8, 24), (8, 24), (-24, -30), (24, 30)]:
         objs.append(tree(x, z))
-    # The four crime scenes of the first map, each a group of its criminals.
+    # The props of the crime scenes; each scene is a group of its criminals and victims.
     car = {"name": "Car", "position": [0, 0, 0], "components": [
         {"type": "BoxCollider", "size": [2, 1.3, 4], "center": [0, 0.65, 0]},
         {"type": "NavObstacle", "size": [2, 1.3, 4], "center": [0, 0.65, 0]},
@@ -222,22 +224,40 @@ def town():
         {"type": "BoxCollider", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         {"type": "NavObstacle", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         mesh("Box", [2, 1.4, 1.4], "Wood", [0, 0.7, 0])]}
-    # Two crime scenes are open from the start; the lands hold the others.
+    def prop(name, size, material, at=(0, 0)):
+        return {"name": name, "position": [at[0], 0, at[1]], "components": [
+            {"type": "BoxCollider", "size": size, "center": [0, size[1] / 2, 0]},
+            {"type": "NavObstacle", "size": size, "center": [0, size[1] / 2, 0]},
+            mesh("Box", size, material, [0, size[1] / 2, 0])]}
+
+    # The crime scenes open from the start. Without respawning they are what the officer earns
+    # the first four areas with (about 75 coins a criminal), so they hold 15 criminals; the
+    # lands hold the others.
     objs += [
         crime_scene("Street Scene", 10, 6, [], [(0, 0, 180), (2, 0.5, 200)], [(1, -2, 0)]),
         crime_scene("Car Theft", -10, -6, [car], [(2, 0), (-2, 1, 30)], [(3, 3, 220)]),
+        crime_scene("Park Mugging", -16, 7, [prop("Bench", [2.4, 0.6, 0.7], "Wood")],
+                    [(-1.5, -1.5, 0), (1.5, -1.5, 0), (0, 1.3, 180)], [(0, -0.2, 180)]),
+        crime_scene("Market Pickpockets", 16, -7, [prop("Stall", [3, 1.2, 1.2], "BuildingA")],
+                    [(-1.5, 1.8, 180), (1.5, 1.8, 180)], [(0, 2.2, 0)]),
+        crime_scene("Alley Deal", -39, -12, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-2.5, 0))],
+                    [(0, -1.5, 90), (0.5, 1.5, 90), (2, 0, 270)], [(-1, 0, 90)]),
+        crime_scene("Night Club Fight", 39, 4, [prop("Door", [0.6, 2.4, 3], "BuildingB", (3.5, 0))],
+                    [(-1, -1.5, 90), (-1, 1.5, 90), (1, 0, 270)], [(0, -3, 0)]),
     ]
     # Each land is a walk-in building with its crime scene inside, absent until bought; a fence
     # stands on its lot meanwhile.
     lands = [
-        ("Land1", -39, 14, hall("Jewel Store", -39, 14, 8, 10, 4, "BuildingB", "Jewel"),
-         crime_scene("Jewel Store Robbery", -39, 14, [jewels], [(1, -1.5, 90), (1.5, 1.5, 90)],
-                     [(-2, 0, 90)])),
+        ("Land1", -39, 14, hall("Jewel Store", -39, 14, 8, 10, 4, "BuildingB", "Jewel", door_side=1),
+         crime_scene("Jewel Store Robbery", -39, 14, [jewels],
+                     [(1, -1.5, 90), (1.5, 1.5, 90), (-1, 2.5, 120)], [(-2, 0, 90)])),
         ("Land2", 39, -14, hall("Bank", 39, -14, 8, 10, 5, "Sidewalk", "PoliceCap"),
-         crime_scene("Bank Heist", 39, -14, [safe], [(-1.5, -1.5, 270), (-1.5, 1.5, 270), (0, 2.5, 300)],
+         crime_scene("Bank Heist", 39, -14, [safe],
+                     [(-1.5, -1.5, 270), (-1.5, 1.5, 270), (0, 2.5, 300), (1.5, 1, 250)],
                      [(1.5, -2.5, 300)])),
         ("Land3", 39, 22, hall("Warehouse", 39, 22, 8, 10, 4.5, "BuildingC", "Wood"),
-         crime_scene("Warehouse Break-in", 39, 22, [crates], [(-1, -2, 270), (0.5, 0, 250), (-1.5, 2, 300)],
+         crime_scene("Warehouse Break-in", 39, 22, [crates],
+                     [(-1, -2, 270), (0.5, 0, 250), (-1.5, 2, 300), (1.5, -3, 270)],
                      [(2, -3, 300)])),
     ]
     objs.append({"name": "Lands", "children": [
@@ -273,12 +293,13 @@ def town():
 
 # The map's progression, in the order the balance reveals it: store key, spot position, price,
 # and the area the spot shows. Each threshold is the price, so a spot appears when affordable.
+# The prices add up to what the crime scenes open before the last land pay, with a margin.
 PROGRESSION = [
-    ("Land1", -30, 10, 150, "Lands/Land1", "Fences/Land1 Fence"),
-    ("Judge1", -14, 24, 300, "Judges/Judge1 Area", None),
-    ("Land2", 30, -10, 500, "Lands/Land2", "Fences/Land2 Fence"),
-    ("Judge3", 14, 24, 800, "Judges/Judge3 Area", None),
-    ("Land3", 30, 18, 1200, "Lands/Land3", "Fences/Land3 Fence"),
+    ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence"),
+    ("Judge1", -14, 24, 220, "Judges/Judge1 Area", None),
+    ("Land2", 30, -10, 320, "Lands/Land2", "Fences/Land2 Fence"),
+    ("Judge3", 14, 24, 400, "Judges/Judge3 Area", None),
+    ("Land3", 30, 18, 460, "Lands/Land3", "Fences/Land3 Fence"),
 ]
 # The camera over a spot during its flight: above and behind it, at the follow view's tilt.
 SHOWCASE_OFFSET = (0, 14, -11)
@@ -347,11 +368,11 @@ if __name__ == "__main__":
     write(gameplay("Main"), "main.json")
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
     # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.
-    gentle = [("Land1", -22, -18, 100, "Lands/Land1", "Fences/Land1 Fence"),
-              ("Judge1", -14, 24, 250, "Judges/Judge1 Area", None),
-              ("Land2", 22, -18, 400, "Lands/Land2", "Fences/Land2 Fence"),
-              ("Judge3", 14, 24, 650, "Judges/Judge3 Area", None),
-              ("Land3", 30, 18, 1000, "Lands/Land3", "Fences/Land3 Fence")]
+    gentle = [("Land1", -27, -20, 100, "Lands/Land1", "Fences/Land1 Fence"),
+              ("Judge1", -14, 24, 200, "Judges/Judge1 Area", None),
+              ("Land2", 27, -20, 300, "Lands/Land2", "Fences/Land2 Fence"),
+              ("Judge3", 14, 24, 360, "Judges/Judge3 Area", None),
+              ("Land3", 30, 18, 420, "Lands/Land3", "Fences/Land3 Fence")]
     write(gameplay("Main A", 1.0, gentle, showcase=(0, 20, -15.5)), "variant_a.json")
     # Rewarded play offers every area for a video while the officer can't pay for it.
     write(gameplay("Main B", 2.0, free=True, showcase=(0, 28, -21.5)), "variant_b.json")

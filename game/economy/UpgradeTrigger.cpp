@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/store/ProgressStore.h"
 #include "game/camera/CameraFollow.h"
+#include "game/economy/AreaPop.h"
 #include "game/game_state/Vibration.h"
 #include "game/publisher/PublisherServices.h"
 
@@ -140,6 +141,8 @@ void UpgradeTrigger::Complete(bool paid) {
   }
   Log::Info(line);
   RefreshPurchasable();
+  // Bought now, so it pops in; an area bought in an earlier run is simply there.
+  if (activeObject && activeObject->ActiveInHierarchy()) AreaPop::Play(*activeObject);
 }
 
 void UpgradeTrigger::OnTriggerExit(Collider& other) {
