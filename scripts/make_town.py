@@ -350,7 +350,7 @@ def town():
         {"name": "PathBonus", "tag": "PathBonus", "children": [
             {"name": "Waypoint", "position": p} for p in
             [[-30, 0, -30], [-30, 0, 30], [30, 0, 30], [30, 0, -30]]]},
-        {"name": "Bonus Spawn", "position": [30, 0, 30]},
+        {"name": "Bonus Spawn", "position": [-30, 0, -30]},
         {"name": "Bonus Criminals", "components": [
             {"type": "BonusCriminalSpawner", "spawnPoint": "Bonus Spawn",
              "bonusCriminal": "bonus_criminal", "hasSpawned": False, "counter": 20}]},

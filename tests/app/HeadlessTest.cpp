@@ -304,3 +304,34 @@ TEST_F(AutopilotRun, FromAnEmptyStoreTheFirstPurchaseComesWithinTwoMinutes) {
 
 }  // namespace
 }  // namespace pt
+
+namespace pt {
+namespace {
+
+// A quarter hour on the first map: the crime scenes refill, the bonus criminal is caught where
+// he passes, and the town does not grow while it refills.
+TEST_F(Headless, AQuarterHourKeepsTheTownBusyWithoutGrowing) {
+  std::ofstream(dir / "in.txt") << "300 dump " << (dir / "at300.json").string() << "\n";
+  LaunchOptions o;
+  o.scene = 1;
+  o.autopilot = true;
+  o.seconds = 900;
+  o.input = (dir / "in.txt").string();
+  o.dumpState = (dir / "at900.json").string();
+  o.store = (dir / "s.db").string();
+  Game game(o);
+  std::string error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  LogCapture log;
+  ASSERT_EQ(game.RunHeadless(), 0);
+  EXPECT_GE(game.GetAutopilot()->Arrests(), 25);
+  EXPECT_GE(game.GetAutopilot()->BonusCatches(), 1);
+  EXPECT_NE(game.GetAutopilot()->Status().find("bonus"), std::string::npos);
+  size_t at300 = Json::parse(ReadFile(dir / "at300.json"))["objects"].size();
+  size_t at900 = Json::parse(ReadFile(dir / "at900.json"))["objects"].size();
+  EXPECT_LE(double(at900), 1.1 * double(at300)) << at300 << " then " << at900;
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace pt
