@@ -132,3 +132,33 @@ TEST_F(Victims, EveryCallAppendsTheTaggedEffectsAgainAndPlaysThemAll) {
 
 }  // namespace
 }  // namespace pt
+
+#include "tests/support/ContentWorld.h"
+
+namespace pt {
+namespace {
+
+// The content's street 1 group: each spawned copy's beaten victim watches that copy's attacker.
+TEST(SpawnedGroup, ABeatenVictimWatchesTheAttackerOfHisOwnCopy) {
+  test::ContentWorld cw;
+  Template street = cw.Get("street1_guys");
+  cw.Load([](Scene&) {});
+  SceneObject* copies[] = {cw.scene().Spawn(street, {0, 0, 0}, Quat()),
+                           cw.scene().Spawn(street, {20, 0, 0}, Quat())};
+  for (SceneObject* copy : copies) {
+    auto* victim = copy->GetComponentInChildren<VictimAnimatorHandler>();
+    ASSERT_NE(victim, nullptr);
+    EXPECT_TRUE(victim->beatenGuy);
+    EXPECT_EQ(victim->beatingGuy.Get(), copy->FindChild("Criminal 1"));
+  }
+  cw.world.Step(5);
+  SceneObject& attacker = *copies[0]->FindChild("Criminal 1");
+  attacker.SetParent(nullptr);  // taken away by the officer
+  attacker.SetPosition({0, 0, -10});
+  cw.world.Step();
+  EXPECT_TRUE(copies[0]->GetComponentInChildren<VictimAnimatorHandler>()->isCelebrating);
+  EXPECT_FALSE(copies[1]->GetComponentInChildren<VictimAnimatorHandler>()->isCelebrating);
+}
+
+}  // namespace
+}  // namespace pt
