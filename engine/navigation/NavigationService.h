@@ -47,17 +47,6 @@ class NavigationService : public SceneService {
 
  private:
   friend class NavAgent;
-  class Runtime;
-
-  // The navmesh build settings of a runtime's scenes (the project's "navigation" settings block)
-  // and the on-disk cache folder (empty: memory only), which the front end sets to a writable
-  // place.
-  struct NavigationSettings {
-    NavBuildSettings build;
-    std::string cacheFolder;
-  };
-  // Makes the runtime's navigation settings and reads them from the project's "navigation" block.
-  void InstallNavigationSettings(Runtime& runtime);
   void Join(NavAgent& agent);
   void Leave(NavAgent& agent);
   void EnsureBuilt();
