@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/Game.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationService.h"
+#include "engine/physics/CharacterMover.h"
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/economy/MoneyManager.h"
 
@@ -31,6 +33,26 @@ bool IsFree(const CriminalArrestHandler& h) {
   if (h.IsArrested() || !h.IsActiveAndEnabled()) return false;
   const EmojiHandler* emoji = h.emojiHandler.Get();
   return emoji && emoji->isCriminal;
+}
+
+Vec3 Flat(Vec3 v) {
+  return {v.x, 0, v.z};
+}
+
+// The navmesh keeps paths its agents' radius from obstacles; a wider officer would scrape the
+// corners he turns around. Each inner corner moves out by the difference, away from the inside
+// of its turn, which is where the obstacle it bends around stands.
+void WidenCorners(NavPath& path, float extra) {
+  if (extra <= 0 || path.corners.size() < 3) return;
+  std::vector<Vec3> moved = path.corners;
+  for (size_t i = 1; i + 1 < path.corners.size(); ++i) {
+    Vec3 in = Flat(path.corners[i] - path.corners[i - 1]).Normalized();
+    Vec3 out = Flat(path.corners[i + 1] - path.corners[i]).Normalized();
+    Vec3 inside = out - in;
+    if (inside.Length() < 1e-3f) continue;  // no turn here
+    moved[i] = path.corners[i] - inside.Normalized() * extra;
+  }
+  path.corners = std::move(moved);
 }
 
 }  // namespace
@@ -109,38 +131,69 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   target_ = Ref<SceneObject>(target);
 }
 
+void Autopilot::Plan(Scene& scene, SceneObject& officer, Vec3 goal) {
+  path_.corners.clear();
+  corner_ = 1;  // the first corner is where the path starts
+  auto* nav = scene.FindService<NavigationService>();
+  if (!nav || !nav->FindPath(officer.Position(), goal, &path_)) return;
+  const auto* mover = officer.GetComponent<CharacterMover>();
+  // A little more than the difference, so that his capsule clears the corner with room to spare.
+  if (mover && nav->Mesh())
+    WidenCorners(path_, mover->radius - nav->Mesh()->Settings().agentRadius + 0.1f);
+}
+
+void Autopilot::Hold(SceneObject& officer, Vec2 stick) {
+  game_.Input().Virtual().Send("<VirtualStick>/stick", stick);
+  Vec3 here = officer.Position();
+  if (stick.SqrLength() < 1e-6f || Distance(Flat(here), Flat(stillAt_)) > kStillRadius) {
+    stillAt_ = here;
+    stillFor_ = 0;
+    asideAt_ = kStuckAfter;
+    return;
+  }
+  // Game time: an advert on screen holds everyone, the officer too.
+  stillFor_ += game_.Options().dt * game_.GetRuntime().GetTime().timeScale;
+  longestStall_ = std::max(longestStall_, stillFor_);
+}
+
 void Autopilot::Steer(Scene& scene, SceneObject& officer) {
-  InputSystem& input = game_.Input();
   if (!target_) {
-    input.Virtual().Send("<VirtualStick>/stick", {});
+    Hold(officer, {});
     return;
   }
   Vec3 here = officer.Position();
   Vec3 goal = target_->Position();
-  Vec3 flat = goal - here;
-  flat.y = 0;
   // Standing next to a criminal is what arrests him: stop there and wait.
-  if (goal_ == Goal::Criminal && flat.Length() < 0.9f) {
-    input.Virtual().Send("<VirtualStick>/stick", {});
+  if (goal_ == Goal::Criminal && Flat(goal - here).Length() < 0.9f) {
+    Hold(officer, {});
     return;
   }
-  replanIn_ -= game_.Options().dt;
+  float dt = game_.Options().dt;
+  if (asideFor_ > 0) {
+    asideFor_ -= dt;
+    if (asideFor_ <= 0) replanIn_ = 0;  // from the new place, a new route
+    Hold(officer, StickToward(aside_));
+    return;
+  }
+  replanIn_ -= dt;
   if (replanIn_ <= 0) {
     replanIn_ = 0.5f;
-    path_.corners.clear();
-    if (auto* nav = scene.FindService<NavigationService>()) nav->FindPath(here, goal, &path_);
-    corner_ = 1;  // the first corner is where the path starts
+    Plan(scene, officer, goal);
   }
-  auto flatDistance = [&](Vec3 c) {
-    Vec3 d = c - here;
-    d.y = 0;
-    return d.Length();
-  };
-  while (corner_ < path_.corners.size() && flatDistance(path_.corners[corner_]) < 0.6f) ++corner_;
-  Vec3 next = corner_ < path_.corners.size() ? path_.corners[corner_] : goal;
-  Vec3 d = next - here;
-  d.y = 0;
-  input.Virtual().Send("<VirtualStick>/stick", StickToward(d));
+  while (corner_ < path_.corners.size() && Flat(path_.corners[corner_] - here).Length() < 0.6f)
+    ++corner_;
+  Vec3 d = Flat((corner_ < path_.corners.size() ? path_.corners[corner_] : goal) - here);
+  // Held against something for a second: back off to one side (the other side next time).
+  if (stillFor_ >= asideAt_ && d.Length() > 1e-3f) {
+    Vec3 n = d.Normalized();
+    aside_ = Vec3{n.z, 0, -n.x} * asideSide_ - n * 0.5f;
+    asideSide_ = -asideSide_;
+    asideFor_ = 0.4f;
+    asideAt_ = stillFor_ + kStuckAfter;
+    Hold(officer, StickToward(aside_));
+    return;
+  }
+  Hold(officer, StickToward(d));
 }
 
 void Autopilot::Update() {
@@ -158,9 +211,10 @@ std::string Autopilot::Status() const {
   int balance = 0;
   if (scene)
     if (auto* money = scene->FindFirst<MoneyManager>()) balance = money->Money();
-  char line[160];
-  std::snprintf(line, sizeof line, "t %6.1f s  balance %5d  arrests %3d  verdicts %3d",
-                game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_);
+  char line[192];
+  std::snprintf(
+      line, sizeof line, "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  stalled %4.1f s",
+      game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, longestStall_);
   return line;
 }
 
