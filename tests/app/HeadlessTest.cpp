@@ -109,8 +109,8 @@ TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    std::string cmd =
-        std::string(PT_BINARY_DIR) + "/patrol-town " + c.args + " 2>" + (dir / "err.txt").string();
+    std::string cmd = std::string(PT_PROGRAM_LAUNCHER " " PT_BINARY_DIR "/patrol-town ") + c.args +
+                      " 2>" + (dir / "err.txt").string();
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
