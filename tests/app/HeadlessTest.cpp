@@ -240,6 +240,8 @@ TEST_F(Headless, TheAutopilotArrestsDeliversAndCollects) {
   ASSERT_EQ(game.RunHeadless(), 0);
   EXPECT_GT(game.GetAutopilot()->Arrests(), 3);
   EXPECT_GT(game.GetAutopilot()->Verdicts(), 3);
+  // Never held still against something for long while the stick is pushed.
+  EXPECT_LT(game.GetAutopilot()->LongestStall(), 3.0f);
   EXPECT_GT(game.Store().GetInt("Money", 0), 0);
   EXPECT_GT(log.Count("platform: medium-impact preset"), 3);  // coins picked up
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
