@@ -2,7 +2,8 @@
 # Cross-builds the game for 64-bit ARM and runs every test under qemu's user-mode emulator.
 # Installs what is missing first: the cross compilers, the :arm64 packages of the libraries
 # scripts/setup.sh installs, and the emulator.
-# usage: scripts/arm64.sh [BUILD_DIR] [extra cmake options...]   (default build-arm64/)
+# usage: [PT_JOBS=N] scripts/arm64.sh [BUILD_DIR] [extra cmake options...]
+#   BUILD_DIR defaults to build-arm64/; PT_JOBS (default: every core) builds and tests N at once.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build-arm64}"
