@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/Game.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationService.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "game/criminals/BonusCriminalPatrol.h"
 #include "game/criminals/CriminalArrestHandler.h"
@@ -35,6 +37,26 @@ bool IsFree(const CriminalArrestHandler& h) {
   if (h.IsArrested() || !h.IsActiveAndEnabled()) return false;
   const EmojiHandler* emoji = h.emojiHandler.Get();
   return emoji && emoji->isCriminal;
+}
+
+Vec3 Flat(Vec3 v) {
+  return {v.x, 0, v.z};
+}
+
+// The navmesh keeps paths its agents' radius from obstacles; a wider officer would scrape the
+// corners he turns around. Each inner corner moves out by the difference, away from the inside
+// of its turn, which is where the obstacle it bends around stands.
+void WidenCorners(NavPath& path, float extra) {
+  if (extra <= 0 || path.corners.size() < 3) return;
+  std::vector<Vec3> moved = path.corners;
+  for (size_t i = 1; i + 1 < path.corners.size(); ++i) {
+    Vec3 in = Flat(path.corners[i] - path.corners[i - 1]).Normalized();
+    Vec3 out = Flat(path.corners[i + 1] - path.corners[i]).Normalized();
+    Vec3 inside = out - in;
+    if (inside.Length() < 1e-3f) continue;  // no turn here
+    moved[i] = path.corners[i] - inside.Normalized() * extra;
+  }
+  path.corners = std::move(moved);
 }
 
 }  // namespace
@@ -72,8 +94,8 @@ void Autopilot::Count(Scene& scene) {
   boughtSeen_ = true;
 }
 
-bool Autopilot::BonusIntercept(const SceneObject& bonus, const SceneObject& officer,
-                               Vec3& at) const {
+bool Autopilot::BonusIntercept(const SceneObject& bonus, const SceneObject& officer, Vec3& at,
+                               float& when) const {
   const auto* patrol = bonus.GetComponent<BonusCriminalPatrol>();
   const auto* walk = officer.GetComponent<PlayerController>();
   if (!patrol || !walk || patrol->points.empty()) return false;
@@ -97,6 +119,7 @@ bool Autopilot::BonusIntercept(const SceneObject& bonus, const SceneObject& offi
       if (his > kBonusHorizon) return false;
       if (flat.Length() * kDetour / officerSpeed + kBonusLead <= his) {
         at = p;
+        when = his;
         return true;
       }
     }
@@ -114,9 +137,10 @@ bool Autopilot::BonusSpot(const SceneObject& bonus, const SceneObject& officer) 
   // A spot is kept until he has passed it, and the goal while he is by.
   if (holding && (toSpot < bonusToSpot_ + 0.3f || by.Length() < kBonusWalkAlong)) {
     bonusToSpot_ = toSpot;
+    bonusDue_ = 0;
     return true;
   }
-  if (!BonusIntercept(bonus, officer, bonusSpot_)) return false;
+  if (!BonusIntercept(bonus, officer, bonusSpot_, bonusDue_)) return false;
   bonusToSpot_ = Distance(bonus.Position(), bonusSpot_);
   return true;
 }
@@ -189,11 +213,15 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   };
   Goal goal = Goal::None;
   SceneObject* target = nullptr;
-  // The bonus criminal is caught where he will pass, so he goes ahead of the waiting criminals
-  // whenever he comes by soon.
   for (Goal g : {Goal::Purchase, Goal::Judge, Goal::Coin, Goal::BonusCriminal, Goal::Criminal}) {
     if ((target = pick(g))) {
       goal = g;
+      // The bonus criminal is caught where he will pass: he goes ahead of the waiting criminals
+      // only when he comes by soon; a long wait there would cost several arrests.
+      if (g == Goal::BonusCriminal && bonusDue_ > kBonusSoon && nearest) {
+        goal = Goal::Criminal;
+        target = &nearest->Object();
+      }
       break;
     }
   }
@@ -202,10 +230,36 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   target_ = Ref<SceneObject>(target);
 }
 
+void Autopilot::Plan(Scene& scene, SceneObject& officer, Vec3 goal) {
+  path_.corners.clear();
+  corner_ = 1;  // the first corner is where the path starts
+  auto* nav = scene.FindService<NavigationService>();
+  if (!nav || !nav->FindPath(officer.Position(), goal, &path_)) return;
+  const auto* mover = officer.GetComponent<CharacterMover>();
+  // A little more than the difference, so that his capsule clears the corner with room to spare.
+  if (mover && nav->Mesh())
+    WidenCorners(path_, mover->radius - nav->Mesh()->Settings().agentRadius + 0.1f);
+}
+
+void Autopilot::Hold(SceneObject& officer, Vec2 stick) {
+  game_.Input().Virtual().Send("<VirtualStick>/stick", stick);
+  Vec3 here = officer.Position();
+  if (stick.SqrLength() < 1e-6f || Distance(Flat(here), Flat(stillAt_)) > kStillRadius) {
+    stillAt_ = here;
+    stillFor_ = 0;
+    asideAt_ = kStuckAfter;
+    return;
+  }
+  // Game time: an advert on screen holds everyone, the officer too.
+  stillFor_ += game_.Options().dt * game_.GetRuntime().GetTime().timeScale;
+  longestStall_ = std::max(longestStall_, stillFor_);
+}
+
 void Autopilot::Steer(Scene& scene, SceneObject& officer) {
-  InputSystem& input = game_.Input();
-  if (!target_) {
-    input.Virtual().Send("<VirtualStick>/stick", {});
+  // While a showcase holds the officer, a player lets go of the stick and watches.
+  const auto* control = officer.GetComponent<PlayerController>();
+  if (!target_ || (control && control->disablePlayerControl)) {
+    Hold(officer, {});
     return;
   }
   Vec3 here = officer.Position();
@@ -215,50 +269,55 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
   if (goal_ == Goal::Judge) {
     if (auto* zone = target_->GetComponent<BoxCollider>(); zone && zone->isTrigger) {
       Vec3 middle = target_->TransformPoint(zone->center);
-      Vec3 off = middle - here;
-      off.y = 0;
-      if (off.Length() > 0.5f) goal = middle;
+      if (Flat(middle - here).Length() > 0.5f) goal = middle;
     }
   }
   if (goal_ == Goal::BonusCriminal) {
     // Once he is by, walking along with him keeps the contact longest.
-    Vec3 by = goal - here;
-    by.y = 0;
+    Vec3 by = Flat(goal - here);
     if (by.Length() < kBonusWalkAlong) {
       const auto* agent = target_->GetComponent<NavAgent>();
       Vec3 v = agent ? agent->Velocity() : Vec3{};
-      input.Virtual().Send("<VirtualStick>/stick", StickToward(v.Length() > 0.5f ? v : by));
+      Hold(officer, StickToward(v.Length() > 0.5f ? v : by));
       return;
     }
     goal = bonusSpot_;
   }
-  Vec3 flat = goal - here;
-  flat.y = 0;
   // Standing next to a criminal is what arrests him, and standing on a pad buys it: stop there
   // and wait.
+  float distance = Flat(goal - here).Length();
   bool arrest = goal_ == Goal::Criminal;
   bool wait = goal_ == Goal::Purchase || goal_ == Goal::BonusCriminal;
-  if ((arrest && flat.Length() < 0.9f) || (wait && flat.Length() < 0.5f)) {
-    input.Virtual().Send("<VirtualStick>/stick", {});
+  if ((arrest && distance < 0.9f) || (wait && distance < 0.5f)) {
+    Hold(officer, {});
     return;
   }
-  replanIn_ -= game_.Options().dt;
+  float dt = game_.Options().dt;
+  if (asideFor_ > 0) {
+    asideFor_ -= dt;
+    if (asideFor_ <= 0) replanIn_ = 0;  // from the new place, a new route
+    Hold(officer, StickToward(aside_));
+    return;
+  }
+  replanIn_ -= dt;
   if (replanIn_ <= 0) {
     replanIn_ = 0.5f;
-    path_.corners.clear();
-    if (auto* nav = scene.FindService<NavigationService>()) nav->FindPath(here, goal, &path_);
-    corner_ = 1;  // the first corner is where the path starts
+    Plan(scene, officer, goal);
   }
-  auto flatDistance = [&](Vec3 c) {
-    Vec3 d = c - here;
-    d.y = 0;
-    return d.Length();
-  };
-  while (corner_ < path_.corners.size() && flatDistance(path_.corners[corner_]) < 0.6f) ++corner_;
-  Vec3 next = corner_ < path_.corners.size() ? path_.corners[corner_] : goal;
-  Vec3 d = next - here;
-  d.y = 0;
-  input.Virtual().Send("<VirtualStick>/stick", StickToward(d));
+  while (corner_ < path_.corners.size() && Flat(path_.corners[corner_] - here).Length() < 0.6f)
+    ++corner_;
+  Vec3 d = Flat((corner_ < path_.corners.size() ? path_.corners[corner_] : goal) - here);
+  // Held against something for a second: back off to one side (the other side next time).
+  if (stillFor_ >= asideAt_ && d.Length() > 1e-3f) {
+    Vec3 n = d.Normalized();
+    aside_ = Vec3{n.z, 0, -n.x} * asideSide_ - n * 0.5f;
+    asideSide_ = -asideSide_;
+    asideFor_ = 0.4f;
+    asideAt_ = stillFor_ + kStuckAfter;
+    Hold(officer, StickToward(aside_));
+    return;
+  }
+  Hold(officer, StickToward(d));
 }
 
 void Autopilot::Update() {
@@ -276,11 +335,12 @@ std::string Autopilot::Status() const {
   int balance = 0;
   if (scene)
     if (auto* money = scene->FindFirst<MoneyManager>()) balance = money->Money();
-  char line[200];
+  char line[224];
   std::snprintf(line, sizeof line,
-                "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  bonus %2d",
+                "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  bonus %2d  "
+                "stalled %4.1f s",
                 game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, purchases_,
-                bonusCatches_);
+                bonusCatches_, longestStall_);
   return line;
 }
 

@@ -5,7 +5,9 @@
 // coins, walk to the nearest free criminal and stand by him until the arrest, and catch the
 // bonus criminal. He runs twice as fast, so the officer waits on his route ahead of him (ahead
 // of the criminal goal when he comes by soon) and walks along as he passes. Routes come from
-// the navigation path query; the officer is never moved any other way.
+// the navigation path query, their corners moved out for the officer's own width; when he
+// stands still with the stick held for a second, it steps aside and plans again. The officer is
+// never moved any other way.
 
 #include <set>
 #include <string>
@@ -25,12 +27,14 @@ class Autopilot {
   explicit Autopilot(Game& game) : game_(game) {}
   // Before each frame: picks a goal and sets the virtual stick.
   void Update();
-  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0"
+  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0  stalled 0.4 s"
   std::string Status() const;
   int Arrests() const { return arrests_; }
   int Verdicts() const { return verdicts_; }
   int Purchases() const { return purchases_; }
   int BonusCatches() const { return bonusCatches_; }
+  // Seconds: the longest time the officer stood still (within kStillRadius) with the stick held.
+  float LongestStall() const { return longestStall_; }
 
   // Persons it leads before it heads for a judge (fewer when nobody is left to catch).
   static constexpr int kFileLength = 3;
@@ -39,6 +43,12 @@ class Autopilot {
   static constexpr float kBonusLead = 1.5f;
   static constexpr float kBonusHorizon = 20.0f;
   static constexpr float kBonusWalkAlong = 2.5f;  // how near he is when the officer sets off
+  // Seconds: a wait for him this short goes ahead of the criminals standing about.
+  static constexpr float kBonusSoon = 6.0f;
+  // Metres: moving less than this from where he stopped counts as standing still.
+  static constexpr float kStillRadius = 0.25f;
+  // Seconds standing still with the stick held before it steps aside and plans again.
+  static constexpr float kStuckAfter = 1.0f;
 
  private:
   // In order of precedence; an emergency call will come first once the game has one.
@@ -47,10 +57,15 @@ class Autopilot {
   static Vec2 StickToward(Vec3 direction);
   void Choose(Scene& scene, SceneObject& officer);
   void Steer(Scene& scene, SceneObject& officer);
+  void Plan(Scene& scene, SceneObject& officer, Vec3 goal);
+  // Sends the stick and keeps count of how long the officer has stood still under it.
+  void Hold(SceneObject& officer, Vec2 stick);
   void Count(Scene& scene);
   // Where to wait for the roaming bonus criminal: the first point of his route ahead that the
   // officer reaches kBonusLead seconds before him; false when none comes within the horizon.
-  bool BonusIntercept(const SceneObject& bonus, const SceneObject& officer, Vec3& at) const;
+  // when: the seconds until he gets there.
+  bool BonusIntercept(const SceneObject& bonus, const SceneObject& officer, Vec3& at,
+                      float& when) const;
   // Holds the spot chosen until he has passed it; false when there is none.
   bool BonusSpot(const SceneObject& bonus, const SceneObject& officer);
 
@@ -60,12 +75,20 @@ class Autopilot {
   NavPath path_;
   size_t corner_ = 1;  // the corner of path_ walked toward
   float replanIn_ = 0;
+  Vec3 stillAt_;                 // where the officer stopped moving under a held stick
+  float stillFor_ = 0;           // seconds he has stayed within kStillRadius of it
+  float asideAt_ = kStuckAfter;  // the stillFor_ at which it steps aside next
+  float longestStall_ = 0;
+  float asideFor_ = 0;   // seconds left of a step aside
+  Vec3 aside_;           // the direction of that step
+  float asideSide_ = 1;  // left or right, turn about
   int arrests_ = 0;
   int verdicts_ = 0;
   int purchases_ = 0;
   int bonusCatches_ = 0;
   Vec3 bonusSpot_;                  // where the officer waits for the bonus criminal
   float bonusToSpot_ = 0;           // his distance from it when last looked at
+  float bonusDue_ = 0;              // seconds until he gets there (0 once the wait is on)
   std::set<const void*> arrested_;  // persons seen arrested and not yet tried
   std::set<std::string> bought_;    // area keys seen bought (earlier runs' too)
   bool boughtSeen_ = false;

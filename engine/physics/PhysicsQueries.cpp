@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kSlideIterations = 4;
 constexpr int kDepenetrationPasses = 3;
+// A sweep that runs along a surface (its direction within this cosine of the surface's plane)
+// does not hit it. A slide starts in contact, and its direction, made tangent to the surface,
+// comes out a rounding error into or out of it: counted as a hit, it would stop the slide dead.
+constexpr float kGrazing = 1e-3f;
 
 // Closest blocking hit along a sweep, ignoring surfaces the mover slides along or leaves.
 struct MoverSweep : btCollisionWorld::ConvexResultCallback {
@@ -24,7 +28,8 @@ struct MoverSweep : btCollisionWorld::ConvexResultCallback {
     btVector3 n = normalInWorld
                       ? r.m_hitNormalLocal
                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.dot(direction) >= 0 || r.m_hitFraction >= m_closestHitFraction) {
+    if (n.dot(direction) >= -kGrazing * n.length() * direction.length() ||
+        r.m_hitFraction >= m_closestHitFraction) {
       return m_closestHitFraction;
     }
     m_closestHitFraction = r.m_hitFraction;
@@ -113,6 +118,26 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
   std::vector<uint32_t>& slots;
 };
 
+// What is left of motion once it may not run into any of the surfaces met so far (their
+// normals, the newest last): along the newest, or along the crease it makes with an earlier one
+// that the slide would run into; nothing where a third would still be in the way.
+btVector3 Slide(const btVector3& motion, const btVector3* normals, int count) {
+  const btVector3& n = normals[count - 1];
+  btVector3 along = motion - n * motion.dot(n);
+  for (int j = 0; j < count - 1; j++) {
+    if (along.dot(normals[j]) >= -kGrazing * along.length()) continue;
+    btVector3 crease = n.cross(normals[j]);
+    if (crease.length2() < kGrazing * kGrazing) continue;  // the same surface met again
+    crease.normalize();
+    along = crease * crease.dot(motion);
+    for (int k = 0; k < count - 1; k++) {
+      if (k != j && along.dot(normals[k]) < -kGrazing * along.length()) return {0, 0, 0};
+    }
+    break;
+  }
+  return along;
+}
+
 }  // namespace
 
 BodyId PhysicsWorld::CreateMover(const MoverDef& def) {
@@ -147,8 +172,10 @@ MoveResult PhysicsWorld::Move(BodyId id, Vec3 displacement) {
   from.setRotation(btQuaternion::getIdentity());
   btVector3 pos = from.getOrigin();
 
-  // Collide and slide: go up to the first blocking surface, keep what runs along it.
+  // Collide and slide: go up to the first blocking surface, keep what runs along it and along
+  // every surface met before in this move.
   btVector3 remaining = ToBt(displacement);
+  btVector3 normals[kSlideIterations];
   for (int i = 0; i < kSlideIterations; i++) {
     btScalar length = remaining.length();
     if (length < 1e-6f) break;
@@ -171,7 +198,8 @@ MoveResult PhysicsWorld::Move(BodyId id, Vec3 displacement) {
       result.hitSides = true;
     }
     remaining *= 1 - travel / length;
-    remaining -= n * remaining.dot(n);
+    normals[i] = n;
+    remaining = Slide(remaining, normals, i + 1);
   }
 
   // Out of whatever moved into the mover, then look for ground just below.

@@ -200,7 +200,8 @@ TEST_F(DesktopTest, FiveHundredIdenticalBoxesTakeAFewDrawCalls) {
 // The program itself, as CI runs it: a PNG of the drawable's size after the frames.
 TEST_F(DesktopTest, TheProgramWritesAScreenshotAfterItsFrames) {
   std::string shot = (dir / "shot.png").string();
-  std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(PT_BINARY_DIR) +
+  std::string cmd = "SDL_VIDEODRIVER=offscreen " PT_PROGRAM_LAUNCHER " " +
+                    std::string(PT_BINARY_DIR) +
                     "/patrol-town --scene 1 --frames 60 --screenshot " + shot + " --store " +
                     (dir / "store.db").string() + " 2>" + (dir / "err.txt").string();
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

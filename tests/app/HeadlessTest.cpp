@@ -110,8 +110,8 @@ TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    std::string cmd =
-        std::string(PT_BINARY_DIR) + "/patrol-town " + c.args + " 2>" + (dir / "err.txt").string();
+    std::string cmd = std::string(PT_PROGRAM_LAUNCHER " " PT_BINARY_DIR "/patrol-town ") + c.args +
+                      " 2>" + (dir / "err.txt").string();
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
@@ -241,6 +241,8 @@ TEST_F(Headless, TheAutopilotArrestsDeliversAndCollects) {
   ASSERT_EQ(game.RunHeadless(), 0);
   EXPECT_GT(game.GetAutopilot()->Arrests(), 3);
   EXPECT_GT(game.GetAutopilot()->Verdicts(), 3);
+  // Never held still against something for long while the stick is pushed.
+  EXPECT_LT(game.GetAutopilot()->LongestStall(), 3.0f);
   EXPECT_GT(game.Store().GetInt("Money", 0), 0);
   EXPECT_GT(log.Count("platform: medium-impact preset"), 3);  // coins picked up
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);

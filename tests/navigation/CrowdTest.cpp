@@ -51,12 +51,14 @@ TEST(Crowd, WalksAroundTheBuildingAndStopsAtItsStoppingDistance) {
     ASSERT_TRUE(crowd.SetDestination(id, {10, 0, 0}));
     float speedAtStop = -1;  // speed when it first comes within 0.2 m of its stopping distance
     bool entered = false;
+    float side = 0;  // the z of its way past the building: either way round is as short
     int frames = 0;
     for (; frames < 60 * 12 && !crowd.Arrived(id); ++frames) {
       float before = crowd.Heading(id);
       crowd.Step(kFrame);
       EXPECT_LE(std::fabs(DeltaAngle(before, crowd.Heading(id))), 180 * kFrame + 1e-3f);
       entered |= InsideBuilding(crowd.Position(id));
+      if (std::fabs(crowd.Position(id).x) < 0.5f) side = crowd.Position(id).z;
       if (speedAtStop < 0 && crowd.RemainingDistance(id) <= c.stop + 0.2f) {
         speedAtStop = crowd.Velocity(id).Length();
       }
@@ -75,9 +77,14 @@ TEST(Crowd, WalksAroundTheBuildingAndStopsAtItsStoppingDistance) {
     EXPECT_GE(rest, c.restMin);
     EXPECT_LE(rest, c.restMax);
     EXPECT_NEAR(Distance(crowd.Position(id), {10, 0, 0}), rest, 0.05f);  // the last leg is straight
-    // It looks where it walked: along the last leg, from the building's corner to the goal.
-    EXPECT_GT(crowd.Heading(id), 95);
-    EXPECT_LT(crowd.Heading(id), 160);
+    // Past the building along one of its sides, then it looks where it walked: along the last
+    // leg, from that side's far corner to the goal.
+    EXPECT_GT(std::fabs(side), navtest::kBuildingHalf);
+    const float h = navtest::kBuildingHalf;
+    Vec3 corner{h, 0, side > 0 ? h : -h};
+    Vec3 leg = Vec3{10, 0, 0} - corner;
+    float along = std::atan2(leg.x, leg.z) / kDegToRad;
+    EXPECT_NEAR(DeltaAngle(along, crowd.Heading(id)), 0, 30);
   }
 }
 

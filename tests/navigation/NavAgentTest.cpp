@@ -140,7 +140,8 @@ TEST_F(NavAgents, DisabledAgentKeepsItsPlaceInTheScene) {
   EXPECT_NEAR(walker->Position().z, -4.2f, 0.1f);
   Vec3 placed = walker->Position();
   world.Step(30);
-  EXPECT_EQ(walker->Position(), placed);
+  // The crowd settles it on the navmesh to within a rounding error, no more.
+  EXPECT_LT(Distance(walker->Position(), placed), 1e-4f);
 }
 
 TEST_F(NavAgents, StandStillAtTimeScaleZero) {

@@ -163,6 +163,76 @@ TEST(MoverTest, DepenetratesFromSpawnedSolid) {
   EXPECT_TRUE(world.IsGrounded(mover));
 }
 
+// The officer (radius 0.4) walks into a box near one of its vertical edges, pushing at a
+// slant: he slides along the face and rounds the edge, never wedged on it. The whole layout
+// turns by a yaw so that contact normals take many different values.
+TEST(MoverTest, RoundsConvexCornersFromEveryAngle) {
+  const float speed = 5, radius = 0.4f;
+  const Vec3 half{1, 1, 2};  // the corner rounded is at local (1, 2)
+  for (float yaw : {0.0f, 17.0f, 45.0f, 90.0f, 133.0f, 201.0f, 268.5f, 312.0f}) {
+    Quat turn = Quat::Euler(0, yaw, 0);
+    for (float gap : {0.01f, 0.0f}) {
+      for (float before : {0.5f, 0.03f, 0.02f, 0.0f, -0.02f}) {  // short of the edge, along z
+        for (float slant : {3.0f, 8.0f, 20.0f, 50.0f, 85.0f}) {  // off the face's normal
+          SCOPED_TRACE(::testing::Message() << "yaw " << yaw << " gap " << gap << " before "
+                                            << before << " slant " << slant);
+          PhysicsWorld world;
+          testing::AddGround(world);
+          BodyDef box = Solid(Shape::Box(half * 2), {0, 1, 0});
+          box.pose.rotation = turn;
+          world.CreateBody(box);
+          MoverDef m = Officer(turn * Vec3{half.x + radius + gap, 0.01f, half.z - before});
+          m.radius = radius;
+          BodyId mover = world.CreateMover(m);
+          float a = slant * kDegToRad;
+          Vec3 walk = turn * Vec3{-std::cos(a), 0, std::sin(a)} * speed;
+          Walker w{world, mover, {}};
+          w.Frame({});
+          float travelled = 0, longestStall = 0, stall = 0, deepest = 1;
+          for (int i = 0; i < 50; i++) {
+            Vec3 was = w.Feet();
+            w.Frame(walk);
+            Vec3 step = w.Feet() - was;
+            step.y = 0;
+            travelled += step.Length();
+            stall = step.Length() < 0.2f * speed * std::sin(a) * kDt ? stall + kDt : 0;
+            longestStall = std::max(longestStall, stall);
+            Vec3 local = turn.Inverse() * (w.Feet() + Vec3{0, 1, 0});
+            deepest = std::min(deepest, testing::ShapeBoxDistance(Shape::Capsule(radius, 2), local,
+                                                                  {0, 1, 0}, half * 2));
+          }
+          // Along the face he keeps the tangential part of the push; past the edge, all of it.
+          EXPECT_GE(travelled, 0.9f * speed * std::sin(a) * 50 * kDt);
+          EXPECT_LT(longestStall, 0.05f);
+          // Bullet rounds a box's edges by its margin, 0.04 m.
+          EXPECT_GE(deepest, -0.02f);
+        }
+      }
+    }
+  }
+}
+
+// Where the officer once stood wedged for good: touching the car's rounded edge, one step short
+// of its corner, pushing almost straight into the side. Every slide along the edge starts in
+// contact with it.
+TEST(MoverTest, SlidesOnFromTouchingARoundedEdge) {
+  PhysicsWorld world;
+  testing::AddGround(world);
+  world.CreateBody(Solid(Shape::Box({2, 1.3f, 4}), {-10, 0.65f, -6}));  // x -11..-9, z -8..-4
+  MoverDef m = Officer({});
+  m.radius = 0.4f;
+  m.center = {};
+  m.position = {-0x1.133202p+3f, 0x1.028f5cp+0f, -0x1.0189dp+2f};  // (-8.6, 1.01, -4.024)
+  BodyId mover = world.CreateMover(m);
+  const Vec3 step{-0x1.5243b8p-5f, 0, 0x1.6d5856p-8f};  // 2.5 m/s, 8 degrees off the side's normal
+  Vec3 start = world.GetPose(mover).position;
+  for (int i = 0; i < 30; i++) world.Move(mover, step);
+  Vec3 end = world.GetPose(mover).position;
+  // Around the corner: along +z and then on toward -x, the push's whole length once past.
+  EXPECT_GT(end.z, -4 + 0.2f);
+  EXPECT_LT(end.x, start.x - 0.2f);
+}
+
 struct OverlapCase {
   const char* name;
   std::vector<const char*> maskLayers;
