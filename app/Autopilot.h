@@ -1,11 +1,12 @@
 #pragma once
 // A built-in player: it plays through the movement input only, as a person would. Its goals,
-// in order of precedence: buy the cheapest area it can afford (standing on the pad until the
-// bar is full), lead a file of a few persons (or all that are left) to a judge, walk over the
-// coins, walk to the nearest free criminal and stand by him until the arrest, and catch the
-// bonus criminal. He runs twice as fast, so the officer waits on his route ahead of him (ahead
-// of the criminal goal when he comes by soon) and walks along as he passes. Routes come from
-// the navigation path query; the officer is never moved any other way.
+// in order of precedence: take an emergency call when one is available and nobody follows the
+// officer, and arrest the call's criminals while it runs; buy the cheapest area it can afford
+// (standing on the pad until the bar is full), lead a file of a few persons (or all that are left)
+// to a judge, walk over the coins, walk to the nearest free criminal and stand by him until the
+// arrest, and catch the bonus criminal. He runs twice as fast, so the officer waits on his route
+// ahead of him (ahead of the criminal goal when he comes by soon) and walks along as he passes.
+// Routes come from the navigation path query; the officer is never moved any other way.
 
 #include <set>
 #include <string>
@@ -25,12 +26,14 @@ class Autopilot {
   explicit Autopilot(Game& game) : game_(game) {}
   // Before each frame: picks a goal and sets the virtual stick.
   void Update();
-  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0"
+  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0  calls 1  cleared 1"
   std::string Status() const;
   int Arrests() const { return arrests_; }
   int Verdicts() const { return verdicts_; }
   int Purchases() const { return purchases_; }
   int BonusCatches() const { return bonusCatches_; }
+  int CallsTaken() const { return callsTaken_; }
+  int CallsCleared() const { return callsCleared_; }
 
   // Persons it leads before it heads for a judge (fewer when nobody is left to catch).
   static constexpr int kFileLength = 3;
@@ -41,8 +44,8 @@ class Autopilot {
   static constexpr float kBonusWalkAlong = 2.5f;  // how near he is when the officer sets off
 
  private:
-  // In order of precedence; an emergency call will come first once the game has one.
-  enum class Goal { None, Purchase, Judge, Coin, Criminal, BonusCriminal };
+  // In order of precedence.
+  enum class Goal { None, Emergency, Purchase, Judge, Coin, Criminal, BonusCriminal };
   // The stick that walks the officer toward a world direction (he turns 20 degrees past it).
   static Vec2 StickToward(Vec3 direction);
   void Choose(Scene& scene, SceneObject& officer);
@@ -64,6 +67,9 @@ class Autopilot {
   int verdicts_ = 0;
   int purchases_ = 0;
   int bonusCatches_ = 0;
+  int callsTaken_ = 0;
+  int callsCleared_ = 0;
+  bool callOn_ = false;             // a call was running at the last look
   Vec3 bonusSpot_;                  // where the officer waits for the bonus criminal
   float bonusToSpot_ = 0;           // his distance from it when last looked at
   std::set<const void*> arrested_;  // persons seen arrested and not yet tried
