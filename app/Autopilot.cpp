@@ -164,11 +164,12 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
     if (!cheapest || spot->cost < cheapest->cost) cheapest = spot;
   }
 
-  // The call spot while a call waits and nobody follows, then the call's nearest criminal.
+  // The call spot while a call waits and nobody follows, then the call's nearest criminal. An
+  // available call waits without limit, so an area the balance covers is bought first.
   SceneObject* emergency = nullptr;
   if (auto* call = scene.FindFirst<EmergencyCallTrigger>()) {
     SceneObject* group = call->emergencyCriminalClone.Get();
-    if (call->isEmergencyAvailable && inLine == 0) emergency = &call->Object();
+    if (call->isEmergencyAvailable && inLine == 0 && !cheapest) emergency = &call->Object();
     if (call->isEmergencyOn && group) {
       float d = 1e9f;
       for (SceneObject* member : group->Children()) {
