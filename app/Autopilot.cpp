@@ -15,6 +15,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/player/PlayerController.h"
+#include "game/world/EmergencyCallTrigger.h"
 
 namespace pt {
 namespace {
@@ -92,6 +93,13 @@ void Autopilot::Count(Scene& scene) {
     if (boughtSeen_) ++purchases_;
   }
   boughtSeen_ = true;
+
+  // A call ends cleared when its group outlives it: a timed-out group goes at once.
+  if (auto* call = scene.FindFirst<EmergencyCallTrigger>()) {
+    if (call->isEmergencyOn && !callOn_) ++callsTaken_;
+    if (!call->isEmergencyOn && callOn_ && call->emergencyCriminalClone) ++callsCleared_;
+    callOn_ = call->isEmergencyOn;
+  }
 }
 
 bool Autopilot::BonusIntercept(const SceneObject& bonus, const SceneObject& officer, Vec3& at,
@@ -180,6 +188,25 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
     if (!cheapest || spot->cost < cheapest->cost) cheapest = spot;
   }
 
+  // The call spot while a call waits and nobody follows, then the call's nearest criminal. An
+  // available call waits without limit, so an area the balance covers is bought first.
+  SceneObject* emergency = nullptr;
+  if (auto* call = scene.FindFirst<EmergencyCallTrigger>()) {
+    SceneObject* group = call->emergencyCriminalClone.Get();
+    if (call->isEmergencyAvailable && inLine == 0 && !cheapest) emergency = &call->Object();
+    if (call->isEmergencyOn && group) {
+      float d = 1e9f;
+      for (SceneObject* member : group->Children()) {
+        auto* h = member->GetComponent<CriminalArrestHandler>();
+        float e = Distance(member->Position(), here);
+        if (h && IsFree(*h) && e < d) {
+          d = e;
+          emergency = member;
+        }
+      }
+    }
+  }
+
   auto nearestOf = [&](const std::vector<Component*>& list) -> SceneObject* {
     SceneObject* pick = nullptr;
     float d = 1e9f;
@@ -196,6 +223,8 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   // The first goal in the order that has a target wins.
   auto pick = [&](Goal g) -> SceneObject* {
     switch (g) {
+      case Goal::Emergency:
+        return emergency;
       case Goal::Purchase:
         return cheapest ? &cheapest->Object() : nullptr;
       case Goal::Judge:
@@ -213,7 +242,8 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   };
   Goal goal = Goal::None;
   SceneObject* target = nullptr;
-  for (Goal g : {Goal::Purchase, Goal::Judge, Goal::Coin, Goal::BonusCriminal, Goal::Criminal}) {
+  for (Goal g : {Goal::Emergency, Goal::Purchase, Goal::Judge, Goal::Coin, Goal::BonusCriminal,
+                 Goal::Criminal}) {
     if ((target = pick(g))) {
       goal = g;
       // The bonus criminal is caught where he will pass: he goes ahead of the waiting criminals
@@ -286,8 +316,10 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
   // Standing next to a criminal is what arrests him, and standing on a pad buys it: stop there
   // and wait.
   float distance = Flat(goal - here).Length();
-  bool arrest = goal_ == Goal::Criminal;
-  bool wait = goal_ == Goal::Purchase || goal_ == Goal::BonusCriminal;
+  bool person = target_->GetComponent<CriminalArrestHandler>() != nullptr;
+  bool arrest = goal_ == Goal::Criminal || (goal_ == Goal::Emergency && person);
+  bool wait = goal_ == Goal::Purchase || goal_ == Goal::BonusCriminal ||
+              (goal_ == Goal::Emergency && !person);
   if ((arrest && distance < 0.9f) || (wait && distance < 0.5f)) {
     Hold(officer, {});
     return;
@@ -338,9 +370,9 @@ std::string Autopilot::Status() const {
   char line[224];
   std::snprintf(line, sizeof line,
                 "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  bonus %2d  "
-                "stalled %4.1f s",
+                "calls %2d  cleared %2d  stalled %4.1f s",
                 game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, purchases_,
-                bonusCatches_, longestStall_);
+                bonusCatches_, callsTaken_, callsCleared_, longestStall_);
   return line;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // A built-in player: it plays through the movement input only, as a person would. Its goals,
-// in order of precedence: buy the cheapest area it can afford (standing on the pad until the
-// bar is full), lead a file of a few persons (or all that are left) to a judge, walk over the
-// coins, walk to the nearest free criminal and stand by him until the arrest, and catch the
-// bonus criminal. He runs twice as fast, so the officer waits on his route ahead of him (ahead
-// of the criminal goal when he comes by soon) and walks along as he passes. Routes come from
-// the navigation path query, their corners moved out for the officer's own width; when he
-// stands still with the stick held for a second, it steps aside and plans again. The officer is
-// never moved any other way.
+// in order of precedence: take an emergency call when one is available and nobody follows the
+// officer, and arrest the call's criminals while it runs; buy the cheapest area it can afford
+// (standing on the pad until the bar is full), lead a file of a few persons (or all that are left)
+// to a judge, walk over the coins, walk to the nearest free criminal and stand by him until the
+// arrest, and catch the bonus criminal. He runs twice as fast, so the officer waits on his route
+// ahead of him (ahead of the criminal goal when he comes by soon) and walks along as he passes.
+// Routes come from the navigation path query, their corners moved out for the officer's own
+// width; when he stands still with the stick held for a second, it steps aside and plans again.
+// The officer is never moved any other way.
 
 #include <set>
 #include <string>
@@ -27,12 +28,15 @@ class Autopilot {
   explicit Autopilot(Game& game) : game_(game) {}
   // Before each frame: picks a goal and sets the virtual stick.
   void Update();
-  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0  stalled 0.4 s"
+  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0  calls 1  cleared 1
+  // stalled 0.4 s"
   std::string Status() const;
   int Arrests() const { return arrests_; }
   int Verdicts() const { return verdicts_; }
   int Purchases() const { return purchases_; }
   int BonusCatches() const { return bonusCatches_; }
+  int CallsTaken() const { return callsTaken_; }
+  int CallsCleared() const { return callsCleared_; }
   // Seconds: the longest time the officer stood still (within kStillRadius) with the stick held.
   float LongestStall() const { return longestStall_; }
 
@@ -51,8 +55,8 @@ class Autopilot {
   static constexpr float kStuckAfter = 1.0f;
 
  private:
-  // In order of precedence; an emergency call will come first once the game has one.
-  enum class Goal { None, Purchase, Judge, Coin, Criminal, BonusCriminal };
+  // In order of precedence.
+  enum class Goal { None, Emergency, Purchase, Judge, Coin, Criminal, BonusCriminal };
   // The stick that walks the officer toward a world direction (he turns 20 degrees past it).
   static Vec2 StickToward(Vec3 direction);
   void Choose(Scene& scene, SceneObject& officer);
@@ -86,6 +90,9 @@ class Autopilot {
   int verdicts_ = 0;
   int purchases_ = 0;
   int bonusCatches_ = 0;
+  int callsTaken_ = 0;
+  int callsCleared_ = 0;
+  bool callOn_ = false;             // a call was running at the last look
   Vec3 bonusSpot_;                  // where the officer waits for the bonus criminal
   float bonusToSpot_ = 0;           // his distance from it when last looked at
   float bonusDue_ = 0;              // seconds until he gets there (0 once the wait is on)

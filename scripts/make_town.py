@@ -193,6 +193,52 @@ def group_template(key):
     return {"objects": [{"name": root, "children": persons}]}
 
 
+# The emergency call's group: three criminals (the officer starts with four handcuffs) and two
+# victims who cheer once all three are gone from the group. No props: the call is cleared when
+# fewer than three children are left.
+EMERGENCY_CRIMINALS = [(-1.6, -0.8, 60), (1.6, -0.8, 300), (0, 1.8, 180)]
+EMERGENCY_VICTIMS = [(-0.9, 0.3, 160), (0.9, 0.3, 200)]
+EMERGENCY_TAG = "EmergencyConfetti"
+# Where the group appears: about 15 units' walk from the call spot, so a clear fits in 30 s.
+EMERGENCY_SPOT = (30, -30)
+EMERGENCY_SPAWN = (17, -25)
+
+
+def emergency_template():
+    root = "Emergency Guys"
+    names = ["Criminal " + str(i + 1) for i in range(len(EMERGENCY_CRIMINALS))]
+    persons = [dict(criminal(*c), name=n) for c, n in zip(EMERGENCY_CRIMINALS, names)]
+    for i, (vx, vz, yaw) in enumerate(EMERGENCY_VICTIMS):
+        persons.append({"name": "Victim " + str(i + 1), "template": "victim",
+                        "position": [vx, 0, vz], "rotation": [0, yaw, 0], "components": [
+                            {"type": "EmergencyVictimAnimatorHandler", "id": EMERGENCY_TAG,
+                             "enemies": [root + "/" + n for n in names]},
+                            {"type": "VictimSuccesVFXTrigger"}]})
+    return {"objects": [{"name": root, "children": persons}]}
+
+
+def emergency_call():
+    """The call spot at the event zone, its countdown under the balance, the group's spawn point
+    and the victims' celebration."""
+    x, z = EMERGENCY_SPOT
+    sx, sz = EMERGENCY_SPAWN
+    screen = {"name": "Emergency Countdown", "layer": "UI", "components": [
+        {"type": "Canvas", "sortingOrder": 5, "scaleWithScreenSize": True,
+         "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
+        "children": [{"name": "Countdown", "layer": "UI", "components": [
+            {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+             "anchoredPosition": [0, -104], "sizeDelta": [220, 48], "pivot": [0.5, 0.5]},
+            {"type": "Text", "text": "", "fontSize": 40, "alignment": "middleCenter",
+             "color": "#FF3B30"}]}]}
+    spot = {"name": "Call Spot", "template": "call_spot", "position": [x, 0, z], "components": [
+        {"type": "EmergencyCallTrigger", "emergencyCriminals": "emergency_guys",
+         "emergencyCriminalsSpawnPoint": "Emergency Spawn Point",
+         "counterTextMesh": ["Call Spot/Countdown", "Emergency Countdown/Countdown"]}]}
+    return [spot, screen, {"name": "Emergency Spawn Point", "position": [sx, 0, sz]},
+            confetti(EMERGENCY_TAG, sx, sz)]
+
+
 def respawner(key, path, x, z):
     """A crime scene that refills: its spawn point, its respawner and its celebration, under
     path (a land's respawner sits in the land, absent until it is bought)."""
@@ -387,7 +433,8 @@ def progression(steps, free):
             {"name": "Zoom Manager", "components": [manager]}]
 
 
-def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5)):
+def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5),
+             emergency=False):
     officer = {"name": "Officer", "template": "officer", "position": [0, 1.02, -30],
                "children": [
                    {"template": "handcuff_stack", "components": [
@@ -421,7 +468,7 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
         {"name": "Canvas", "template": "joystick_ui"},
         # The frame-time read-out sits where the balance is; F1's overlay shows frame time here.
         {"name": "FPS", "active": False, "components": [{"type": "FPSDisplayer"}]},
-    ] + progression(steps, free)
+    ] + progression(steps, free) + (emergency_call() if emergency else [])
     return {"name": name, "objects": objs}
 
 
@@ -440,7 +487,8 @@ def write_template(template, file):
 if __name__ == "__main__":
     for key, entry in RESPAWNED.items():
         write_template(group_template(key), entry[1])
-    write(gameplay("Main"), "main.json")
+    write_template(emergency_template(), "emergency_guys")
+    write(gameplay("Main", emergency=True), "main.json")
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
     # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.
     gentle = [("Land1", -27, -20, 100, "Lands/Land1", "Fences/Land1 Fence"),

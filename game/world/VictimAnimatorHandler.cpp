@@ -18,12 +18,15 @@ void VictimAnimatorHandler::Reflect(TypeBuilder<VictimAnimatorHandler>& t) {
       .Field("victimParticleEffect", &VictimAnimatorHandler::victimParticleEffect);
 }
 
-void VictimAnimatorHandler::OnCreate() {
+AnimationController* VictimAnimatorHandler::OwnAnimator(SceneObject& victim) {
   // The controller sits on the victim's model, its first child, like a person's.
-  AnimationController* own = GetComponent<AnimationController>();
-  if (!own && Object().ChildCount() > 0)
-    own = Object().Child(0)->GetComponent<AnimationController>();
-  animator = Ref<AnimationController>(own);
+  AnimationController* own = victim.GetComponent<AnimationController>();
+  if (!own && victim.ChildCount() > 0) own = victim.Child(0)->GetComponent<AnimationController>();
+  return own;
+}
+
+void VictimAnimatorHandler::OnCreate() {
+  animator = Ref<AnimationController>(OwnAnimator(Object()));
   parent = Ref<SceneObject>(Object().Parent());
   victimParticleEffect = Ref<VictimSuccesVFXTrigger>(GetComponent<VictimSuccesVFXTrigger>());
 }

@@ -23,6 +23,8 @@ class VictimAnimatorHandler : public Component {
 
   static void Reflect(TypeBuilder<VictimAnimatorHandler>& t);
   static constexpr const char* kCelebrateTrigger = "Celebrate";
+  // A victim's own animation controller: on it, or on its model, its first child.
+  static AnimationController* OwnAnimator(SceneObject& victim);
 
  protected:
   void OnCreate() override;

@@ -311,17 +311,22 @@ namespace pt {
 namespace {
 
 // A quarter hour on the first map: the crime scenes refill, the bonus criminal is caught where
-// he passes, and the town does not grow while it refills.
+// he passes, emergency calls are taken and cleared, and the town does not grow while it refills.
 TEST_F(AutopilotRun, AQuarterHourKeepsTheTownBusyWithoutGrowing) {
   std::ofstream(dir / "in.txt") << "300 dump " << (dir / "at300.json").string() << "\n";
   std::string status = Play(900, "--input " + (dir / "in.txt").string() + " --dump-state " +
                                      (dir / "at900.json").string());
   std::string last = status.substr(status.rfind("t  900.0 s"));
-  int arrests = 0, bonus = 0;
+  int arrests = 0, bonus = 0, calls = 0, cleared = 0;
   ASSERT_EQ(std::sscanf(last.c_str() + last.find("arrests"), "arrests %d", &arrests), 1) << last;
   ASSERT_EQ(std::sscanf(last.c_str() + last.find("bonus"), "bonus %d", &bonus), 1) << last;
+  ASSERT_EQ(
+      std::sscanf(last.c_str() + last.find("calls"), "calls %d  cleared %d", &calls, &cleared), 2)
+      << last;
   EXPECT_GE(arrests, 25) << last;
   EXPECT_GE(bonus, 1) << last;
+  EXPECT_GE(calls, 3) << last;
+  EXPECT_GE(cleared, 2) << last;
   size_t at300 = Json::parse(ReadFile(dir / "at300.json"))["objects"].size();
   size_t at900 = Json::parse(ReadFile(dir / "at900.json"))["objects"].size();
   EXPECT_LE(double(at900), 1.1 * double(at300)) << at300 << " then " << at900;
