@@ -12,6 +12,7 @@
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
+#include "game/hirelings/HirelingMovement.h"
 
 namespace pt {
 namespace {
@@ -67,6 +68,17 @@ void Autopilot::Count(Scene& scene) {
     if (boughtSeen_) ++purchases_;
   }
   boughtSeen_ = true;
+
+  // The hireling delivered when someone in his line a frame ago stands in a judge's queue now.
+  SceneObject* hisLine = scene.FindWithTag("Criminals (Hireling)");
+  SceneObject* judges = scene.Find("Judges");
+  bool delivered = false;
+  for (const Ref<SceneObject>& p : hisCatch_)
+    delivered = delivered || (p && judges && p->Parent() != hisLine && p->IsChildOf(*judges));
+  if (delivered) ++hirelingDeliveries_;
+  hisCatch_.clear();
+  if (hisLine)
+    for (SceneObject* p : hisLine->Children()) hisCatch_.push_back(Ref<SceneObject>(p));
 }
 
 void Autopilot::Choose(Scene& scene, SceneObject& officer) {
@@ -79,7 +91,12 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   FindByTypeName(scene, "LineupCriminals", judges);
   std::vector<CriminalArrestHandler*> persons;
   scene.FindAll(persons);
+  // A colleague: the criminal the hireling is after is his while another is free.
+  const SceneObject* his = nullptr;
+  if (auto* hireling = scene.FindFirst<HirelingMovement>())
+    if (hireling->IsCriminalChase()) his = hireling->nearestCriminal.Get();
   CriminalArrestHandler* nearest = nullptr;
+  CriminalArrestHandler* left = nullptr;
   CriminalArrestHandler* bonus = nullptr;
   float best = 1e9f;
   for (CriminalArrestHandler* h : persons) {
@@ -88,12 +105,17 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
       bonus = h;
       continue;
     }
+    if (&h->Object() == his) {
+      left = h;
+      continue;
+    }
     float d = Distance(h->Object().Position(), here);
     if (d < best) {
       best = d;
       nearest = h;
     }
   }
+  if (!nearest) nearest = left;
   // The cheapest area on show that the balance covers.
   MoneyManager* money = scene.FindFirst<MoneyManager>();
   std::vector<UpgradeTrigger*> spots;
@@ -210,9 +232,10 @@ std::string Autopilot::Status() const {
   if (scene)
     if (auto* money = scene->FindFirst<MoneyManager>()) balance = money->Money();
   char line[200];
-  std::snprintf(
-      line, sizeof line, "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d",
-      game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, purchases_);
+  std::snprintf(line, sizeof line,
+                "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  hireling %3d",
+                game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, purchases_,
+                hirelingDeliveries_);
   return line;
 }
 

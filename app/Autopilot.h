@@ -2,12 +2,13 @@
 // A built-in player: it plays through the movement input only, as a person would. Its goals,
 // in order of precedence: buy the cheapest area it can afford (standing on the pad until the
 // bar is full), lead a file of a few persons (or all that are left) to a judge, walk over the
-// coins, walk to the nearest free criminal and stand by him until the arrest, and chase the
-// bonus criminal. Routes come from the navigation path query; the officer is never moved any
-// other way.
+// coins, walk to the nearest free criminal and stand by him until the arrest (leaving the one
+// the hireling is after to him while another is free), and chase the bonus criminal. Routes
+// come from the navigation path query; the officer is never moved any other way.
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -24,11 +25,13 @@ class Autopilot {
   explicit Autopilot(Game& game) : game_(game) {}
   // Before each frame: picks a goal and sets the virtual stick.
   void Update();
-  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1"
+  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  hireling 2"
   std::string Status() const;
   int Arrests() const { return arrests_; }
   int Verdicts() const { return verdicts_; }
   int Purchases() const { return purchases_; }
+  // Lines the hireling handed to a judge.
+  int HirelingDeliveries() const { return hirelingDeliveries_; }
 
   // Persons it leads before it heads for a judge (fewer when nobody is left to catch).
   static constexpr int kFileLength = 3;
@@ -51,8 +54,10 @@ class Autopilot {
   int arrests_ = 0;
   int verdicts_ = 0;
   int purchases_ = 0;
-  std::set<const void*> arrested_;  // persons seen arrested and not yet tried
-  std::set<std::string> bought_;    // area keys seen bought (earlier runs' too)
+  int hirelingDeliveries_ = 0;
+  std::vector<Ref<SceneObject>> hisCatch_;  // the hireling's line a frame ago
+  std::set<const void*> arrested_;          // persons seen arrested and not yet tried
+  std::set<std::string> bought_;            // area keys seen bought (earlier runs' too)
   bool boughtSeen_ = false;
 };
 
