@@ -23,9 +23,11 @@ TEST(HirelingRun, OnTheFirstMapHeDeliversAtLeastFiveTimesIn900Seconds) {
   o.seconds = 900;
   o.store = (dir / "s.db").string();
   {
-    // Hired in an earlier run, as the hire spot stores it.
+    // Hired and sped up twice in an earlier run, as the spots store it: at the first level's
+    // walking pace the officer takes most of the map's criminals before him.
     SqliteProgressStore store(o.store);
     store.SetInt("Hireling", 1);
+    store.SetInt("HirelingSpeed", 2);
   }
   Game game(o);
   std::string error;

@@ -17,6 +17,7 @@
 #include "game/hirelings/HirelingAnimatorController.h"
 #include "game/hirelings/HirelingMovement.h"
 #include "game/justice/LineupCriminals.h"
+#include "game/publisher/PublisherServices.h"
 #include "tests/support/ContentWorld.h"
 
 namespace pt {
@@ -301,6 +302,13 @@ TEST_F(Hireling, ATargetTheOfficerTakesIsDroppedOnlyForAnother) {
 }
 
 TEST_F(Hireling, OneWhoArrivesDuringATrialDeliversWhenItEnds) {
+  PublisherSettings ads;
+  ads.interstitialInterval = 0;  // every request would show one
+  ads.interstitialSeconds = 0.1f;
+  ads.autoClose = true;
+  test::World& w = world();
+  PublisherServices& publisher =
+      w.runtime.Emplace<PublisherServices>(w.runtime, w.store, w.platform, ads);
   Make({.criminals = {{-3, 0, 0}, {-3, 0, 2}, {-3, 0, 4}, {-3, 0, 6}},
         .hireling = {7, 0, 12},
         .storedSpeed = 4});
@@ -312,6 +320,7 @@ TEST_F(Hireling, OneWhoArrivesDuringATrialDeliversWhenItEnds) {
   officer.SetPosition({0, 1, 9});
   world().Step(2);
   ASSERT_TRUE(Judge(1).isTrialInProcess);
+  EXPECT_TRUE(publisher.Card()) << "the officer's delivery asks for one";
   Arrest(2, false);
   Arrest(3, true);
   h.RefreshMovement();
@@ -320,7 +329,9 @@ TEST_F(Hireling, OneWhoArrivesDuringATrialDeliversWhenItEnds) {
   ASSERT_TRUE(StepUntil([&] { return h.navMesh->Arrived(); }, 5));
   EXPECT_TRUE(Judge(1).isTrialInProcess);
   EXPECT_EQ(C(3).Parent(), HisLine());
+  EXPECT_FALSE(publisher.Card());
   ASSERT_TRUE(StepUntil([&] { return C(3).Parent() == &Obj("QueuedCriminals1"); }, 8));
+  EXPECT_FALSE(publisher.Card()) << "his deliveries ask for no advert";
   // The officer, who never left, has not delivered.
   EXPECT_EQ(C(2).Parent(), Line());
 }
