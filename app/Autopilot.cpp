@@ -13,6 +13,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/hirelings/HirelingMovement.h"
+#include "game/player/PlayerController.h"
 
 namespace pt {
 namespace {
@@ -52,7 +53,9 @@ void Autopilot::Count(Scene& scene) {
   for (CriminalArrestHandler* h : persons) {
     if (!h->IsArrested()) continue;
     now.insert(h);
-    if (!arrested_.count(h)) ++arrests_;
+    if (arrested_.count(h)) continue;
+    ++arrests_;
+    if (h->GetComponent<BonusCriminalPatrol>()) ++bonusCatches_;
   }
   // Someone arrested before and gone or free again has had his verdict.
   for (const void* p : arrested_)
@@ -79,6 +82,55 @@ void Autopilot::Count(Scene& scene) {
   hisCatch_.clear();
   if (hisLine)
     for (SceneObject* p : hisLine->Children()) hisCatch_.push_back(Ref<SceneObject>(p));
+}
+
+bool Autopilot::BonusIntercept(const SceneObject& bonus, const SceneObject& officer,
+                               Vec3& at) const {
+  const auto* patrol = bonus.GetComponent<BonusCriminalPatrol>();
+  const auto* walk = officer.GetComponent<PlayerController>();
+  if (!patrol || !walk || patrol->points.empty()) return false;
+  float officerSpeed = walk->ABTestExtraSpeed + walk->speed +
+                       walk->speedIncreaseCoefficient * float(walk->SpeedUpgrade());
+  // Streets are not straight lines: the officer's way there is taken as a quarter longer.
+  constexpr float kDetour = 1.25f, kStep = 1.0f;
+  Vec3 here = officer.Position(), from = bonus.Position();
+  float ahead = 0;  // route length from the bonus criminal to the point looked at
+  size_t n = patrol->points.size();
+  for (size_t k = 0; k < 2 * n && ahead < kBonusHorizon * BonusCriminalPatrol::kSpeed; ++k) {
+    const Ref<SceneObject>& next = patrol->points[(size_t(patrol->destPoint) + k) % n];
+    if (!next) return false;
+    Vec3 to = next->Position();
+    float length = Distance(from, to);
+    for (float d = 0; d < length; d += kStep) {
+      Vec3 p = from + (to - from) * (d / length);
+      Vec3 flat = p - here;
+      flat.y = 0;
+      float his = (ahead + d) / BonusCriminalPatrol::kSpeed;
+      if (his > kBonusHorizon) return false;
+      if (flat.Length() * kDetour / officerSpeed + kBonusLead <= his) {
+        at = p;
+        return true;
+      }
+    }
+    ahead += length;
+    from = to;
+  }
+  return false;
+}
+
+bool Autopilot::BonusSpot(const SceneObject& bonus, const SceneObject& officer) {
+  Vec3 by = bonus.Position() - officer.Position();
+  by.y = 0;
+  float toSpot = Distance(bonus.Position(), bonusSpot_);
+  bool holding = goal_ == Goal::BonusCriminal && target_.Get() == &bonus;
+  // A spot is kept until he has passed it, and the goal while he is by.
+  if (holding && (toSpot < bonusToSpot_ + 0.3f || by.Length() < kBonusWalkAlong)) {
+    bonusToSpot_ = toSpot;
+    return true;
+  }
+  if (!BonusIntercept(bonus, officer, bonusSpot_)) return false;
+  bonusToSpot_ = Distance(bonus.Position(), bonusSpot_);
+  return true;
 }
 
 void Autopilot::Choose(Scene& scene, SceneObject& officer) {
@@ -151,7 +203,7 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
       case Goal::Criminal:
         return nearest ? &nearest->Object() : nullptr;
       case Goal::BonusCriminal:
-        return bonus ? &bonus->Object() : nullptr;
+        return bonus && BonusSpot(bonus->Object(), officer) ? &bonus->Object() : nullptr;
       case Goal::None:
         break;
     }
@@ -159,7 +211,9 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   };
   Goal goal = Goal::None;
   SceneObject* target = nullptr;
-  for (Goal g : {Goal::Purchase, Goal::Judge, Goal::Coin, Goal::Criminal, Goal::BonusCriminal}) {
+  // The bonus criminal is caught where he will pass, so he goes ahead of the waiting criminals
+  // whenever he comes by soon.
+  for (Goal g : {Goal::Purchase, Goal::Judge, Goal::Coin, Goal::BonusCriminal, Goal::Criminal}) {
     if ((target = pick(g))) {
       goal = g;
       break;
@@ -188,12 +242,25 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
       if (off.Length() > 0.5f) goal = middle;
     }
   }
+  if (goal_ == Goal::BonusCriminal) {
+    // Once he is by, walking along with him keeps the contact longest.
+    Vec3 by = goal - here;
+    by.y = 0;
+    if (by.Length() < kBonusWalkAlong) {
+      const auto* agent = target_->GetComponent<NavAgent>();
+      Vec3 v = agent ? agent->Velocity() : Vec3{};
+      input.Virtual().Send("<VirtualStick>/stick", StickToward(v.Length() > 0.5f ? v : by));
+      return;
+    }
+    goal = bonusSpot_;
+  }
   Vec3 flat = goal - here;
   flat.y = 0;
   // Standing next to a criminal is what arrests him, and standing on a pad buys it: stop there
   // and wait.
-  bool arrest = goal_ == Goal::Criminal || goal_ == Goal::BonusCriminal;
-  if ((arrest && flat.Length() < 0.9f) || (goal_ == Goal::Purchase && flat.Length() < 0.5f)) {
+  bool arrest = goal_ == Goal::Criminal;
+  bool wait = goal_ == Goal::Purchase || goal_ == Goal::BonusCriminal;
+  if ((arrest && flat.Length() < 0.9f) || (wait && flat.Length() < 0.5f)) {
     input.Virtual().Send("<VirtualStick>/stick", {});
     return;
   }
@@ -233,9 +300,10 @@ std::string Autopilot::Status() const {
     if (auto* money = scene->FindFirst<MoneyManager>()) balance = money->Money();
   char line[200];
   std::snprintf(line, sizeof line,
-                "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  hireling %3d",
+                "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  bonus %2d  "
+                "hireling %3d",
                 game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, purchases_,
-                hirelingDeliveries_);
+                bonusCatches_, hirelingDeliveries_);
   return line;
 }
 

@@ -3,8 +3,10 @@
 // in order of precedence: buy the cheapest area it can afford (standing on the pad until the
 // bar is full), lead a file of a few persons (or all that are left) to a judge, walk over the
 // coins, walk to the nearest free criminal and stand by him until the arrest (leaving the one
-// the hireling is after to him while another is free), and chase the bonus criminal. Routes
-// come from the navigation path query; the officer is never moved any other way.
+// the hireling is after to him while another is free), and catch the bonus criminal. He runs
+// twice as fast, so the officer waits on his route ahead of him (ahead of the criminal goal
+// when he comes by soon) and walks along as he passes. Routes come from the navigation path
+// query; the officer is never moved any other way.
 
 #include <set>
 #include <string>
@@ -25,16 +27,22 @@ class Autopilot {
   explicit Autopilot(Game& game) : game_(game) {}
   // Before each frame: picks a goal and sets the virtual stick.
   void Update();
-  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  hireling 2"
+  // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0  hireling 2"
   std::string Status() const;
   int Arrests() const { return arrests_; }
   int Verdicts() const { return verdicts_; }
   int Purchases() const { return purchases_; }
+  int BonusCatches() const { return bonusCatches_; }
   // Lines the hireling handed to a judge.
   int HirelingDeliveries() const { return hirelingDeliveries_; }
 
   // Persons it leads before it heads for a judge (fewer when nobody is left to catch).
   static constexpr int kFileLength = 3;
+  // The bonus criminal is waited for when the officer can be on his route this many seconds
+  // before him, and he comes by within kBonusHorizon seconds.
+  static constexpr float kBonusLead = 1.5f;
+  static constexpr float kBonusHorizon = 20.0f;
+  static constexpr float kBonusWalkAlong = 2.5f;  // how near he is when the officer sets off
 
  private:
   // In order of precedence; an emergency call will come first once the game has one.
@@ -44,6 +52,11 @@ class Autopilot {
   void Choose(Scene& scene, SceneObject& officer);
   void Steer(Scene& scene, SceneObject& officer);
   void Count(Scene& scene);
+  // Where to wait for the roaming bonus criminal: the first point of his route ahead that the
+  // officer reaches kBonusLead seconds before him; false when none comes within the horizon.
+  bool BonusIntercept(const SceneObject& bonus, const SceneObject& officer, Vec3& at) const;
+  // Holds the spot chosen until he has passed it; false when there is none.
+  bool BonusSpot(const SceneObject& bonus, const SceneObject& officer);
 
   Game& game_;
   Goal goal_ = Goal::None;
@@ -56,8 +69,11 @@ class Autopilot {
   int purchases_ = 0;
   int hirelingDeliveries_ = 0;
   std::vector<Ref<SceneObject>> hisCatch_;  // the hireling's line a frame ago
-  std::set<const void*> arrested_;          // persons seen arrested and not yet tried
-  std::set<std::string> bought_;            // area keys seen bought (earlier runs' too)
+  int bonusCatches_ = 0;
+  Vec3 bonusSpot_;                  // where the officer waits for the bonus criminal
+  float bonusToSpot_ = 0;           // his distance from it when last looked at
+  std::set<const void*> arrested_;  // persons seen arrested and not yet tried
+  std::set<std::string> bought_;    // area keys seen bought (earlier runs' too)
   bool boughtSeen_ = false;
 };
 

@@ -129,13 +129,80 @@ def criminal(x, z, yaw=0):
             "components": [{"type": "ChainEnemy"}], "children": ROPE}
 
 
-def victim(x, z, yaw=0):
-    return {"name": "Victim", "template": "victim", "position": [x, 0, z], "rotation": [0, yaw, 0]}
+def victim(x, z, yaw=0, total=1, tag=None, name="Victim", attacker=None):
+    """A victim who cheers once freed: when only the victims are left in his group, or (a beaten
+    victim) when his attacker, a path inside the same group, is taken more than 1.2 away."""
+    handler = {"type": "VictimAnimatorHandler", "totalVictimCount": total}
+    if attacker:
+        handler.update(beatenGuy=True, beatingGuy=attacker, distance=1.2)
+    if tag:
+        handler["id"] = tag
+    return {"name": name, "template": "victim", "position": [x, 0, z], "rotation": [0, yaw, 0],
+            "components": [handler, {"type": "VictimSuccesVFXTrigger"}]}
+
+
+def confetti(tag, x, z):
+    """The bursts a crime scene's victims set off when they cheer, found by their tag."""
+    return {"name": tag, "template": "confetti", "tag": tag, "position": [x, 0, z]}
 
 
 def crime_scene(name, x, z, props, criminals, victims=()):
-    return {"name": name, "position": [x, 0, z],
-            "children": props + [criminal(*c) for c in criminals] + [victim(*v) for v in victims]}
+    """A crime scene that happens once: its props and its group of criminals and victims."""
+    tag = name + " Confetti"
+    group = {"name": name, "position": [x, 0, z],
+             "children": [criminal(*c) for c in criminals] +
+                         [victim(*v, total=len(victims), tag=tag) for v in victims]}
+    return [group] + props_at(props, x, z) + ([confetti(tag, x, z)] if victims else [])
+
+
+def props_at(props, x, z):
+    """A group's children are only its persons: its props stand beside it in the scene."""
+    out = []
+    for p in props:
+        q = dict(p)
+        px, _, pz = p.get("position", [0, 0, 0])
+        q["position"] = [x + px, 0, z + pz]
+        out.append(q)
+    return out
+
+
+# The first map's four crime scenes that refill (Spawner's respawner types), as group templates:
+# type, template, spawn point field, template field, criminals, victims. A victim entry may
+# name the criminal beating him by index.
+RESPAWNED = {
+    "jewel": (0, "jewel_store_guys", "jeweleryStoreSpawnPointS", "jewelStoreGuys", "JewelStoreConfetti",
+              [(1, -1.5, 90), (1.5, 1.5, 90), (-1, 2.5, 120)], [(-2, 0, 90, None)]),
+    "street1": (1, "street1_guys", "street1SpawnPointS", "street1Guys", "Street1Confetti",
+                [(1, -1.2, 180), (2.5, 0.5, 200)], [(1, -2, 0, 0)]),
+    "car": (2, "car_theft_guys", "carTheftSpawnPointS", "carTheftGuys", None,
+            [(2.2, 0), (-2.2, 1, 30)], []),
+    "bank": (3, "bank_heister_guys", "bankHeistSpawnPointS", "bankHeisterGuys", "BankHeistConfetti",
+             [(-1.5, -1.5, 270), (-1.5, 1.5, 270), (0, 2.8, 300)],
+             [(2.3, -3.2, 270, None), (2.3, -1.6, 270, None), (2.3, 1.6, 270, None),
+              (2.3, 3.2, 270, None)]),
+}
+
+
+def group_template(key):
+    _, file, _, _, tag, criminals, victims = RESPAWNED[key]
+    root = file.replace("_", " ").title()
+    persons = [dict(criminal(*c), name="Criminal " + str(i + 1)) for i, c in enumerate(criminals)]
+    for i, (vx, vz, yaw, by) in enumerate(victims):
+        attacker = root + "/Criminal " + str(by + 1) if by is not None else None
+        persons.append(victim(vx, vz, yaw, len(victims), tag, "Victim " + str(i + 1), attacker))
+    return {"objects": [{"name": root, "children": persons}]}
+
+
+def respawner(key, path, x, z):
+    """A crime scene that refills: its spawn point, its respawner and its celebration, under
+    path (a land's respawner sits in the land, absent until it is bought)."""
+    rtype, file, point_field, template_field, tag, _, victims = RESPAWNED[key]
+    name = file.replace("_", " ").title()
+    point = {"name": name + " Spawn Point", "position": [x, 0, z]}
+    spawner = {"name": name + " Respawner", "components": [
+        {"type": "Spawner", "respawnerType": rtype, "respawnKey": "<Keyboard>/t",
+         template_field: file, point_field: path + point["name"]}]}
+    return [point, spawner] + ([confetti(tag, x, z)] if victims else [])
 
 
 def route(number, points):
@@ -234,35 +301,34 @@ def town():
     # the first four areas with (about 75 coins a criminal), so they hold 15 criminals; the
     # lands hold the others.
     objs += [
-        crime_scene("Street Scene", 10, 6, [], [(0, 0, 180), (2, 0.5, 200)], [(1, -2, 0)]),
-        crime_scene("Car Theft", -10, -6, [car], [(2, 0), (-2, 1, 30)], [(3, 3, 220)]),
+        {"name": "Street Scene", "children": respawner("street1", "Street Scene/", 10, 6)},
+        {"name": "Car Theft", "children": respawner("car", "Car Theft/", -10, -6) +
+         props_at([car], -10, -6)},
         # Room between the persons and the props, so the officer can reach each one.
-        crime_scene("Park Mugging", -16, 7, [prop("Bench", [2.4, 0.6, 0.7], "Wood", (0, 1.5))],
+        *crime_scene("Park Mugging", -16, 7, [prop("Bench", [2.4, 0.6, 0.7], "Wood", (0, 1.5))],
                     [(-2, -1, 0), (2, -1, 0), (0, -2.5, 0)], [(0, 0.5, 180)]),
-        crime_scene("Market Pickpockets", 16, -7, [prop("Stall", [3, 1.2, 1.2], "BuildingA")],
+        *crime_scene("Market Pickpockets", 16, -7, [prop("Stall", [3, 1.2, 1.2], "BuildingA")],
                     [(-2, 1.8, 180), (2, 1.8, 180)], [(3.5, -0.5, 270)]),
-        crime_scene("Alley Deal", -39, -12, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-4, 0))],
+        *crime_scene("Alley Deal", -39, -12, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-4, 0))],
                     [(0, -2, 90), (0.5, 2, 90), (2.5, 0, 270)], [(-1.5, 3.5, 90)]),
-        crime_scene("Night Club Fight", 39, 4, [prop("Door", [0.6, 2.4, 3], "BuildingB", (3.5, 0))],
+        *crime_scene("Night Club Fight", 39, 4, [prop("Door", [0.6, 2.4, 3], "BuildingB", (3.5, 0))],
                     [(-2, -2, 90), (-2, 2, 90), (1, 0, 270)], [(0, -4, 0)]),
     ]
     # Each land is a walk-in building with its crime scene inside, absent until bought; a fence
     # stands on its lot meanwhile.
     lands = [
-        ("Land1", -39, 14, hall("Jewel Store", -39, 14, 8, 10, 4, "BuildingB", "Jewel", door_side=1),
-         crime_scene("Jewel Store Robbery", -39, 14, [jewels],
-                     [(1, -1.5, 90), (1.5, 1.5, 90), (-1, 2.5, 120)], [(-2, 0, 90)])),
-        ("Land2", 39, -14, hall("Bank", 39, -14, 8, 10, 5, "Sidewalk", "PoliceCap"),
-         crime_scene("Bank Heist", 39, -14, [safe],
-                     [(-1.5, -1.5, 270), (-1.5, 1.5, 270), (0, 2.5, 300), (1.5, 1, 250)],
-                     [(1.5, -2.5, 300)])),
+        ("Land1", -39, 14, hall("Jewel Store", -39, 14, 8, 10, 4, "BuildingB", "Jewel", door_side=1,
+                                contents=[jewels]),
+         respawner("jewel", "Lands/Land1/", -39, 14)),
+        ("Land2", 39, -14, hall("Bank", 39, -14, 8, 10, 5, "Sidewalk", "PoliceCap", contents=[safe]),
+         respawner("bank", "Lands/Land2/", 39, -14)),
         ("Land3", 39, 22, hall("Warehouse", 39, 22, 8, 10, 4.5, "BuildingC", "Wood"),
          crime_scene("Warehouse Break-in", 39, 22, [crates],
                      [(-1, -2, 270), (0.5, 0, 250), (-1.5, 2, 300), (1.5, -3, 270)],
                      [(2, -3, 300)])),
     ]
     objs.append({"name": "Lands", "children": [
-        {"name": key, "active": False, "children": [building_, scene]}
+        {"name": key, "active": False, "children": [building_] + scene}
         for key, x, z, building_, scene in lands]})
     objs.append({"name": "Fences", "children": [
         dict(fence(x, z, 11, 12), name=key + " Fence") for key, x, z, _, _ in lands]})
@@ -284,7 +350,7 @@ def town():
         {"name": "PathBonus", "tag": "PathBonus", "children": [
             {"name": "Waypoint", "position": p} for p in
             [[-30, 0, -30], [-30, 0, 30], [30, 0, 30], [30, 0, -30]]]},
-        {"name": "Bonus Spawn", "position": [30, 0, 30]},
+        {"name": "Bonus Spawn", "position": [-30, 0, -30]},
         {"name": "Bonus Criminals", "components": [
             {"type": "BonusCriminalSpawner", "spawnPoint": "Bonus Spawn",
              "bonusCriminal": "bonus_criminal", "hasSpawned": False, "counter": 20}]},
@@ -367,7 +433,15 @@ def write(scene, file):
         f.write("\n")
 
 
+def write_template(template, file):
+    with open(os.path.join(ROOT, "templates", file + ".json"), "w") as f:
+        json.dump(template, f, indent=1)
+        f.write("\n")
+
+
 if __name__ == "__main__":
+    for key, entry in RESPAWNED.items():
+        write_template(group_template(key), entry[1])
     write(gameplay("Main"), "main.json")
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
     # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.

@@ -23,4 +23,13 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$here" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# One compile job per core, but no more than the free memory holds (a sanitized compile takes up
+# to about 1.5 GB), so a busy machine slows the build down instead of killing the compiler.
+jobs="$(nproc)"
+free_kb="$(awk '/MemAvailable/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)"
+if [ "${free_kb:-0}" -gt 0 ]; then
+  by_memory=$((free_kb / 1500000))
+  ((by_memory < 1)) && by_memory=1
+  ((by_memory < jobs)) && jobs=$by_memory
+fi
+cmake --build "$build" --parallel "$jobs"

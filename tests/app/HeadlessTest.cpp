@@ -250,12 +250,12 @@ TEST_F(Headless, TheAutopilotArrestsDeliversAndCollects) {
 class AutopilotRun : public Headless {
  protected:
   // Runs the program for seconds of play on the store at dir/s.db; the status lines it printed.
-  std::string Play(int seconds) {
+  std::string Play(int seconds, const std::string& more = "") {
     std::string cmd = std::string(PT_BINARY_DIR) +
                       "/patrol-town --headless --content " PT_SOURCE_DIR
                       "/content --scene 1 --autopilot --seconds " +
                       std::to_string(seconds) + " --store " + Store().string() + " --log " +
-                      (dir / "log.txt").string() + " 2>" + (dir / "err.txt").string();
+                      (dir / "log.txt").string() + " " + more + " 2>" + (dir / "err.txt").string();
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return ReadFile(dir / "err.txt");
   }
@@ -300,6 +300,30 @@ TEST_F(AutopilotRun, FromAnEmptyStoreTheFirstPurchaseComesWithinTwoMinutes) {
   std::vector<std::pair<float, std::string>> bought = Purchases();
   ASSERT_FALSE(bought.empty());
   EXPECT_LT(bought.front().first, 120);
+}
+
+}  // namespace
+}  // namespace pt
+
+namespace pt {
+namespace {
+
+// A quarter hour on the first map: the crime scenes refill, the bonus criminal is caught where
+// he passes, and the town does not grow while it refills.
+TEST_F(AutopilotRun, AQuarterHourKeepsTheTownBusyWithoutGrowing) {
+  std::ofstream(dir / "in.txt") << "300 dump " << (dir / "at300.json").string() << "\n";
+  std::string status = Play(900, "--input " + (dir / "in.txt").string() + " --dump-state " +
+                                     (dir / "at900.json").string());
+  std::string last = status.substr(status.rfind("t  900.0 s"));
+  int arrests = 0, bonus = 0;
+  ASSERT_EQ(std::sscanf(last.c_str() + last.find("arrests"), "arrests %d", &arrests), 1) << last;
+  ASSERT_EQ(std::sscanf(last.c_str() + last.find("bonus"), "bonus %d", &bonus), 1) << last;
+  EXPECT_GE(arrests, 25) << last;
+  EXPECT_GE(bonus, 1) << last;
+  size_t at300 = Json::parse(ReadFile(dir / "at300.json"))["objects"].size();
+  size_t at900 = Json::parse(ReadFile(dir / "at900.json"))["objects"].size();
+  EXPECT_LE(double(at900), 1.1 * double(at300)) << at300 << " then " << at900;
+  EXPECT_EQ(ReadFile(dir / "log.txt").find("error: "), std::string::npos);
 }
 
 }  // namespace

@@ -21,13 +21,12 @@ TEST(HirelingRun, OnTheFirstMapHeDeliversAtLeastFiveTimesIn900Seconds) {
   o.headless = true;
   o.autopilot = true;
   o.seconds = 900;
+  o.dt = 1.0f / 30.0f;  // the decisions and the trial are seconds long; two steps a frame do
   o.store = (dir / "s.db").string();
   {
-    // Hired and sped up twice in an earlier run, as the spots store it: at the first level's
-    // walking pace the officer takes most of the map's criminals before him.
+    // Hired in an earlier run, as the hire spot stores it.
     SqliteProgressStore store(o.store);
     store.SetInt("Hireling", 1);
-    store.SetInt("HirelingSpeed", 2);
   }
   Game game(o);
   std::string error;

@@ -49,7 +49,7 @@ TEST(FirstMap, AJudgeBoughtDuringPlayTakesTheNextDelivery) {
   EXPECT_EQ(s.FindFirst<MoneyManager>()->Money(), 0);
   ASSERT_TRUE(area.ActiveInHierarchy());
 
-  SceneObject& criminal = At(s, "Street Scene/Criminal");
+  SceneObject& criminal = At(s, "Street1 Guys/Criminal 1");
   officer.SetPosition(criminal.Position() + Vec3{0, kFoot, -0.8f});
   world.Step(int(2.2f * 60));
   SceneObject& line = *s.FindWithTag("Criminals");

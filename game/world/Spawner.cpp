@@ -1,0 +1,141 @@
+#include "game/world/Spawner.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace pt {
+
+void Spawner::Reflect(TypeBuilder<Spawner>& t) {
+  t.Field("respawnerType", &Spawner::respawnerType)
+      .Field("respawnTimer", &Spawner::respawnTimer)
+      .Field("respawnKey", &Spawner::respawnKey)
+      .Field("currentJewelStore", &Spawner::currentJewelStore)
+      .Field("currentStreet1Guys", &Spawner::currentStreet1Guys)
+      .Field("currentCarTheft", &Spawner::currentCarTheft)
+      .Field("currentBankHeister", &Spawner::currentBankHeister)
+      .Field("jewelStoreGuys", &Spawner::jewelStoreGuys)
+      .Field("street1Guys", &Spawner::street1Guys)
+      .Field("carTheftGuys", &Spawner::carTheftGuys)
+      .Field("bankHeisterGuys", &Spawner::bankHeisterGuys)
+      .Field("jeweleryStoreSpawnPointS", &Spawner::jeweleryStoreSpawnPointS)
+      .Field("street1SpawnPointS", &Spawner::street1SpawnPointS)
+      .Field("carTheftSpawnPointS", &Spawner::carTheftSpawnPointS)
+      .Field("bankHeistSpawnPointS", &Spawner::bankHeistSpawnPointS)
+      .Field("jeweleryStoreSpawnPoint", &Spawner::jeweleryStoreSpawnPoint)
+      .Field("street1SpawnPoint", &Spawner::street1SpawnPoint)
+      .Field("carTheftSpawnPoint", &Spawner::carTheftSpawnPoint)
+      .Field("bankHeistSpawnPoint", &Spawner::bankHeistSpawnPoint)
+      .Field("respawnInProgress", &Spawner::respawnInProgress)
+      .Method("RespawnInitial", &Spawner::RespawnInitial)
+      .Method("Respawn", &Spawner::Respawn)
+      .Method("RespawnGemStore", &Spawner::RespawnGemStore)
+      .Method("RespawnStreet1", &Spawner::RespawnStreet1)
+      .Method("RespawnCarThefts", &Spawner::RespawnCarThefts)
+      .Method("RespawnBankHeist", &Spawner::RespawnBankHeist);
+}
+
+bool Spawner::SlotOf(int type, Slot& out) {
+  // The threshold is the victims of each template: one, one, none, four.
+  switch (type) {
+    case 0:
+      out = {&currentJewelStore, &jewelStoreGuys, &jeweleryStoreSpawnPointS,
+             &jeweleryStoreSpawnPoint, 1};
+      return true;
+    case 1:
+      out = {&currentStreet1Guys, &street1Guys, &street1SpawnPointS, &street1SpawnPoint, 1};
+      return true;
+    case 2:
+      out = {&currentCarTheft, &carTheftGuys, &carTheftSpawnPointS, &carTheftSpawnPoint, 0};
+      return true;
+    case 3:
+      out = {&currentBankHeister, &bankHeisterGuys, &bankHeistSpawnPointS, &bankHeistSpawnPoint, 4};
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Spawner::OnCreate() {
+  Slot slot;
+  if (!SlotOf(respawnerType, slot)) return;
+  // Read once: moving the spawn point later changes nothing.
+  *slot.spawnPoint = *slot.spawnPointS ? (*slot.spawnPointS)->Position() : Object().Position();
+  RespawnInitial();
+}
+
+void Spawner::OnEnable() {
+  respawnKey.Enable(GetRuntime());
+}
+
+void Spawner::OnDisable() {
+  respawnKey.Disable();
+  // Disabling ends the respawn sequence; without this the check would never run again.
+  respawnInProgress = false;
+}
+
+void Spawner::OnStart() {
+  respawnKey.OnPerformed([this](const InputActionEvent&) { Respawn(); });
+}
+
+void Spawner::OnTick() {
+  if (!respawnInProgress) RespawnWhenNeeded();
+}
+
+void Spawner::RespawnInitial() {
+  RespawnType(respawnerType);
+}
+
+bool Spawner::IsCleared() {
+  Slot slot;
+  if (!SlotOf(respawnerType, slot)) return false;
+  // A group that is gone altogether counts as empty.
+  int members = *slot.current ? (*slot.current)->ChildCount() : 0;
+  return members <= slot.threshold;
+}
+
+void Spawner::RespawnWhenNeeded() {
+  if (IsCleared()) StartSequence(RespawnSequence());
+}
+
+void Spawner::Respawn() {
+  if (IsCleared()) RespawnInitial();
+}
+
+Sequence Spawner::RespawnSequence() {
+  respawnInProgress = true;
+  co_await Seconds{respawnTimer};
+  RespawnInitial();
+  respawnInProgress = false;
+}
+
+void Spawner::Replace(const Slot& slot) {
+  if (SceneObject* old = slot.current->Get()) GetScene()->Destroy(*old);
+  SceneObject* group =
+      *slot.guys ? GetScene()->Spawn(*slot.guys, *slot.spawnPoint, Quat::Identity()) : nullptr;
+  *slot.current = Ref<SceneObject>(group);
+}
+
+void Spawner::RespawnType(int type) {
+  Slot slot;
+  if (SlotOf(type, slot)) Replace(slot);
+}
+
+void Spawner::RespawnGemStore() {
+  RespawnType(0);
+}
+
+void Spawner::RespawnStreet1() {
+  RespawnType(1);
+}
+
+void Spawner::RespawnCarThefts() {
+  RespawnType(2);
+}
+
+void Spawner::RespawnBankHeist() {
+  RespawnType(3);
+}
+
+}  // namespace pt
