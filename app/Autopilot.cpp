@@ -14,6 +14,7 @@
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
+#include "game/hirelings/HirelingMovement.h"
 #include "game/player/PlayerController.h"
 #include "game/world/EmergencyCallTrigger.h"
 
@@ -100,6 +101,16 @@ void Autopilot::Count(Scene& scene) {
     if (!call->isEmergencyOn && callOn_ && call->emergencyCriminalClone) ++callsCleared_;
     callOn_ = call->isEmergencyOn;
   }
+  // The hireling delivered when someone in his line a frame ago stands in a judge's queue now.
+  SceneObject* hisLine = scene.FindWithTag("Criminals (Hireling)");
+  SceneObject* judges = scene.Find("Judges");
+  bool delivered = false;
+  for (const Ref<SceneObject>& p : hisCatch_)
+    delivered = delivered || (p && judges && p->Parent() != hisLine && p->IsChildOf(*judges));
+  if (delivered) ++hirelingDeliveries_;
+  hisCatch_.clear();
+  if (hisLine)
+    for (SceneObject* p : hisLine->Children()) hisCatch_.push_back(Ref<SceneObject>(p));
 }
 
 bool Autopilot::BonusIntercept(const SceneObject& bonus, const SceneObject& officer, Vec3& at,
@@ -163,7 +174,12 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   FindByTypeName(scene, "LineupCriminals", judges);
   std::vector<CriminalArrestHandler*> persons;
   scene.FindAll(persons);
+  // A colleague: the criminal the hireling is after is his while another is free.
+  const SceneObject* his = nullptr;
+  if (auto* hireling = scene.FindFirst<HirelingMovement>())
+    if (hireling->IsCriminalChase()) his = hireling->nearestCriminal.Get();
   CriminalArrestHandler* nearest = nullptr;
+  CriminalArrestHandler* left = nullptr;
   CriminalArrestHandler* bonus = nullptr;
   float best = 1e9f;
   for (CriminalArrestHandler* h : persons) {
@@ -172,12 +188,17 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
       bonus = h;
       continue;
     }
+    if (&h->Object() == his) {
+      left = h;
+      continue;
+    }
     float d = Distance(h->Object().Position(), here);
     if (d < best) {
       best = d;
       nearest = h;
     }
   }
+  if (!nearest) nearest = left;
   // The cheapest area on show that the balance covers.
   MoneyManager* money = scene.FindFirst<MoneyManager>();
   std::vector<UpgradeTrigger*> spots;
@@ -370,9 +391,9 @@ std::string Autopilot::Status() const {
   char line[224];
   std::snprintf(line, sizeof line,
                 "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  bonus %2d  "
-                "calls %2d  cleared %2d  stalled %4.1f s",
+                "calls %2d  cleared %2d  hireling %3d  stalled %4.1f s",
                 game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, purchases_,
-                bonusCatches_, callsTaken_, callsCleared_, longestStall_);
+                bonusCatches_, callsTaken_, callsCleared_, hirelingDeliveries_, longestStall_);
   return line;
 }
 

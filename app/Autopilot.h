@@ -4,14 +4,16 @@
 // officer, and arrest the call's criminals while it runs; buy the cheapest area it can afford
 // (standing on the pad until the bar is full), lead a file of a few persons (or all that are left)
 // to a judge, walk over the coins, walk to the nearest free criminal and stand by him until the
-// arrest, and catch the bonus criminal. He runs twice as fast, so the officer waits on his route
-// ahead of him (ahead of the criminal goal when he comes by soon) and walks along as he passes.
-// Routes come from the navigation path query, their corners moved out for the officer's own
-// width; when he stands still with the stick held for a second, it steps aside and plans again.
-// The officer is never moved any other way.
+// arrest (leaving the one the hireling is after to him while another is free), and catch the
+// bonus criminal. He runs twice as fast, so the officer waits on his route ahead of him (ahead of
+// the criminal goal when he comes by soon) and walks along as he passes. Routes come from the
+// navigation path query, their corners moved out for the officer's own width; when he stands
+// still with the stick held for a second, it steps aside and plans again. The officer is never
+// moved any other way.
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -29,7 +31,7 @@ class Autopilot {
   // Before each frame: picks a goal and sets the virtual stick.
   void Update();
   // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0  calls 1  cleared 1
-  // stalled 0.4 s"
+  // hireling 2  stalled 0.4 s"
   std::string Status() const;
   int Arrests() const { return arrests_; }
   int Verdicts() const { return verdicts_; }
@@ -39,6 +41,8 @@ class Autopilot {
   int CallsCleared() const { return callsCleared_; }
   // Seconds: the longest time the officer stood still (within kStillRadius) with the stick held.
   float LongestStall() const { return longestStall_; }
+  // Lines the hireling handed to a judge.
+  int HirelingDeliveries() const { return hirelingDeliveries_; }
 
   // Persons it leads before it heads for a judge (fewer when nobody is left to catch).
   static constexpr int kFileLength = 3;
@@ -89,6 +93,8 @@ class Autopilot {
   int arrests_ = 0;
   int verdicts_ = 0;
   int purchases_ = 0;
+  int hirelingDeliveries_ = 0;
+  std::vector<Ref<SceneObject>> hisCatch_;  // the hireling's line a frame ago
   int bonusCatches_ = 0;
   int callsTaken_ = 0;
   int callsCleared_ = 0;

@@ -456,6 +456,8 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
         officer,
         {"name": "Criminals", "tag": "Criminals"},
         {"name": "Criminals (Hireling)", "tag": "Criminals (Hireling)"},
+        # The second officer waits by the station until he is hired.
+        {"name": "Hireling", "template": "hireling", "active": False, "position": [-8, 0, -31]},
         judges(),
         police_van(),
         {"template": "handcuff", "position": [-3, 0.1, -24]},

@@ -67,10 +67,16 @@ void CriminalArrestHandler::OnTriggerStep(Collider& other) {
       if (currentTimer >= waitTimer) OfficerArrest();
     }
   }
-  if (!isArrested && o.CompareTag("Hireling")) {
+  if (!isArrested && o.CompareTag("Hireling") && HirelingLine()) {
     currentTimer += dt;
     if (currentTimer >= waitTimer) HirelingArrest(o);
   }
+}
+
+SceneObject* CriminalArrestHandler::HirelingLine() {
+  if (!hirelingLine_)
+    hirelingLine_ = Ref<SceneObject>(GetScene()->FindWithTag(EnemyMovement::kHirelingLineTag));
+  return hirelingLine_.Get();
 }
 
 void CriminalArrestHandler::OfficerArrest() {

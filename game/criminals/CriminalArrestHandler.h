@@ -58,8 +58,12 @@ class CriminalArrestHandler : public Component {
   void Hit();
   Sequence ZBAM();
   bool IsBonus() const { return movement && movement->isBonusCriminal; }
+  // The hirelings' line; a hireling's contact counts only while it exists, for a catch with
+  // no line to follow him in would be lost.
+  SceneObject* HirelingLine();
 
   bool isArrested = false;
+  Ref<SceneObject> hirelingLine_;
 };
 
 }  // namespace pt

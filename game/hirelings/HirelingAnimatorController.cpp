@@ -18,8 +18,17 @@ void HirelingAnimatorController::OnCreate() {
   animator = Ref<AnimationController>(model ? model->GetComponent<AnimationController>() : nullptr);
 }
 
+void HirelingAnimatorController::OnStart() {
+  // Taken as he is, without telling the controller: the first change is what it hears.
+  isMoving = Speed() >= kRunningThreshold;
+}
+
+float HirelingAnimatorController::Speed() const {
+  return navMesh ? navMesh->Velocity().Length() : 0;
+}
+
 void HirelingAnimatorController::OnTick() {
-  FollowRunning(navMesh ? navMesh->Velocity().Length() : 0, isMoving, animator.Get());
+  FollowRunning(Speed(), isMoving, animator.Get());
 }
 
 void HirelingAnimatorController::ArrestAnim() {

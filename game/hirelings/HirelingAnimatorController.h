@@ -19,7 +19,11 @@ class HirelingAnimatorController : public Component {
 
  protected:
   void OnCreate() override;
+  void OnStart() override;
   void OnTick() override;
+
+ private:
+  float Speed() const;  // of his agent, m/s
 };
 
 }  // namespace pt

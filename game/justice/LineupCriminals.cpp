@@ -75,12 +75,16 @@ void LineupCriminals::OnTriggerEnter(Collider& other) {
     }
     if (auto* arrow = GetScene()->FindFirst<Arrow>()) arrow->tutorialCompleted = true;
     LineupCriminalsFunc(nullptr);
-  } else if (who.CompareTag("Hireling")) {
-    if (!hirelingCriminalList || hirelingCriminalList->ChildCount() == 0 || isTrialInProcess) {
-      return;
-    }
-    LineupCriminalsFunc(hirelingCriminalList.Get());
   }
+}
+
+void LineupCriminals::OnTriggerStep(Collider& other) {
+  // A hireling counts as entering on every step he stands in the zone: one who arrived while
+  // a trial ran delivers when it ends, instead of waiting there with his line forever. The
+  // step of his entry is the first of these.
+  if (!other.Object().CompareTag("Hireling")) return;
+  if (!hirelingCriminalList || hirelingCriminalList->ChildCount() == 0 || isTrialInProcess) return;
+  LineupCriminalsFunc(hirelingCriminalList.Get());
 }
 
 void LineupCriminals::LineupCriminalsFunc(SceneObject* hirelingCriminals) {

@@ -1,8 +1,8 @@
 #pragma once
-// A judge's zone, queue and trial. The officer (or a hireling) walking into the zone hands the
-// front of his line, up to the number of standing places, to the judge's queue; the judge then
-// tries them one at a time: the bar fills while the figure deliberates, then the front one is
-// convicted (coins, the police van, gone 3 s later) or released (back to his patrol,
+// A judge's zone, queue and trial. The officer walking into the zone (a hireling standing in
+// it) hands the front of his line, up to the number of standing places, to the judge's queue; the
+// judge then tries them one at a time: the bar fills while the figure deliberates, then the front
+// one is convicted (coins, the police van, gone 3 s later) or released (back to his patrol,
 // arrestable again 8 s later), the rest step forward, and in handcuff mode a handcuff flies
 // back to the officer.
 
@@ -63,6 +63,7 @@ class LineupCriminals : public Component {
   void OnCreate() override;
   void OnStart() override;
   void OnTriggerEnter(Collider& other) override;
+  void OnTriggerStep(Collider& other) override;
 
  private:
   void SetFigureSpeed(float speed);
