@@ -7,8 +7,11 @@
 #include "app/Game.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationService.h"
+#include "engine/physics/Collider.h"
+#include "game/criminals/BonusCriminalPatrol.h"
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/UpgradeTrigger.h"
 
 namespace pt {
 namespace {
@@ -54,6 +57,16 @@ void Autopilot::Count(Scene& scene) {
   for (const void* p : arrested_)
     if (!now.count(p)) ++verdicts_;
   arrested_ = std::move(now);
+
+  // Areas bought in earlier runs are seen at the first look and not counted.
+  std::vector<UpgradeTrigger*> spots;
+  scene.FindAll(spots, true);
+  for (UpgradeTrigger* spot : spots) {
+    if (!spot->IsBought() || bought_.count(spot->purchasableID)) continue;
+    bought_.insert(spot->purchasableID);
+    if (boughtSeen_) ++purchases_;
+  }
+  boughtSeen_ = true;
 }
 
 void Autopilot::Choose(Scene& scene, SceneObject& officer) {
@@ -67,13 +80,28 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   std::vector<CriminalArrestHandler*> persons;
   scene.FindAll(persons);
   CriminalArrestHandler* nearest = nullptr;
+  CriminalArrestHandler* bonus = nullptr;
   float best = 1e9f;
   for (CriminalArrestHandler* h : persons) {
+    if (!IsFree(*h)) continue;
+    if (h->GetComponent<BonusCriminalPatrol>()) {
+      bonus = h;
+      continue;
+    }
     float d = Distance(h->Object().Position(), here);
-    if (IsFree(*h) && d < best) {
+    if (d < best) {
       best = d;
       nearest = h;
     }
+  }
+  // The cheapest area on show that the balance covers.
+  MoneyManager* money = scene.FindFirst<MoneyManager>();
+  std::vector<UpgradeTrigger*> spots;
+  scene.FindAll(spots);
+  UpgradeTrigger* cheapest = nullptr;
+  for (UpgradeTrigger* spot : spots) {
+    if (!money || spot->IsBought() || spot->isCooldownOn || spot->cost > money->Money()) continue;
+    if (!cheapest || spot->cost < cheapest->cost) cheapest = spot;
   }
 
   auto nearestOf = [&](const std::vector<Component*>& list) -> SceneObject* {
@@ -89,20 +117,31 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
     return pick;
   };
 
+  // The first goal in the order that has a target wins.
+  auto pick = [&](Goal g) -> SceneObject* {
+    switch (g) {
+      case Goal::Purchase:
+        return cheapest ? &cheapest->Object() : nullptr;
+      case Goal::Judge:
+        return inLine > 0 && (inLine >= kFileLength || !nearest) ? nearestOf(judges) : nullptr;
+      case Goal::Coin:
+        return inLine == 0 || !nearest ? nearestOf(coins) : nullptr;
+      case Goal::Criminal:
+        return nearest ? &nearest->Object() : nullptr;
+      case Goal::BonusCriminal:
+        return bonus ? &bonus->Object() : nullptr;
+      case Goal::None:
+        break;
+    }
+    return nullptr;
+  };
   Goal goal = Goal::None;
   SceneObject* target = nullptr;
-  if (!coins.empty() && inLine == 0) {
-    goal = Goal::Coin;
-    target = nearestOf(coins);
-  } else if (!judges.empty() && inLine > 0 && (inLine >= kFileLength || !nearest)) {
-    goal = Goal::Judge;
-    target = nearestOf(judges);
-  } else if (nearest) {
-    goal = Goal::Criminal;
-    target = &nearest->Object();
-  } else if (!coins.empty()) {
-    goal = Goal::Coin;
-    target = nearestOf(coins);
+  for (Goal g : {Goal::Purchase, Goal::Judge, Goal::Coin, Goal::Criminal, Goal::BonusCriminal}) {
+    if ((target = pick(g))) {
+      goal = g;
+      break;
+    }
   }
   if (goal != goal_ || target != target_.Get()) replanIn_ = 0;
   goal_ = goal;
@@ -117,10 +156,22 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
   }
   Vec3 here = officer.Position();
   Vec3 goal = target_->Position();
+  // A judge takes the file at the middle of his zone; standing there already (entered with
+  // nobody in line), step out behind it so that the next entry counts.
+  if (goal_ == Goal::Judge) {
+    if (auto* zone = target_->GetComponent<BoxCollider>(); zone && zone->isTrigger) {
+      Vec3 middle = target_->TransformPoint(zone->center);
+      Vec3 off = middle - here;
+      off.y = 0;
+      if (off.Length() > 0.5f) goal = middle;
+    }
+  }
   Vec3 flat = goal - here;
   flat.y = 0;
-  // Standing next to a criminal is what arrests him: stop there and wait.
-  if (goal_ == Goal::Criminal && flat.Length() < 0.9f) {
+  // Standing next to a criminal is what arrests him, and standing on a pad buys it: stop there
+  // and wait.
+  bool arrest = goal_ == Goal::Criminal || goal_ == Goal::BonusCriminal;
+  if ((arrest && flat.Length() < 0.9f) || (goal_ == Goal::Purchase && flat.Length() < 0.5f)) {
     input.Virtual().Send("<VirtualStick>/stick", {});
     return;
   }
@@ -158,9 +209,10 @@ std::string Autopilot::Status() const {
   int balance = 0;
   if (scene)
     if (auto* money = scene->FindFirst<MoneyManager>()) balance = money->Money();
-  char line[160];
-  std::snprintf(line, sizeof line, "t %6.1f s  balance %5d  arrests %3d  verdicts %3d",
-                game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_);
+  char line[200];
+  std::snprintf(
+      line, sizeof line, "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d",
+      game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, purchases_);
   return line;
 }
 

@@ -39,6 +39,74 @@ def building(name, x, z, w, d, h, material, roof="Roof", extra_children=()):
     }
 
 
+def roof(w, d, h, material, behind=0.0):
+    """A roof that lifts while the officer is inside the building or behind it (north of it).
+
+    The roof rests at local height 0 on a pivot at the eaves; its trigger reaches down past the
+    ground by more than the lift, so the officer stays inside it while the roof is up."""
+    reach = h + 31
+    return {"name": "Roof Pivot", "position": [0, h, 0], "children": [
+        {"name": "Roof", "components": [
+            mesh("Box", [w + 0.4, 0.35, d + 0.4], material, [0, 0.17, 0], False),
+            {"type": "BoxCollider", "isTrigger": True, "size": [w, reach, d + behind],
+             "center": [0, -reach / 2, behind / 2]},
+            {"type": "RoofHeightHandler"}]}]}
+
+
+def hall(name, x, z, w, d, h, material, roof_material, contents=(), door_side=-1):
+    """A building the officer walks into through a doorway in its west wall (its east wall with
+    door_side 1), the one that faces the road; its roof lifts while he is inside, so the camera
+    sees him and what happens there."""
+    t, door = 0.4, 3.0
+    side = (d - door) / 2
+    wx = door_side * (w / 2 - t / 2)
+
+    def wall(wname, px, pz, sx, sz):
+        return {"name": wname, "position": [px, 0, pz], "components": [
+            {"type": "BoxCollider", "size": [sx, h, sz], "center": [0, h / 2, 0]},
+            {"type": "NavObstacle", "size": [sx, h, sz], "center": [0, h / 2, 0]},
+            mesh("Box", [sx, h, sz], material, [0, h / 2, 0])]}
+
+    walls = [
+        wall("North Wall", 0, d / 2 - t / 2, w, t),
+        wall("South Wall", 0, -d / 2 + t / 2, w, t),
+        wall("Back Wall", -wx, 0, t, d),
+        wall("Door Wall", wx, door / 2 + side / 2, t, side),
+        wall("Door Wall", wx, -door / 2 - side / 2, t, side),
+    ]
+    floor = {"name": "Floor", "position": [0, 0.015, 0],
+             "components": [mesh("Box", [w - 2 * t, 0.03, d - 2 * t], "Sidewalk", None, False)]}
+    return {"name": name, "position": [x, 0, z],
+            "children": walls + [floor, roof(w, d, h, roof_material)] + list(contents)}
+
+
+def fence(x, z, w, d):
+    """The lot of a land not yet bought: a fence that blocks the officer only (agents and the
+    navmesh ignore it, so nothing changes for them when it goes)."""
+    t, h = 0.25, 1.1
+
+    def side(px, pz, sx, sz):
+        return {"name": "Fence", "position": [px, 0, pz], "components": [
+            {"type": "BoxCollider", "size": [sx, h, sz], "center": [0, h / 2, 0]},
+            mesh("Box", [sx, h, sz], "Barrier", [0, h / 2, 0])]}
+
+    return {"name": "Fence", "position": [x, 0, z], "children": [
+        side(0, d / 2, w, t), side(0, -d / 2, w, t), side(w / 2, 0, t, d), side(-w / 2, 0, t, d)]}
+
+
+def spot(name, x, z, key, cost, area, hides, hides2=None, free=False):
+    """A hold-to-buy spot: the pad hides itself once bought, and shows its area."""
+    trigger = {"type": "UpgradeTrigger", "purchasableID": key, "cost": cost,
+               "activeObject": area, "deactiveObject": hides}
+    if hides2:
+        trigger["deactiveObject2"] = hides2
+    children = [{"template": "spot_price", "components": [{"type": "Text", "text": str(cost)}]}]
+    if free:
+        children.append({"template": "spot_free"})
+    return {"name": name, "template": "area_spot", "position": [x, 0, z],
+            "components": [trigger], "children": children}
+
+
 def road(name, x, z, w, d):
     return {"name": name, "position": [x, 0.01, z],
             "components": [mesh("Box", [w, 0.02, d], "Road", None, False)]}
@@ -82,10 +150,11 @@ def innocent(name, x, z, path):
 
 
 def judges():
-    """Three judges before the courthouse, each with its queue holder and five standing places."""
+    """Three judges before the courthouse, each with its queue holder and five standing places.
+    Judge 2 is open from the start; judges 1 and 3 stand in areas bought at their spots."""
     children = []
     for code, x in ((1, -9), (2, 0), (3, 9)):
-        children += [
+        judge = [
             {"name": "Judge " + str(code), "template": "judge", "position": [x, 0, 32],
              "rotation": [0, 180, 0],
              "components": [{"type": "LineupCriminals", "judgeCode": code,
@@ -94,6 +163,10 @@ def judges():
             {"name": "Queue " + str(code), "tag": "Queue" + str(code),
              "children": [{"name": "Place", "position": [x + dx, 0, 30.2]} for dx in (-2, -1, 0, 1, 2)]},
         ]
+        if code == 2:
+            children += judge
+        else:
+            children.append({"name": "Judge" + str(code) + " Area", "active": False, "children": judge})
     return {"name": "Judges", "children": children}
 
 
@@ -132,12 +205,10 @@ def town():
         building("Flats", 16, 16, 10, 8, 7, "BuildingB"),
         building("Offices", -16, -16, 10, 8, 6, "BuildingC"),
         building("Cafe", 16, -16, 10, 8, 3.5, "BuildingA", "Wood"),
-        building("Jewel Store", -39, 14, 8, 10, 4, "BuildingB", "Jewel"),
-        building("Bank", 39, -14, 8, 10, 5, "Sidewalk", "PoliceCap"),
     ]
     for x, z in [(-8, -24), (8, -24), (-24, 8), (24, 8), (-8, 24), (8, 24), (-24, -30), (24, 30)]:
         objs.append(tree(x, z))
-    # The four crime scenes of the first map, each a group of its criminals.
+    # The props of the crime scenes; each scene is a group of its criminals and victims.
     car = {"name": "Car", "position": [0, 0, 0], "components": [
         {"type": "BoxCollider", "size": [2, 1.3, 4], "center": [0, 0.65, 0]},
         {"type": "NavObstacle", "size": [2, 1.3, 4], "center": [0, 0.65, 0]},
@@ -149,13 +220,59 @@ def town():
         mesh("Box", [1.2, 1.2, 1.2], "Criminal", [0, 0.6, 0])]}
     jewels = {"name": "Jewels", "position": [0, 0, 0], "components": [
         mesh("Sphere", [0.5, 0.5, 0.5], "Jewel", [0, 0.8, 0])]}
+    crates = {"name": "Crates", "position": [1.5, 0, 2.5], "components": [
+        {"type": "BoxCollider", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
+        {"type": "NavObstacle", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
+        mesh("Box", [2, 1.4, 1.4], "Wood", [0, 0.7, 0])]}
+    def prop(name, size, material, at=(0, 0)):
+        return {"name": name, "position": [at[0], 0, at[1]], "components": [
+            {"type": "BoxCollider", "size": size, "center": [0, size[1] / 2, 0]},
+            {"type": "NavObstacle", "size": size, "center": [0, size[1] / 2, 0]},
+            mesh("Box", size, material, [0, size[1] / 2, 0])]}
+
+    # The crime scenes open from the start. Without respawning they are what the officer earns
+    # the first four areas with (about 75 coins a criminal), so they hold 15 criminals; the
+    # lands hold the others.
     objs += [
-        crime_scene("Jewel Store Robbery", -31, 14, [jewels], [(0, -1.5, 90), (0.5, 1.5, 90)],
-                    [(-2.5, 0, 90)]),
         crime_scene("Street Scene", 10, 6, [], [(0, 0, 180), (2, 0.5, 200)], [(1, -2, 0)]),
         crime_scene("Car Theft", -10, -6, [car], [(2, 0), (-2, 1, 30)], [(3, 3, 220)]),
-        crime_scene("Bank Heist", 31, -14, [safe], [(-1.5, -1.5, 270), (-1.5, 1.5, 270), (0, 2.5, 300)],
-                    [(1.5, -2.5, 300)]),
+        crime_scene("Park Mugging", -16, 7, [prop("Bench", [2.4, 0.6, 0.7], "Wood")],
+                    [(-1.5, -1.5, 0), (1.5, -1.5, 0), (0, 1.3, 180)], [(0, -0.2, 180)]),
+        crime_scene("Market Pickpockets", 16, -7, [prop("Stall", [3, 1.2, 1.2], "BuildingA")],
+                    [(-1.5, 1.8, 180), (1.5, 1.8, 180)], [(0, 2.2, 0)]),
+        crime_scene("Alley Deal", -39, -12, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-2.5, 0))],
+                    [(0, -1.5, 90), (0.5, 1.5, 90), (2, 0, 270)], [(-1, 0, 90)]),
+        crime_scene("Night Club Fight", 39, 4, [prop("Door", [0.6, 2.4, 3], "BuildingB", (3.5, 0))],
+                    [(-1, -1.5, 90), (-1, 1.5, 90), (1, 0, 270)], [(0, -3, 0)]),
+    ]
+    # Each land is a walk-in building with its crime scene inside, absent until bought; a fence
+    # stands on its lot meanwhile.
+    lands = [
+        ("Land1", -39, 14, hall("Jewel Store", -39, 14, 8, 10, 4, "BuildingB", "Jewel", door_side=1),
+         crime_scene("Jewel Store Robbery", -39, 14, [jewels],
+                     [(1, -1.5, 90), (1.5, 1.5, 90), (-1, 2.5, 120)], [(-2, 0, 90)])),
+        ("Land2", 39, -14, hall("Bank", 39, -14, 8, 10, 5, "Sidewalk", "PoliceCap"),
+         crime_scene("Bank Heist", 39, -14, [safe],
+                     [(-1.5, -1.5, 270), (-1.5, 1.5, 270), (0, 2.5, 300), (1.5, 1, 250)],
+                     [(1.5, -2.5, 300)])),
+        ("Land3", 39, 22, hall("Warehouse", 39, 22, 8, 10, 4.5, "BuildingC", "Wood"),
+         crime_scene("Warehouse Break-in", 39, 22, [crates],
+                     [(-1, -2, 270), (0.5, 0, 250), (-1.5, 2, 300), (1.5, -3, 270)],
+                     [(2, -3, 300)])),
+    ]
+    objs.append({"name": "Lands", "children": [
+        {"name": key, "active": False, "children": [building_, scene]}
+        for key, x, z, building_, scene in lands]})
+    objs.append({"name": "Fences", "children": [
+        dict(fence(x, z, 11, 12), name=key + " Fence") for key, x, z, _, _ in lands]})
+    # The event zone at the south-east corner, where emergency calls come in: the camera zooms
+    # in while the officer stands near it.
+    objs += [
+        {"name": "Event Zone", "layer": "EventZone", "position": [30, 0, -30], "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [4, 2, 4], "center": [0, 1, 0]},
+            mesh("Plane", [4, 0, 4], "Zone", [0, 0.03, 0], False)]},
+        {"name": "Event Zoom", "components": [
+            {"type": "EventZoomHandler", "layermask": ["EventZone"]}]},
     ]
     objs += [
         route(1, [(-24, -24), (-24, 24), (-6, 24), (-6, -24)]),
@@ -174,7 +291,36 @@ def town():
     return objs
 
 
-def gameplay(name, extra_speed=None):
+# The map's progression, in the order the balance reveals it: store key, spot position, price,
+# and the area the spot shows. Each threshold is the price, so a spot appears when affordable.
+# The prices add up to what the crime scenes open before the last land pay, with a margin.
+PROGRESSION = [
+    ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence"),
+    ("Judge1", -14, 24, 220, "Judges/Judge1 Area", None),
+    ("Land2", 30, -10, 320, "Lands/Land2", "Fences/Land2 Fence"),
+    ("Judge3", 14, 24, 400, "Judges/Judge3 Area", None),
+    ("Land3", 30, 18, 460, "Lands/Land3", "Fences/Land3 Fence"),
+]
+# The camera over a spot during its flight: above and behind it, at the follow view's tilt.
+SHOWCASE_OFFSET = (0, 14, -11)
+
+
+def progression(steps, free):
+    spots, points = [], []
+    for key, x, z, cost, area, barrier in steps:
+        spots.append(spot(key + " Spot", x, z, key, cost, area, "Spots/" + key + " Spot", barrier, free))
+        points.append({"name": key, "position": [x + SHOWCASE_OFFSET[0], SHOWCASE_OFFSET[1],
+                                                 z + SHOWCASE_OFFSET[2]]})
+    manager = {"type": "ZoomManager", "timers": [1.2, 1.5, 1.2],
+               "requiredMoneyAmounts": [cost for _, _, _, cost, _, _ in steps],
+               "zoomableAreas": ["Showcase Points/" + key for key, *_ in steps],
+               "areasToUnlock": ["Spots/" + key + " Spot" for key, *_ in steps]}
+    return [{"name": "Spots", "children": spots},
+            {"name": "Showcase Points", "children": points},
+            {"name": "Zoom Manager", "components": [manager]}]
+
+
+def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5)):
     officer = {"name": "Officer", "template": "officer", "position": [0, 1.02, -30],
                "children": [
                    {"template": "handcuff_stack", "components": [
@@ -203,11 +349,12 @@ def gameplay(name, extra_speed=None):
         {"name": "Money Label", "template": "money_label"},
         {"name": "Balance", "components": [{"type": "MoneyManager", "increaseMoneyInput": "<Keyboard>/m"}]},
         {"name": "Main Camera", "template": "camera_rig",
-         "components": [{"type": "CameraFollow", "target": "Officer"}]},
+         "components": [{"type": "CameraFollow", "target": "Officer",
+                         "zoomOffsetForABTest": list(showcase)}]},
         {"name": "Canvas", "template": "joystick_ui"},
         # The frame-time read-out sits where the balance is; F1's overlay shows frame time here.
         {"name": "FPS", "active": False, "components": [{"type": "FPSDisplayer"}]},
-    ]
+    ] + progression(steps, free)
     return {"name": name, "objects": objs}
 
 
@@ -220,5 +367,12 @@ def write(scene, file):
 if __name__ == "__main__":
     write(gameplay("Main"), "main.json")
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
-    write(gameplay("Main A", 1.0), "variant_a.json")
-    write(gameplay("Main B", 2.0), "variant_b.json")
+    # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.
+    gentle = [("Land1", -27, -20, 100, "Lands/Land1", "Fences/Land1 Fence"),
+              ("Judge1", -14, 24, 200, "Judges/Judge1 Area", None),
+              ("Land2", 27, -20, 300, "Lands/Land2", "Fences/Land2 Fence"),
+              ("Judge3", 14, 24, 360, "Judges/Judge3 Area", None),
+              ("Land3", 30, 18, 420, "Lands/Land3", "Fences/Land3 Fence")]
+    write(gameplay("Main A", 1.0, gentle, showcase=(0, 20, -15.5)), "variant_a.json")
+    # Rewarded play offers every area for a video while the officer can't pay for it.
+    write(gameplay("Main B", 2.0, free=True, showcase=(0, 28, -21.5)), "variant_b.json")

@@ -1,10 +1,14 @@
 #pragma once
 // Eases the camera rig toward a fixed offset from the officer after every other tick, eases its
 // tilt, and widens the field of view as the officer's line grows. A zoom mode has its own
-// offset, tilt and field of view; a showcase suspends the follow.
+// offset, tilt and field of view; a showcase suspends the follow. The showcases run here, on
+// the camera, so they outlive the spot or manager that starts them.
+
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
 #include "engine/input/InputAction.h"
 #include "engine/render/Camera.h"
 
@@ -30,6 +34,16 @@ class CameraFollow : public Component {
   InputAction zoomButton;  // development toggle of zoom mode
   bool isZoomOn = false;
   bool isZoomingToSpecificPoint = false;  // a showcase owns the camera
+  Vec3 zoomOffsetForABTest;               // from the officer, at the peak of an area showcase
+  std::vector<float> timers;              // area showcase seconds: out, hold, return
+
+  // The balance showcase: flies to location, reveals areaToUnlock, holds, flies back; the
+  // officer can't move meanwhile. Durations in seconds; zero skips a phase without a wait.
+  Sequence ZoomToSpecificPoint(Ref<SceneObject> location, float timer1, float timer2, float timer3,
+                               Ref<SceneObject> areaToUnlock);
+  // The purchase showcase: from the follow offset out to zoomOffsetForABTest and back, with
+  // the first roof inside area (inactive ones too) lifted during the hold. area may be empty.
+  Sequence ZoomControl(Ref<SceneObject> area);
 
   static void Reflect(TypeBuilder<CameraFollow>& t);
 
@@ -39,6 +53,10 @@ class CameraFollow : public Component {
   void OnDisable() override;
   void OnStart() override;
   void OnLateTick() override;
+
+ private:
+  // Takes the officer's control away (or gives it back) and marks the camera as owned.
+  void HoldShowcase(bool on);
 };
 
 }  // namespace pt

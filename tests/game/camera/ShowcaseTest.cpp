@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "game/camera/CameraFollow.h"
+#include "game/camera/RoofHeightHandler.h"
+#include "game/economy/MoneyManager.h"
+#include "game/economy/ZoomManager.h"
+#include "game/player/PlayerController.h"
+#include "tests/support/GameWorld.h"
+
+namespace pt {
+namespace {
+
+constexpr float kDt = 0.25f;  // quarter seconds add up exactly
+
+class Showcase : public testing::Test {
+ protected:
+  void Make(int zoomState = 0, bool active = true) {
+    if (zoomState) world.store.SetInt("ZoomState", zoomState);
+    world.Load([active](Scene& s) {
+      s.CreateObject("Balance").AddComponent<MoneyManager>();
+      SceneObject& officer = s.CreateObject("Officer");
+      officer.AddComponent<PlayerController>();
+      SceneObject& rig = s.CreateObject("Camera");
+      CameraFollow& f = rig.AddComponent<CameraFollow>();
+      f.target = Ref<SceneObject>(officer);
+      f.offset = {0, 10, -8};
+      f.timers = {1, 1, 1};
+      ZoomManager& z = s.CreateObject("Zoom").AddComponent<ZoomManager>();
+      z.isAreaZoomActive = active;
+      z.timers = {1, 2, 1};
+      z.requiredMoneyAmounts = {100, 300, 600};
+      for (int k = 0; k < 3; ++k) {
+        SceneObject& point = s.CreateObject("Point" + std::to_string(k));
+        point.SetPosition({10.0f * float(k + 1), 20, 0});
+        SceneObject& area = s.CreateObject("Area" + std::to_string(k));
+        z.zoomableAreas.push_back(Ref<SceneObject>(point));
+        z.areasToUnlock.push_back(Ref<SceneObject>(area));
+      }
+    });
+    world.Step(1, kDt);
+  }
+  Scene& S() { return world.scene(); }
+  CameraFollow& Follow() { return *S().FindFirst<CameraFollow>(); }
+  bool Frozen() { return S().FindFirst<PlayerController>()->disablePlayerControl; }
+  bool Shown(int k) { return S().Find("Area" + std::to_string(k), true)->ActiveSelf(); }
+  void SetMoney(int m) { S().FindFirst<MoneyManager>()->SetMoney(m); }
+  int Stored() { return world.store.GetInt("ZoomState", 0); }
+
+  test::GameWorld world;
+};
+
+TEST_F(Showcase, EachThresholdShowsItsAreaOnceAndIsStored) {
+  Make();
+  EXPECT_FALSE(Shown(0));
+  SetMoney(100);
+  world.Step(1, kDt);
+  EXPECT_EQ(Stored(), 1);
+  EXPECT_TRUE(Follow().isZoomingToSpecificPoint);
+  SetMoney(50);
+  world.Step(40, kDt);
+  EXPECT_EQ(Stored(), 1) << "falling back changes nothing";
+  EXPECT_TRUE(Shown(0));
+  EXPECT_FALSE(Shown(1));
+  // Past two thresholds in one frame: both flights start in that frame.
+  SetMoney(700);
+  world.Step(1, kDt);
+  EXPECT_EQ(Stored(), 3);
+}
+
+TEST_F(Showcase, ALaunchWithTwoShownShowsThemAtOnceWithoutAFlight) {
+  Make(2);
+  EXPECT_TRUE(Shown(0));
+  EXPECT_TRUE(Shown(1));
+  EXPECT_FALSE(Shown(2));
+  EXPECT_FALSE(Follow().isZoomingToSpecificPoint);
+}
+
+TEST_F(Showcase, SwitchedOffItLeavesTheAreasAsTheSceneHasThem) {
+  Make(0, false);
+  SetMoney(1000);
+  world.Step(4, kDt);
+  EXPECT_TRUE(Shown(0));
+  EXPECT_TRUE(Shown(2));
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_FALSE(Follow().isZoomingToSpecificPoint);
+}
+
+TEST_F(Showcase, TheFlightRevealsAfterItsFlyInAndFreezesTheOfficerThroughout) {
+  Make();
+  SetMoney(100);
+  // Each phase's first pass runs when the phase begins, so the frames count a pass less.
+  int frame = 0, revealed = 0, frozen = 0;
+  while (frame < 40) {
+    world.Step(1, kDt);
+    ++frame;
+    if (!revealed && Shown(0)) revealed = frame;
+    if (Frozen()) frozen = frame;
+  }
+  EXPECT_NEAR(float(revealed) * kDt, 1, kDt + 1e-4) << "revealed after one second";
+  EXPECT_NEAR(float(frozen + 1) * kDt, 4, 2 * kDt + 1e-4) << "four seconds in all";
+  EXPECT_FALSE(Follow().isZoomingToSpecificPoint);
+}
+
+TEST_F(Showcase, AZeroDurationSkipsItsPhaseWithoutAWait) {
+  Make();
+  Ref<SceneObject> area(S().Find("Area2", true));
+  Follow().StartSequence(Follow().ZoomToSpecificPoint(Ref<SceneObject>(), 0, 0, 0, area));
+  EXPECT_TRUE(Shown(2));
+  EXPECT_FALSE(Follow().isZoomingToSpecificPoint) << "ran to its end inside the start";
+  EXPECT_FALSE(Frozen());
+}
+
+TEST_F(Showcase, ThePurchaseShowcaseLiftsTheRoofOfItsAreaAndRunsWithoutOne) {
+  Make();
+  SceneObject& area = *S().Find("Area2", true);
+  area.SetActive(false);
+  SceneObject& roof = S().CreateObject("Roof", &area);
+  roof.AddComponent<RoofHeightHandler>();
+  RoofHeightHandler& handler = *roof.GetComponent<RoofHeightHandler>();
+  Follow().StartSequence(Follow().ZoomControl(Ref<SceneObject>(area)));
+  area.SetActive(true);
+  world.Step(5, kDt);
+  EXPECT_TRUE(handler.isIn) << "held up during the hold";
+  world.Step(4, kDt);
+  EXPECT_FALSE(handler.isIn);
+  world.Step(4, kDt);
+  EXPECT_FALSE(Follow().isZoomingToSpecificPoint);
+
+  Follow().StartSequence(Follow().ZoomControl(Ref<SceneObject>()));
+  EXPECT_TRUE(Frozen());
+  world.Step(13, kDt);
+  EXPECT_FALSE(Frozen());
+}
+
+TEST(Roof, RisesOnAnEaseInAndSinksAlongTheSameCurve) {
+  test::GameWorld world;
+  world.Load([](Scene& s) { s.CreateObject("Roof").AddComponent<RoofHeightHandler>(); });
+  RoofHeightHandler& roof = *world.scene().FindFirst<RoofHeightHandler>();
+  roof.isIn = true;
+  world.Step(2, kDt);
+  EXPECT_NEAR(roof.Object().LocalPosition().y, 7.5f, 1e-4);
+  world.Step(2, kDt);
+  EXPECT_NEAR(roof.Object().LocalPosition().y, 30, 1e-4);
+  roof.isIn = false;
+  world.Step(2, kDt);
+  EXPECT_NEAR(roof.Object().LocalPosition().y, 7.5f, 1e-4);
+  world.Step(2, kDt);
+  EXPECT_NEAR(roof.Object().LocalPosition().y, 0, 1e-4);
+}
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/physics/Collider.h"
+#include "game/camera/CameraFollow.h"
+#include "game/economy/MoneyManager.h"
+#include "game/economy/UpgradeTrigger.h"
+#include "game/game_state/GameManager.h"
+#include "game/publisher/PublisherServices.h"
+#include "tests/support/ContentWorld.h"
+
+namespace pt {
+namespace {
+
+constexpr float kStep = 0.02f;  // one fixed step a frame
+constexpr Vec3 kAway{0, 1, -10};
+constexpr Vec3 kOnPad{0, 1, 0};
+
+// The steps a hold of waitTimer seconds takes, summed as the physics steps sum.
+int StepsToFill(float waitTimer) {
+  int n = 0;
+  for (float t = 0; t < waitTimer; t += kStep) ++n;
+  return n;
+}
+
+struct SpotOptions {
+  int money = 1000;
+  int stored = 0;         // the key's stored value
+  bool badge = false;     // the "Free" child
+  bool padIsSpot = true;  // the purchase hides the spot itself
+  bool bar = true;        // a loading bar
+};
+
+// The game's spot template with its area and pad, the officer, the balance and the camera.
+class Spot : public testing::Test {
+ protected:
+  Spot() { GameManager::hapticsSupported = true; }
+
+  void Make(SpotOptions o, PublisherSettings ads = Quiet()) {
+    publisher =
+        &world.runtime.Emplace<PublisherServices>(world.runtime, world.store, world.platform, ads);
+    world.store.SetInt("Money", o.money);
+    if (o.stored) world.store.SetInt("Land1", o.stored);
+    Template spot = game.Get("area_spot"), free = game.Get("spot_free");
+    game.Load([&](Scene& s) {
+      s.CreateObject("Balance").AddComponent<MoneyManager>();
+      SceneObject& officer = s.CreateObject("Officer");
+      officer.SetTag("Player");
+      officer.SetPosition(kAway);
+      officer.AddComponent<BoxCollider>().size = {0.6f, 1.8f, 0.6f};
+      SceneObject& rig = s.CreateObject("Camera");
+      CameraFollow& follow = rig.AddComponent<CameraFollow>();
+      follow.target = Ref<SceneObject>(officer);
+      follow.timers = {1, 1, 1};
+      SceneObject& area = s.CreateObject("Area");
+      area.SetActive(false);
+      SceneObject& pad = s.CreateObject("Barrier");
+      SceneObject* root = s.Spawn(spot);
+      root->SetName("Land1 Spot");
+      if (o.badge) s.Spawn(free, root);
+      UpgradeTrigger& t = *root->GetComponent<UpgradeTrigger>();
+      t.purchasableID = "Land1";
+      t.activeObject = Ref<SceneObject>(area);
+      t.deactiveObject = Ref<SceneObject>(o.padIsSpot ? root : &pad);
+      if (!o.bar) t.loadingBar.Reset();
+    });
+    world.Step(1, kStep);
+  }
+  static PublisherSettings Quiet() {
+    PublisherSettings s;
+    s.interstitialInterval = 1000;  // none due
+    s.rewardedSeconds = 0.1f;
+    s.autoClose = true;
+    return s;
+  }
+  Scene& S() { return world.scene(); }
+  UpgradeTrigger& Trigger() { return *S().FindFirst<UpgradeTrigger>(true); }
+  SceneObject& Obj(const char* name) { return *S().Find(name, true); }
+  MoneyManager& Balance() { return *S().FindFirst<MoneyManager>(); }
+  SceneObject& Ring() { return *Obj("Land1 Spot").FindChild("Ring")->FindChild("Back"); }
+  float Fill() { return Trigger().loadingBar ? Trigger().loadingBar->fillAmount : -1; }
+  void Stand(int steps) {
+    Obj("Officer").SetPosition(kOnPad);
+    world.Step(steps, kStep);
+  }
+  void Leave() {
+    Obj("Officer").SetPosition(kAway);
+    world.Step(1, kStep);
+  }
+  int Count(PlatformChannel c) { return world.platform.Count(c); }
+
+  test::ContentWorld game;
+  test::GameWorld& world = game.world;
+  PublisherServices* publisher = nullptr;
+};
+
+TEST_F(Spot, WithoutTheMoneyAndWithoutABadgeNothingShowsAndNothingIsBought) {
+  Make({.money = 999});
+  Stand(200);
+  EXPECT_FALSE(Ring().ActiveSelf());
+  EXPECT_EQ(Fill(), 0);
+  EXPECT_EQ(world.store.GetInt("Land1", 0), 0);
+  EXPECT_EQ(Balance().Money(), 999);
+  EXPECT_FALSE(Obj("Area").ActiveSelf());
+}
+
+TEST_F(Spot, AFullBarBuysOnTheFirstStepAtItsTime) {
+  Make({});
+  int steps = StepsToFill(Trigger().waitTimer);
+  Stand(steps - 1);
+  EXPECT_TRUE(Ring().ActiveSelf());
+  EXPECT_GT(Fill(), 0.9f);
+  EXPECT_EQ(world.store.GetInt("Land1", 0), 0) << "one step early";
+  world.Step(1, kStep);
+  EXPECT_EQ(world.store.GetInt("Land1", 0), 1);
+  EXPECT_TRUE(Obj("Area").ActiveSelf());
+  EXPECT_FALSE(Obj("Land1 Spot").ActiveSelf()) << "the bought spot hides itself";
+  EXPECT_EQ(Balance().Money(), 0);
+  EXPECT_EQ(Count(PlatformChannel::HapticHeavy), 1);
+  EXPECT_EQ(Count(PlatformChannel::DeviceVibration), 1);
+  EXPECT_TRUE(S().FindFirst<CameraFollow>()->isZoomingToSpecificPoint) << "the showcase runs";
+  EXPECT_EQ(world.log.Count("t 1.0 s  bought Land1 for 1000"), 1);
+}
+
+TEST_F(Spot, LeavingEmptiesTheBarAndABoughtSpotNeverChargesAgain) {
+  Make({.money = 2500, .padIsSpot = false});
+  Stand(45);  // 0.9 s
+  Leave();
+  EXPECT_EQ(Fill(), 0);
+  EXPECT_FALSE(Ring().ActiveSelf());
+  Stand(1);
+  EXPECT_NEAR(Fill(), kStep / Trigger().waitTimer, 1e-5) << "starts again from empty";
+  Stand(StepsToFill(1) - 1);
+  EXPECT_EQ(Balance().Money(), 1500);
+  // The pad was left standing: after the cooldown the key keeps it from charging twice.
+  Stand(400);
+  EXPECT_EQ(Balance().Money(), 1500);
+}
+
+TEST_F(Spot, TheBadgeShowsBelowThePriceAndAWatchedVideoBuysForFree) {
+  Make({.money = 999, .badge = true});
+  SceneObject& badge = Obj("Free");
+  EXPECT_TRUE(badge.ActiveSelf());
+  Balance().SetMoney(1000);
+  world.Step(1, kStep);
+  EXPECT_FALSE(badge.ActiveSelf());
+  Balance().SetMoney(999);
+  world.Step(1, kStep);
+  EXPECT_TRUE(badge.ActiveSelf());
+
+  int felt = Count(PlatformChannel::DeviceVibration);  // the balance's own fall above
+  Stand(StepsToFill(1));
+  EXPECT_TRUE(publisher->IsInterstitialOrRewardedVisible()) << "a video is asked for";
+  world.Step(30, kStep);
+  EXPECT_EQ(world.store.GetInt("Land1", 0), 1);
+  EXPECT_TRUE(Obj("Area").ActiveSelf());
+  EXPECT_EQ(Balance().Money(), 999);
+  EXPECT_EQ(Count(PlatformChannel::HapticHeavy), 0);
+  EXPECT_EQ(Count(PlatformChannel::DeviceVibration), felt);
+}
+
+TEST_F(Spot, AnAbortedVideoBuysNothingAndTheSpotKeepsAsking) {
+  PublisherSettings ads = Quiet();
+  ads.advertReady = false;
+  Make({.money = 10, .badge = true}, ads);
+  Stand(StepsToFill(1) + 20);
+  EXPECT_EQ(world.store.GetInt("Land1", 0), 0);
+  EXPECT_GE(Fill(), 1.0f) << "the bar stays full while he stays";
+  publisher->SetAdvertReady(true);
+  world.Step(1, kStep);
+  EXPECT_TRUE(publisher->IsInterstitialOrRewardedVisible());
+}
+
+TEST_F(Spot, AStoredTwoCountsAsNotBought) {
+  Make({.stored = 2});
+  EXPECT_FALSE(Obj("Area").ActiveSelf());
+  EXPECT_TRUE(Obj("Land1 Spot").ActiveSelf());
+}
+
+TEST_F(Spot, ABoughtSpotShowsItsAreaAtSceneStart) {
+  Make({.stored = 1});
+  EXPECT_TRUE(Obj("Area").ActiveSelf());
+  EXPECT_FALSE(Obj("Land1 Spot").ActiveSelf());
+  EXPECT_EQ(Balance().Money(), 1000);
+}
+
+TEST_F(Spot, AnAdvertOnScreenHoldsTheSpotAndADueOneDoesNotDelayThePurchase) {
+  PublisherSettings ads = Quiet();
+  ads.interstitialInterval = 0;
+  ads.interstitialSeconds = 0.5f;
+  ads.rewardedSeconds = 1;
+  Make({.money = 3000, .padIsSpot = false}, ads);
+  publisher->ShowRewarded([](bool) {});
+  ASSERT_TRUE(publisher->IsInterstitialOrRewardedVisible());
+  Obj("Officer").SetPosition(kOnPad);
+  world.Step(10, kStep);
+  EXPECT_EQ(Trigger().currentTimer, 0) << "nothing fills under an advert";
+  world.Step(60, kStep);
+  ASSERT_FALSE(publisher->IsInterstitialOrRewardedVisible());
+  Stand(StepsToFill(1));
+  EXPECT_EQ(world.store.GetInt("Land1", 0), 1) << "bought in the step the advert was asked for";
+  EXPECT_TRUE(publisher->IsInterstitialOrRewardedVisible());
+  EXPECT_EQ(Balance().Money(), 2000);
+}
+
+TEST_F(Spot, WithoutALoadingBarTheSpotStillBuys) {
+  Make({.bar = false});
+  Stand(StepsToFill(1));
+  EXPECT_EQ(world.store.GetInt("Land1", 0), 1);
+  EXPECT_EQ(Balance().Money(), 0);
+}
+
+}  // namespace
+}  // namespace pt
