@@ -23,6 +23,14 @@ void WriteJson(const fs::path& path, const Json& j) {
 
 }  // namespace
 
+void Key(Uint32 type, SDL_Scancode code) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = code;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
 void DesktopTest::SetUp() {
   // No display is needed: EGL draws into a buffer of its own.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -53,6 +61,18 @@ void DesktopTest::Start(const Json& objects) {
   LaunchOptions o;
   o.content = content.string();
   o.store = (dir / "store.db").string();
+  Open(o);
+}
+
+void DesktopTest::StartTown(int scene) {
+  LaunchOptions o;
+  o.content = PT_SOURCE_DIR "/content";
+  o.store = (dir / "store.db").string();
+  o.scene = scene;
+  Open(o);
+}
+
+void DesktopTest::Open(const LaunchOptions& o) {
   game = std::make_unique<Game>(o);
   InstallDesktop(game->GetRuntime());
   std::string error;
@@ -87,6 +107,13 @@ Vec2 DesktopTest::Project(Vec3 world) const {
   const Camera* cam = Camera::Main(*game->GetRuntime().ActiveScene());
   Vec3 p = cam->WorldToScreenPoint(world, {float(width), float(height)});
   return {p.x, p.y};
+}
+
+void DesktopTest::KeepFrame(const std::string& name) {
+  fs::path folder = fs::path(PT_BINARY_DIR) / "screenshots";
+  fs::create_directories(folder);
+  std::string error;
+  EXPECT_TRUE(WritePng((folder / (name + ".png")).string(), pixels, width, height, error)) << error;
 }
 
 SceneObject& DesktopTest::Object(const std::string& path) const {

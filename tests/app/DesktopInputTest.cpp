@@ -83,14 +83,6 @@ void Click(Vec2 p, int height) {
   Mouse(SDL_MOUSEBUTTONUP, int(p.x), height - int(p.y));
 }
 
-void Key(Uint32 type, SDL_Scancode code) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.keysym.scancode = code;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
-
 }  // namespace
 
 TEST_F(DesktopTest, MouseDownDragAndUpReachTheElementUnderThePress) {
