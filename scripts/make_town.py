@@ -6,6 +6,7 @@ component values the A/B samples change. Run it after changing the layout:
     python3 scripts/make_town.py
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
@@ -301,8 +302,28 @@ PROGRESSION = [
     ("Judge3", 14, 24, 400, "Judges/Judge3 Area", None),
     ("Land3", 30, 18, 460, "Lands/Land3", "Fences/Land3 Fence"),
 ]
+# The movement turns every stick direction 20 degrees to the right, so the camera looks along
+# that heading: pushing up walks the officer straight up the screen.
+CAMERA_YAW = 20
+OFFICER_START = (0, 1.02, -30)
+
+
+def yawed(v, degrees=CAMERA_YAW):
+    """v turned about the vertical axis as the engine's yaw turns +z towards +x."""
+    a = math.radians(degrees)
+    x, y, z = v
+    return [round(x * math.cos(a) + z * math.sin(a), 3), y,
+            round(-x * math.sin(a) + z * math.cos(a), 3)]
+
+
+# The follow view: behind and above the officer, tilted down, and its zoomed-in form.
+CAMERA_OFFSET = yawed((0, 15, -11.5))
+CAMERA_ANGLES = [52, CAMERA_YAW, 0]
+CAMERA_ZOOMED_OFFSET = yawed((0, 6, -6))
+CAMERA_ZOOMED_ANGLES = [40, CAMERA_YAW, 0]
+
 # The camera over a spot during its flight: above and behind it, at the follow view's tilt.
-SHOWCASE_OFFSET = (0, 14, -11)
+SHOWCASE_OFFSET = yawed((0, 14, -11))
 
 
 def progression(steps, free):
@@ -320,17 +341,33 @@ def progression(steps, free):
             {"name": "Zoom Manager", "components": [manager]}]
 
 
+def arrow_pivot():
+    """The guidance arrow: flat on the ground in front of the officer, breathing softly."""
+    arrow = "Officer/Arrow Pivot/Arrow"
+
+    def head(side):
+        part = mesh("Box", [0.24, 0.06, 0.66], None, None, False)
+        part.update({"type": "MeshPart", "outfit": arrow})
+        del part["material"]
+        return {"name": "Head " + ("R" if side > 0 else "L"), "position": [0.21 * side, 0, 0.14],
+                "rotation": [0, -45 * side, 0], "components": [part]}
+
+    return {"name": "Arrow Pivot", "position": [0, -0.95, 0], "children": [
+        {"name": "Arrow", "position": [0, 0, 1.7], "components": [
+            mesh("Box", [0.24, 0.06, 0.75], "Arrow", [0, 0, -0.33], False),
+            {"type": "Arrow", "judge": "Judges/Judge 2"},
+            {"type": "Pulse", "amplitude": 0.18, "period": 0.9}],
+         "children": [head(1), head(-1)]}]}
+
+
 def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5)):
-    officer = {"name": "Officer", "template": "officer", "position": [0, 1.02, -30],
+    officer = {"name": "Officer", "template": "officer", "position": list(OFFICER_START),
                "children": [
                    {"template": "handcuff_stack", "components": [
                        {"type": "HandcuffPositionHandler", "addHandcuffKey": "<Keyboard>/h"}]},
                    {"template": "weight", "position": [0, -0.2, -0.3]},
                    {"template": "handcuff_destroyer"},
-                   {"name": "Arrow Pivot", "position": [0, 1.6, 0], "children": [
-                       {"name": "Arrow", "position": [0, 0, 1.3], "components": [
-                           mesh("Cone", [0.5, 0.5, 0.9], "Arrow", None, False),
-                           {"type": "Arrow", "judge": "Judges/Judge 2"}]}]}]}
+                   arrow_pivot()]}
     if extra_speed is not None:
         officer["components"] = [{"type": "PlayerController", "ABTestExtraSpeed": extra_speed}]
     objs = [
@@ -348,9 +385,15 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
         {"template": "handcuff", "position": [3, 0.1, -22]},
         {"name": "Money Label", "template": "money_label"},
         {"name": "Balance", "components": [{"type": "MoneyManager", "increaseMoneyInput": "<Keyboard>/m"}]},
+        # The rig starts where the follow would put it, so the first frame shows the officer.
         {"name": "Main Camera", "template": "camera_rig",
-         "components": [{"type": "CameraFollow", "target": "Officer",
-                         "zoomOffsetForABTest": list(showcase)}]},
+         "position": [OFFICER_START[i] + CAMERA_OFFSET[i] for i in range(3)],
+         "rotation": CAMERA_ANGLES,
+         "components": [{"type": "CameraFollow", "target": "Officer", "offset": CAMERA_OFFSET,
+                         "defaultEulerAngles": CAMERA_ANGLES,
+                         "zoomedEulerAngles": CAMERA_ZOOMED_ANGLES,
+                         "zoomedPosOffset": CAMERA_ZOOMED_OFFSET,
+                         "zoomOffsetForABTest": yawed(showcase)}]},
         {"name": "Canvas", "template": "joystick_ui"},
         # The frame-time read-out sits where the balance is; F1's overlay shows frame time here.
         {"name": "FPS", "active": False, "components": [{"type": "FPSDisplayer"}]},
