@@ -13,6 +13,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavObstacle.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/camera/CameraFollow.h"
+#include "game/criminals/CriminalArrestHandler.h"
+#include "game/criminals/EmojiHandler.h"
 #include "tests/app/DesktopFixture.h"
 
 namespace pt::desktoptest {
@@ -33,6 +36,87 @@ TEST_F(DesktopTest, TheFirstFrameShowsTheOfficerInTheMiddle) {
   // His uniform, not the road, is what the middle of the screen shows.
   Rgb c = Pixel(int(p.x), int(p.y));
   EXPECT_GT(c.b, c.r + 40) << c.r << " " << c.g << " " << c.b;
+}
+
+// How far apart two colours are, summed over the channels.
+int Distance(Rgb a, Color b) {
+  return std::abs(a.r - int(255 * b.r)) + std::abs(a.g - int(255 * b.g)) +
+         std::abs(a.b - int(255 * b.b));
+}
+
+TEST_F(DesktopTest, TheArrowLiesOnTheGroundInFrontOfTheOfficer) {
+  StartTown(1);
+  Frames(1);
+  KeepFrame("arrow");
+  SceneObject& arrow = Object("Officer/Arrow Pivot/Arrow");
+  EXPECT_LT(arrow.Position().y, 0.2f);
+  Vec2 p = Project(arrow.Position());
+  EXPECT_LT(
+      Distance(Pixel(int(p.x), int(p.y)), arrow.GetComponent<MeshRenderer>()->material->color), 20);
+}
+
+// A criminal of the town seen close: his arrest ring half full, then his emoji's face, then
+// the prison costume on him.
+TEST_F(DesktopTest, TheArrestCuesReadOnScreen) {
+  StartTown(1);
+  Frames(1);
+  SceneObject& criminal = *game->GetRuntime().ActiveScene()->FindWithTag("Criminal");
+  SceneObject& camera = Object("Main Camera");
+  Vec3 offset = camera.Position() - Object("Officer").Position();
+  auto& handler = *criminal.GetComponent<CriminalArrestHandler>();
+  // Held close over him: the follow would ease back towards the officer.
+  camera.GetComponent<CameraFollow>()->SetEnabled(false);
+  auto look = [&] {
+    camera.SetPosition(criminal.Position() + offset * 0.5f);
+    Frames(1);
+  };
+
+  handler.currentTimer = handler.waitTimer * 0.5f;
+  look();
+  KeepFrame("arrest-ring-half-full");
+  // The ring fills clockwise from the top of the screen: its right half is full, its left empty.
+  Vec3 feet = criminal.Position();
+  auto ring = [&](float at) {
+    Vec3 away = feet - camera.Position();
+    float yaw = std::atan2(away.x, away.z) + at * 2 * kPi;
+    Vec3 p = feet + Vec3{std::sin(yaw), 0, std::cos(yaw)} * kArrestRingRadius;
+    Vec2 s = Project(Vec3{p.x, kArrestRingLift, p.z});
+    return Pixel(int(s.x), int(s.y));
+  };
+  // Segment middles, clear of the gaps between them.
+  float half = 0.5f / kArrestRingSegments;
+  EXPECT_LT(Distance(ring(0.25f + half), kArrestRingFull), 30);
+  EXPECT_LT(Distance(ring(0.75f + half), kArrestRingEmpty), 30);
+
+  SceneObject& bubble = *criminal.GetComponent<EmojiHandler>()->emojiObject;
+  bubble.SetActive(true);
+  look();
+  KeepFrame("face-on-a-bubble");
+  const Material* face = bubble.FindChild("Bubble")->GetComponent<MeshRenderer>()->material;
+  Vec3 right = camera.Rotation() * Vec3{1, 0, 0};
+  Vec3 up = camera.Rotation() * Vec3{0, 1, 0};
+  Vec2 cheek = Project(bubble.Position() + right * 0.24f - up * 0.05f);
+  Vec2 mouth = Project(bubble.Position() - up * 0.14f);
+  EXPECT_LT(Distance(Pixel(int(cheek.x), int(cheek.y)), face->color), 20);
+  EXPECT_GT(Distance(Pixel(int(mouth.x), int(mouth.y)), face->color), 200);
+
+  bubble.SetActive(false);
+  handler.currentTimer = 0;
+  handler.ChangeCostume();
+  look();
+  KeepFrame("full-orange-outfit");
+  // Each clothing part at its middle: lit orange, never the dark of his own clothes.
+  for (const char* part :
+       {"Model/Body", "Model/Body/ArmL", "Model/Body/ArmR", "Model/LegL", "Model/LegR"}) {
+    SCOPED_TRACE(part);
+    const SceneObject& o = *criminal.FindChild(part);
+    const MeshRenderer& r = *o.GetComponent<MeshRenderer>();
+    Vec2 p = Project(o.Position() + o.Rotation() * r.center);
+    Rgb c = Pixel(int(p.x), int(p.y));
+    EXPECT_GT(c.r, 170);
+    EXPECT_GT(c.r, c.g + 50);
+    EXPECT_GT(c.g, c.b + 20);
+  }
 }
 
 TEST_F(DesktopTest, PushingTheStickUpWalksTheOfficerUpTheScreen) {
