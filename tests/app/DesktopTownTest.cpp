@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/desktop/SceneRenderer.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavObstacle.h"
@@ -16,6 +17,7 @@
 #include "game/camera/CameraFollow.h"
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/criminals/EmojiHandler.h"
+#include "game/economy/MoneyManager.h"
 #include "tests/app/DesktopFixture.h"
 
 namespace pt::desktoptest {
@@ -117,6 +119,31 @@ TEST_F(DesktopTest, TheArrestCuesReadOnScreen) {
     EXPECT_GT(c.r, c.g + 50);
     EXPECT_GT(c.g, c.b + 20);
   }
+}
+
+// Money the game pays shows as a coin flying to the counter with its clink and a rising "+N";
+// money spent plays the purchase sound and flies nothing.
+TEST_F(DesktopTest, APaymentFliesToTheCounterAndSpendingChimes) {
+  StartTown(1);
+  Frames(2);
+  AudioOutput& sound = game->GetRuntime().Get<AudioOutput>();
+  MoneyManager& money = *game->GetRuntime().ActiveScene()->FindFirst<MoneyManager>();
+  EXPECT_EQ(app->Feedback().Flying(), 0) << "the opening balance is no reward";
+
+  money.SetMoney(money.Money() + 17);
+  Frames(10);
+  KeepFrame("reward-feedback");
+  EXPECT_EQ(app->Feedback().Flying(), 1);
+  EXPECT_EQ(app->Feedback().Rising(), 1);
+  EXPECT_EQ(sound.CountPlayed("Coin", "feedback"), 1);
+
+  money.SetMoney(money.Money() - 10);
+  Frames(1);
+  EXPECT_EQ(sound.CountPlayed("Purchase", "feedback"), 1);
+  EXPECT_EQ(app->Feedback().Flying(), 1);
+  Frames(int(RewardFeedback::kRiseSeconds * 60) + 2);
+  EXPECT_EQ(app->Feedback().Flying(), 0);
+  EXPECT_EQ(app->Feedback().Rising(), 0);
 }
 
 TEST_F(DesktopTest, PushingTheStickUpWalksTheOfficerUpTheScreen) {
