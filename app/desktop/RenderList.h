@@ -26,7 +26,7 @@ struct InstanceBatch {
   PrimitiveShape shape = PrimitiveShape::Box;
   Vec3 meshSize = Vec3::One();  // the unit mesh for shapes that scale; the real size otherwise
   bool transparent = false;
-  bool seeThrough = false;  // the officer: his silhouette shows where walls and roofs hide him
+  bool seeThrough = false;  // the officer's model: his silhouette shows where walls hide him
   std::vector<Instance> instances;
 };
 

@@ -71,7 +71,10 @@ class Gatherer {
   Footprint Walk(const SceneObject& o, const Mat4& parent, bool seeThrough = false) {
     Footprint f;
     if (!o.ActiveSelf() || o.IsDestroyed()) return f;
-    seeThrough = seeThrough || o.CompareTag("Player");
+    // The officer's model (his first child): not what he carries, which would blot out the
+    // file walking behind him.
+    const SceneObject* up = o.Parent();
+    seeThrough = seeThrough || (up && up->CompareTag("Player") && up->Children().front() == &o);
     Mat4 world;
     Vec3 p;
     Quat r;
