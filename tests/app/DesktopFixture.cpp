@@ -31,6 +31,23 @@ void Key(Uint32 type, SDL_Scancode code) {
   SDL_PushEvent(&e);
 }
 
+void Mouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+  }
+  SDL_PushEvent(&e);
+}
+
 void DesktopTest::SetUp() {
   // No display is needed: EGL draws into a buffer of its own.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -95,6 +112,12 @@ void DesktopTest::Frames(int n) {
                  std::to_string(++kept_) + ".png",
              pixels, width, height, error);
   }
+}
+
+void DesktopTest::MouseThenFrames(Uint32 type, int x, int y, int frames) {
+  Mouse(type, x, y);
+  app->PumpEvents();
+  Frames(frames);
 }
 
 Rgb DesktopTest::Pixel(int x, int y) {

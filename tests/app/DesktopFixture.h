@@ -23,6 +23,9 @@ struct Rgb {
 
 // Puts a key press or release into SDL's queue, as the keyboard would.
 void Key(Uint32 type, SDL_Scancode code);
+// A left-button press, drag or release at window points: x right, y down from the top left
+// (the window is 540 x 960 points).
+void Mouse(Uint32 type, int x, int y);
 
 class DesktopTest : public testing::Test {
  protected:
@@ -37,6 +40,8 @@ class DesktopTest : public testing::Test {
   // Runs frames of 1/60 s and draws them (not presented). With PT_KEEP_FRAMES=folder set, the
   // last one is written there as a PNG to look at.
   void Frames(int n = 1);
+  // A mouse event (as Mouse), taken in, then frames.
+  void MouseThenFrames(Uint32 type, int x, int y, int frames = 1);
   // The pixel at x, y from the bottom left of the last frame.
   Rgb Pixel(int x, int y);
   // Where a world point appears through the scene's main camera, pixels from the bottom left.

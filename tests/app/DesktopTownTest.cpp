@@ -146,6 +146,24 @@ TEST_F(DesktopTest, APaymentFliesToTheCounterAndSpendingChimes) {
   EXPECT_EQ(app->Feedback().Rising(), 0);
 }
 
+// A drag shows the stick: the knob and, around where the press began, its base ring.
+TEST_F(DesktopTest, TheStickShowsItsBaseRingWhileDragged) {
+  StartTown(1);
+  Frames(1);
+  // The ring's left edge, clear of the knob dragged to the right.
+  auto ringLeft = [&] {
+    Rgb c = Pixel(270 - 103, 960 - 700);
+    return c.r + c.g + c.b;
+  };
+  int before = ringLeft();
+  MouseThenFrames(SDL_MOUSEBUTTONDOWN, 270, 700);
+  MouseThenFrames(SDL_MOUSEMOTION, 310, 700, 2);
+  KeepFrame("stick");
+  EXPECT_GT(ringLeft(), before + 60);
+  MouseThenFrames(SDL_MOUSEBUTTONUP, 310, 700);
+  EXPECT_NEAR(ringLeft(), before, 30) << "the base goes with the knob";
+}
+
 TEST_F(DesktopTest, PushingTheStickUpWalksTheOfficerUpTheScreen) {
   StartTown(1);
   Frames(1);
