@@ -237,14 +237,15 @@ def town():
     objs += [
         crime_scene("Street Scene", 10, 6, [], [(0, 0, 180), (2, 0.5, 200)], [(1, -2, 0)]),
         crime_scene("Car Theft", -10, -6, [car], [(2, 0), (-2, 1, 30)], [(3, 3, 220)]),
-        crime_scene("Park Mugging", -16, 7, [prop("Bench", [2.4, 0.6, 0.7], "Wood")],
-                    [(-1.5, -1.5, 0), (1.5, -1.5, 0), (0, 1.3, 180)], [(0, -0.2, 180)]),
+        # Room between the persons and the props, so the officer can reach each one.
+        crime_scene("Park Mugging", -16, 7, [prop("Bench", [2.4, 0.6, 0.7], "Wood", (0, 1.5))],
+                    [(-2, -1, 0), (2, -1, 0), (0, -2.5, 0)], [(0, 0.5, 180)]),
         crime_scene("Market Pickpockets", 16, -7, [prop("Stall", [3, 1.2, 1.2], "BuildingA")],
-                    [(-1.5, 1.8, 180), (1.5, 1.8, 180)], [(0, 2.2, 0)]),
-        crime_scene("Alley Deal", -39, -12, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-2.5, 0))],
-                    [(0, -1.5, 90), (0.5, 1.5, 90), (2, 0, 270)], [(-1, 0, 90)]),
+                    [(-2, 1.8, 180), (2, 1.8, 180)], [(3.5, -0.5, 270)]),
+        crime_scene("Alley Deal", -39, -12, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-4, 0))],
+                    [(0, -2, 90), (0.5, 2, 90), (2.5, 0, 270)], [(-1.5, 3.5, 90)]),
         crime_scene("Night Club Fight", 39, 4, [prop("Door", [0.6, 2.4, 3], "BuildingB", (3.5, 0))],
-                    [(-1, -1.5, 90), (-1, 1.5, 90), (1, 0, 270)], [(0, -3, 0)]),
+                    [(-2, -2, 90), (-2, 2, 90), (1, 0, 270)], [(0, -4, 0)]),
     ]
     # Each land is a walk-in building with its crime scene inside, absent until bought; a fence
     # stands on its lot meanwhile.

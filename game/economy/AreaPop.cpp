@@ -29,7 +29,7 @@ void AreaPop::OnCreate() {
   Object().GetComponentsInChildren(found);
   shapes_.reserve(found.size());
   for (MeshRenderer* r : found) shapes_.push_back({Ref<MeshRenderer>(r), r->size, r->center});
-  // Created inside the purchase step, so the first frame drawn after it starts from nothing.
+  // Made inside the purchase step, before that frame's tick and drawing: never drawn whole.
   Apply(0);
 }
 

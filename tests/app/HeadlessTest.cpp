@@ -7,6 +7,7 @@
 
 #include "app/Game.h"
 #include "engine/core/Log.h"
+#include "engine/store/SqliteProgressStore.h"
 
 namespace pt {
 namespace {
@@ -243,6 +244,62 @@ TEST_F(Headless, TheAutopilotArrestsDeliversAndCollects) {
   EXPECT_GT(game.Store().GetInt("Money", 0), 0);
   EXPECT_GT(log.Count("platform: medium-impact preset"), 3);  // coins picked up
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+// The autopilot on the first map, as the program runs it: its log file and its status lines.
+class AutopilotRun : public Headless {
+ protected:
+  // Runs the program for seconds of play on the store at dir/s.db; the status lines it printed.
+  std::string Play(int seconds) {
+    std::string cmd = std::string(PT_BINARY_DIR) +
+                      "/patrol-town --headless --content " PT_SOURCE_DIR
+                      "/content --scene 1 --autopilot --seconds " +
+                      std::to_string(seconds) + " --store " + Store().string() + " --log " +
+                      (dir / "log.txt").string() + " 2>" + (dir / "err.txt").string();
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return ReadFile(dir / "err.txt");
+  }
+  fs::path Store() { return dir / "s.db"; }
+  // Game seconds and key of each purchase line of the log.
+  std::vector<std::pair<float, std::string>> Purchases() {
+    std::vector<std::pair<float, std::string>> out;
+    std::istringstream log(ReadFile(dir / "log.txt"));
+    for (std::string line; std::getline(log, line);) {
+      float t = 0;
+      char key[32] = {};
+      int price = 0;
+      if (std::sscanf(line.c_str(), "t %f s  bought %31s for %d", &t, key, &price) == 3)
+        out.push_back({t, key});
+    }
+    return out;
+  }
+};
+
+TEST_F(AutopilotRun, WithTheMoneyItBuysAllFiveAreasAndNeverGoesBelowZero) {
+  SqliteProgressStore(Store().string()).SetInt("Money", 100000);
+  std::string status = Play(600);
+  SqliteProgressStore store(Store().string());
+  for (const char* key : {"Land1", "Judge1", "Land2", "Judge3", "Land3"})
+    EXPECT_EQ(store.GetInt(key, 0), 1) << key;
+  EXPECT_EQ(Purchases().size(), 5u);
+  std::string log = ReadFile(dir / "log.txt");
+  EXPECT_EQ(log.find("error: "), std::string::npos) << log;
+  std::istringstream lines(status);
+  int seen = 0;
+  for (std::string line; std::getline(lines, line);) {
+    size_t at = line.find("balance ");
+    if (at == std::string::npos) continue;
+    ++seen;
+    EXPECT_GE(std::atoi(line.c_str() + at + 8), 0) << line;
+  }
+  EXPECT_GE(seen, 59) << "a status line every ten seconds";
+}
+
+TEST_F(AutopilotRun, FromAnEmptyStoreTheFirstPurchaseComesWithinTwoMinutes) {
+  Play(180);
+  std::vector<std::pair<float, std::string>> bought = Purchases();
+  ASSERT_FALSE(bought.empty());
+  EXPECT_LT(bought.front().first, 120);
 }
 
 }  // namespace

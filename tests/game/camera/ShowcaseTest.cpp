@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/Collider.h"
 #include "game/camera/CameraFollow.h"
+#include "game/camera/EventZoomHandler.h"
 #include "game/camera/RoofHeightHandler.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/ZoomManager.h"
 #include "game/player/PlayerController.h"
+#include "tests/support/ContentWorld.h"
 #include "tests/support/GameWorld.h"
 
 namespace pt {
@@ -146,6 +151,82 @@ TEST(Roof, RisesOnAnEaseInAndSinksAlongTheSameCurve) {
   EXPECT_NEAR(roof.Object().LocalPosition().y, 7.5f, 1e-4);
   world.Step(2, kDt);
   EXPECT_NEAR(roof.Object().LocalPosition().y, 0, 1e-4);
+}
+
+// An event zone's box reaches x = 1; the officer walks away from it along x, one frame a place.
+TEST(EventZoom, OnWithinTheRadiusOfAZoneAndOffAsSoonAsNoneIsInReach) {
+  constexpr int kZoneLayer = 5;
+  test::GameWorld world;
+  world.Load([](Scene& s) {
+    SceneObject& officer = s.CreateObject("Officer");
+    officer.SetTag("Player");
+    officer.AddComponent<BoxCollider>().size = {0.2f, 0.2f, 0.2f};
+    s.CreateObject("Camera").AddComponent<CameraFollow>();
+    SceneObject& zone = s.CreateObject("Zone");
+    zone.SetLayer(kZoneLayer);
+    BoxCollider& box = zone.AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {2, 2, 2};
+    SceneObject& other = s.CreateObject("Wall");  // on another layer: never zooms
+    other.SetPosition({-20, 0, 0});
+    other.AddComponent<BoxCollider>().size = {2, 2, 2};
+    s.CreateObject("Event Zoom").AddComponent<EventZoomHandler>().layermask =
+        LayerMask::Of(kZoneLayer);
+  });
+  SceneObject& officer = *world.scene().Find("Officer");
+  CameraFollow& follow = *world.scene().FindFirst<CameraFollow>();
+  EXPECT_EQ(world.scene().FindFirst<EventZoomHandler>()->zoomRadius, 1.5f);
+  struct Case {
+    float x;
+    bool zoomed;
+  } cases[] = {{0, true}, {2.4f, true}, {2.6f, false}, {2.4f, true}, {-19.5f, false}, {8, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    officer.SetPosition({c.x, 0, 0});
+    world.Step();
+    EXPECT_EQ(follow.isZoomOn, c.zoomed);
+    EXPECT_EQ(world.scene().Find("Event Zoom")->Position().x, c.x) << "moves with the officer";
+  }
+}
+
+// The duration lists and the three area lists are checked when a scene loads.
+TEST(ShowcaseContent, UnequalAreaListsAndShortTimersAreRefusedNamingFileAndPath) {
+  test::ContentWorld game;
+  struct Case {
+    const char* components;
+    const char* expected;
+  } cases[] = {
+      {R"([{"type": "ZoomManager", "timers": [1, 1, 1], "requiredMoneyAmounts": [100, 300],
+           "zoomableAreas": ["A"], "areasToUnlock": ["A", "A"]}])",
+       "scenes/areas.json: /objects/1/components/0: requiredMoneyAmounts, zoomableAreas and "
+       "areasToUnlock: need one entry per area each (2, 1, 2)"},
+      {R"([{"type": "ZoomManager", "timers": [1, 1]}])",
+       "scenes/areas.json: /objects/1/components/0: timers: needs three durations"},
+      {R"([{"type": "CameraFollow", "timers": [1, 1]}])",
+       "scenes/areas.json: /objects/1/components/0: timers: needs three durations"},
+      {R"([{"type": "CameraFollow"}])",
+       "scenes/areas.json: /objects/1/components/0: timers: needs three durations"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.components);
+    Json file = {{"objects", {{{"name", "A"}}, {{"name", "B"}}}}};
+    file["objects"][1]["components"] = Json::parse(c.components);
+    std::string error;
+    EXPECT_FALSE(game.content.BuildScene(game.world.runtime, 1, file, "scenes/areas.json", error));
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+  Json fine = {{"objects",
+                {{{"name", "A"}},
+                 {{"name", "B"},
+                  {"components",
+                   {{{"type", "ZoomManager"},
+                     {"timers", {1, 1, 1}},
+                     {"requiredMoneyAmounts", {100}},
+                     {"zoomableAreas", {"A"}},
+                     {"areasToUnlock", {"A"}}}}}}}}};
+  std::string error;
+  EXPECT_TRUE(game.content.BuildScene(game.world.runtime, 1, fine, "scenes/areas.json", error))
+      << error;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/camera/CameraFollow.h"
+#include "game/economy/AreaPop.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/game_state/GameManager.h"
@@ -173,6 +176,46 @@ TEST_F(Spot, AnAbortedVideoBuysNothingAndTheSpotKeepsAsking) {
   EXPECT_TRUE(publisher->IsInterstitialOrRewardedVisible());
 }
 
+TEST_F(Spot, WhileTheBarStaysFullTheFreePathAsksForAVideoEveryStep) {
+  PublisherSettings ads = Quiet();
+  ads.advertFailsToDisplay = true;  // every request is seen, and none is earned
+  Make({.money = 10, .badge = true}, ads);
+  const char* failed = "publisher: the rewarded advert failed to display";
+  Stand(StepsToFill(1) - 1);
+  EXPECT_EQ(world.log.Count(failed), 0) << "not before the bar is full";
+  Stand(20);
+  EXPECT_EQ(world.log.Count(failed), 20) << "one request a physics step";
+  EXPECT_GE(Fill(), 1.0f);
+  Leave();
+  world.Step(20, kStep);
+  EXPECT_EQ(world.log.Count(failed), 20);
+  EXPECT_EQ(world.store.GetInt("Land1", 0), 0);
+}
+
+TEST_F(Spot, ABoughtAreaPopsItsMeshesWhileItsCollidersAreWhole) {
+  Make({});
+  SceneObject& area = Obj("Area");
+  SceneObject& house = S().CreateObject("House", &area);
+  MeshRenderer& mesh = house.AddComponent<MeshRenderer>();
+  mesh.size = {4, 2, 4};
+  mesh.center = {0, 1, 0};
+  BoxCollider& wall = house.AddComponent<BoxCollider>();
+  wall.size = {4, 2, 4};
+  Stand(StepsToFill(1));
+  ASSERT_TRUE(area.ActiveSelf());
+  EXPECT_LT(mesh.size.x, 1) << "drawn small in the purchase frame";
+  EXPECT_EQ(wall.size.x, 4);
+  float peak = 0;
+  for (int i = 0; i < 30; ++i) {
+    world.Step(1, kStep);
+    peak = std::max(peak, mesh.size.x);
+  }
+  EXPECT_GT(peak, 4.2f) << "a little past its size";
+  EXPECT_EQ(mesh.size.x, 4);
+  EXPECT_EQ(mesh.center.y, 1);
+  EXPECT_FALSE(area.GetComponent<AreaPop>()) << "gone when done";
+}
+
 TEST_F(Spot, AStoredTwoCountsAsNotBought) {
   Make({.stored = 2});
   EXPECT_FALSE(Obj("Area").ActiveSelf());
@@ -182,6 +225,7 @@ TEST_F(Spot, AStoredTwoCountsAsNotBought) {
 TEST_F(Spot, ABoughtSpotShowsItsAreaAtSceneStart) {
   Make({.stored = 1});
   EXPECT_TRUE(Obj("Area").ActiveSelf());
+  EXPECT_FALSE(Obj("Area").GetComponent<AreaPop>()) << "there already, without a pop";
   EXPECT_FALSE(Obj("Land1 Spot").ActiveSelf());
   EXPECT_EQ(Balance().Money(), 1000);
 }
