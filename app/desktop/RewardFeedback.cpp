@@ -18,7 +18,7 @@ namespace {
 constexpr Color kCoin = {1.0f, 0.82f, 0.25f, 1};
 constexpr Color kCoinRim = {0.85f, 0.55f, 0.05f, 1};
 constexpr Color kShade = {0.1f, 0.08f, 0.02f, 0.6f};
-constexpr float kCoinPixels = 44;
+constexpr float kCoinPixels = 34;
 constexpr float kHeadHeight = 2.2f;  // world units above the officer's feet the "+N" starts at
 
 // A world point on the screen, pixels from the bottom left; false behind the eye.
