@@ -111,6 +111,8 @@ void RewardFeedback::Build(UiBatch& batch, const SdfAtlas& atlas) const {
     float s = a.t / kRiseSeconds;
     float fade = s < 0.7f ? 1 : 1 - (s - 0.7f) / 0.3f;
     Vec2 p = a.at + Vec2{0, 90 * EaseInOut(s)};
+    // Never over the balance it adds to.
+    p.y = std::min(p.y, counter_.y - 70);
     UiRect r{p - Vec2{120, 30}, p + Vec2{120, 30}};
     Color shade = kShade, gold = kCoin;
     shade.a *= fade, gold.a = fade;
