@@ -52,8 +52,8 @@ constexpr float kGroupExtent = 2.5f;
 
 class Gatherer {
  public:
-  Gatherer(RenderList& list, const PoseSource* poses, std::vector<Footprint>& stack)
-      : list_(list), poses_(poses), smallChildren_(stack) {
+  Gatherer(RenderList& list, const PoseSource* poses, std::vector<Footprint>& stack, double time)
+      : list_(list), poses_(poses), time_(time), smallChildren_(stack) {
     smallChildren_.clear();
     Vec3 l = list.view.lightDirection;
     // Blobs lean a little away from the sun, as the real shadow would.
@@ -83,6 +83,7 @@ class Gatherer {
     } else {
       world = parent * Mat4::Compose(o.LocalPosition(), o.LocalRotation(), o.LocalScale());
     }
+    if (!o.Parent() && o.CompareTag("Handcuff")) world = LooseHandcuff(o) * world;
     for (const auto& c : o.Components()) {
       if (!c->IsActiveAndEnabled()) continue;
       const TypeInfo& type = c->Type();
@@ -231,8 +232,20 @@ class Gatherer {
     }
   }
 
+  // A handcuff lying loose in the street bobs and turns, larger than in the stack, so it reads
+  // as something to pick up.
+  Mat4 LooseHandcuff(const SceneObject& o) const {
+    float t = float(time_) * 2.4f + o.LocalPosition().x * 0.7f;
+    Vec3 p = o.LocalPosition();
+    Mat4 toOrigin = Mat4::Compose(p * -1.0f, Quat::Identity(), Vec3::One());
+    Mat4 back = Mat4::Compose(p + Vec3{0, 0.25f + 0.12f * std::sin(t), 0},
+                              Quat::Euler(0, float(time_) * 60.0f, 0), Vec3::One() * 1.5f);
+    return back * toOrigin;
+  }
+
   RenderList& list_;
   const PoseSource* poses_;
+  double time_ = 0;
   Vec2 lean_;
   std::vector<Footprint>& smallChildren_;  // a stack: the small subtrees under each open node
 };
@@ -319,7 +332,7 @@ void GatherScene(const Scene& scene, int width, int height, const PoseSource* po
   SetUpView(scene, width, height, poses, list.view);
   // Kept between frames, so a steady frame allocates nothing.
   static std::vector<Footprint> stack;
-  Gatherer g(list, poses, stack);
+  Gatherer g(list, poses, stack, scene.GetTime().time);
   for (const SceneObject* root : scene.Roots()) g.WalkRoot(*root);
   if (const UiSystem* ui = scene.FindService<UiSystem>()) {
     ui->CollectDrawList(list.canvases);
