@@ -7,6 +7,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$#" -eq 0 ]; then
   echo "No display here: the autopilot plays three minutes of game time headless."
   echo "For the window, run ./play.sh on a desktop, or: xvfb-run ./play.sh --scene 1"
+  echo "To see it here: SDL_VIDEODRIVER=offscreen $here/build/patrol-town --content $here/content"
+  echo "  --scene 1 --autopilot --frames 2400 --screenshot s.png --store /tmp/patrol-town-shot.db"
   store="$(mktemp -d)/progress.db"
   exec "$here/build/patrol-town" --content "$here/content" --headless --autopilot \
     --scene 1 --seconds 180 --store "$store"

@@ -6,6 +6,7 @@ component values the A/B samples change. Run it after changing the layout:
     python3 scripts/make_town.py
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
@@ -33,10 +34,42 @@ def building(name, x, z, w, d, h, material, roof="Roof", extra_children=()):
         "children": [
             {"name": "Roof", "position": [0, h, 0],
              "components": [mesh("Box", [w + 0.4, 0.35, d + 0.4], roof, [0, 0.17, 0], False)]},
-            {"name": "Windows", "position": [0, h * 0.55, d / 2 + 0.02],
-             "components": [mesh("Box", [w * 0.7, h * 0.3, 0.04], "Glass", None, False)]},
-        ] + list(extra_children),
+        ] + windows(w, d, h) + rooftop(name, w, d, h, roof) + list(extra_children),
     }
+
+
+def windows(w, d, h):
+    """Panes on all four walls, a row per storey, so every side the camera sees is a building."""
+    rows = [h * 0.55] if h < 5 else [h * 0.3, h * 0.68]
+    panes = []
+    for face, along, depth, out in (("N", w, d, 1), ("S", w, d, -1), ("E", d, w, 1), ("W", d, w, -1)):
+        n = max(2, int(along // 2.6))
+        for row, y in enumerate(rows):
+            for i in range(n):
+                t = (i + 0.5) / n - 0.5
+                if face in ("N", "S"):
+                    at, size = [t * along * 0.8, y, out * (depth / 2 + 0.02)], [along * 0.8 / n * 0.6, 0.9, 0.05]
+                else:
+                    at, size = [out * (depth / 2 + 0.02), y, t * along * 0.8], [0.05, 0.9, along * 0.8 / n * 0.6]
+                panes.append({"name": "Window %s%d%d" % (face, row, i), "position": at,
+                              "components": [mesh("Box", size, "Glass", None, False)]})
+    return panes
+
+
+def rooftop(name, w, d, h, material):
+    """Something on every roof, told apart by the building: a chimney, a water tank or a second
+    tier."""
+    kind = sum(map(ord, name)) % 3
+    top = h + 0.35
+    if kind == 0:
+        return [{"name": "Chimney", "position": [w * 0.28, top, -d * 0.2],
+                 "components": [mesh("Box", [0.7, 1.2, 0.7], "Brick", [0, 0.6, 0], False)]}]
+    if kind == 1:
+        return [{"name": "Water Tank", "position": [-w * 0.25, top, d * 0.15],
+                 "components": [mesh("Cylinder", [1.4, 1.3, 1.4], "Wood", [0, 0.65, 0], False)]}]
+    return [{"name": "Upper Tier", "position": [0, top, 0],
+             "components": [mesh("Box", [w * 0.55, 1.1, d * 0.55], "Sidewalk", [0, 0.55, 0], False),
+                            mesh("Box", [w * 0.6, 0.25, d * 0.6], material, [0, 1.22, 0], False)]}]
 
 
 def roof(w, d, h, material, behind=0.0):
@@ -293,7 +326,68 @@ def police_van():
              "components": [mesh("Box", [2.24, 0.5, 1.4], "Glass", None, False)]},
             {"name": "Stripe", "position": [0, 0.9, 0],
              "components": [mesh("Box", [2.24, 0.25, 4.52], "Police", None, False)]},
-            {"name": "Door", "position": [1.8, 0, -1]}]}
+            {"name": "Door", "position": [1.8, 0, -1]}] + wheels(1.1, 1.5, 0.42)}
+
+
+def wheels(half_width, half_base, radius):
+    """Four wheels under a vehicle whose body sits above them."""
+    return [{"name": "Wheel", "position": [sx * half_width, radius, sz * half_base],
+             "rotation": [0, 0, 90],
+             "components": [mesh("Cylinder", [radius * 2, 0.3, radius * 2], "Tyre", None, False)]}
+            for sx in (-1, 1) for sz in (-1, 1)]
+
+
+def parked_car(x, z, yaw, material):
+    """A car at the kerb, for the look of the street: the officer walks the road, not here."""
+    return {"name": "Parked Car", "position": [x, 0, z], "rotation": [0, yaw, 0], "components": [
+        mesh("Box", [1.8, 0.75, 3.8], material, [0, 0.7, 0]),
+        mesh("Box", [1.6, 0.6, 1.9], "Glass", [0, 1.35, -0.2])],
+        "children": wheels(0.9, 1.25, 0.36)}
+
+
+def decor():
+    """Looks only, nothing to walk into: dashes down the middle of the roads, street lamps,
+    benches and hydrants on the verges, cars parked at the kerb."""
+    dashes = []
+    for name, x, z, length, along_x in (("Main", 0, 0, 2 * HALF - 4, False), ("Cross", 0, 0, 2 * HALF - 4, True),
+                                        ("North", 0, 30, 2 * HALF - 12, True), ("South", 0, -30, 2 * HALF - 12, True),
+                                        ("West", -30, 0, 66, False), ("East", 30, 0, 66, False)):
+        steps = int(length // 4)
+        for i in range(steps):
+            t = (i + 0.5) * 4 - length / 2
+            px, pz = (x + t, z) if along_x else (x, z + t)
+            # Clear of the crossings.
+            cross = abs(pz if along_x else px)
+            if any(abs((px if along_x else pz) - c) < 5 for c in (-30, 0, 30)) and cross < 36:
+                continue
+            size = [1.6, 0.01, 0.22] if along_x else [0.22, 0.01, 1.6]
+            dashes.append({"name": "Dash", "position": [px, 0.03, pz],
+                           "components": [mesh("Box", size, "RoadLine", None, False)]})
+
+    def lamp(x, z):
+        return {"name": "Lamp", "position": [x, 0, z], "components": [
+            mesh("Cylinder", [0.14, 3.2, 0.14], "Metal", [0, 1.6, 0]),
+            mesh("Sphere", [0.45, 0.45, 0.45], "Lamp", [0, 3.3, 0], False)]}
+
+    def bench(x, z, yaw):
+        return {"name": "Bench", "position": [x, 0, z], "rotation": [0, yaw, 0], "components": [
+            mesh("Box", [1.6, 0.1, 0.5], "Wood", [0, 0.45, 0]),
+            mesh("Box", [1.6, 0.45, 0.08], "Wood", [0, 0.72, -0.22]),
+            mesh("Box", [0.08, 0.45, 0.45], "Metal", [-0.7, 0.22, 0]),
+            mesh("Box", [0.08, 0.45, 0.45], "Metal", [0.7, 0.22, 0])]}
+
+    def hydrant(x, z):
+        return {"name": "Hydrant", "position": [x, 0, z], "components": [
+            mesh("Cylinder", [0.3, 0.6, 0.3], "Hydrant", [0, 0.3, 0]),
+            mesh("Sphere", [0.32, 0.22, 0.32], "Hydrant", [0, 0.62, 0]),
+            mesh("Cylinder", [0.5, 0.1, 0.16], "Hydrant", [0, 0.38, 0])]}
+
+    props = [lamp(x, z) for x, z in ((-5, -20), (5, -8), (-5, 8), (5, 20), (-20, -5), (20, 5),
+                                     (-20, 34), (20, -34))]
+    props += [bench(-5.2, -12, 90), bench(5.2, 12, 270), bench(-12, 34.2, 180)]
+    props += [hydrant(5, -21), hydrant(-5, 21), hydrant(21, -5)]
+    props += [parked_car(12, -34.6, 90, "Car"), parked_car(-34.6, -24, 0, "BuildingB")]
+    return {"name": "Decor", "children": dashes + props}
 
 
 def town():
@@ -373,6 +467,7 @@ def town():
                      [(-1, -2, 270), (0.5, 0, 250), (-1.5, 2, 300), (1.5, -3, 270)],
                      [(2, -3, 300)])),
     ]
+    objs.append(decor())
     objs.append({"name": "Lands", "children": [
         {"name": key, "active": False, "children": [building_] + scene}
         for key, x, z, building_, scene in lands]})
@@ -414,8 +509,28 @@ PROGRESSION = [
     ("Judge3", 14, 24, 400, "Judges/Judge3 Area", None),
     ("Land3", 30, 18, 460, "Lands/Land3", "Fences/Land3 Fence"),
 ]
+# The movement turns every stick direction 20 degrees to the right, so the camera looks along
+# that heading: pushing up walks the officer straight up the screen.
+CAMERA_YAW = 20
+OFFICER_START = (0, 1.02, -30)
+
+
+def yawed(v, degrees=CAMERA_YAW):
+    """v turned about the vertical axis as the engine's yaw turns +z towards +x."""
+    a = math.radians(degrees)
+    x, y, z = v
+    return [round(x * math.cos(a) + z * math.sin(a), 3), y,
+            round(-x * math.sin(a) + z * math.cos(a), 3)]
+
+
+# The follow view: behind and above the officer, tilted down, and its zoomed-in form.
+CAMERA_OFFSET = yawed((0, 15, -11.5))
+CAMERA_ANGLES = [52, CAMERA_YAW, 0]
+CAMERA_ZOOMED_OFFSET = yawed((0, 6, -6))
+CAMERA_ZOOMED_ANGLES = [40, CAMERA_YAW, 0]
+
 # The camera over a spot during its flight: above and behind it, at the follow view's tilt.
-SHOWCASE_OFFSET = (0, 14, -11)
+SHOWCASE_OFFSET = yawed((0, 14, -11))
 
 
 def progression(steps, free):
@@ -433,18 +548,34 @@ def progression(steps, free):
             {"name": "Zoom Manager", "components": [manager]}]
 
 
+def arrow_pivot():
+    """The guidance arrow: flat on the ground in front of the officer, breathing softly."""
+    arrow = "Officer/Arrow Pivot/Arrow"
+
+    def head(side):
+        part = mesh("Box", [0.24, 0.06, 0.66], None, None, False)
+        part.update({"type": "MeshPart", "outfit": arrow})
+        del part["material"]
+        return {"name": "Head " + ("R" if side > 0 else "L"), "position": [0.21 * side, 0, 0.14],
+                "rotation": [0, -45 * side, 0], "components": [part]}
+
+    return {"name": "Arrow Pivot", "position": [0, -0.95, 0], "children": [
+        {"name": "Arrow", "position": [0, 0, 1.7], "components": [
+            mesh("Box", [0.24, 0.06, 0.75], "Arrow", [0, 0, -0.33], False),
+            {"type": "Arrow", "judge": "Judges/Judge 2"},
+            {"type": "Pulse", "amplitude": 0.18, "period": 0.9}],
+         "children": [head(1), head(-1)]}]}
+
+
 def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5),
              emergency=False):
-    officer = {"name": "Officer", "template": "officer", "position": [0, 1.02, -30],
+    officer = {"name": "Officer", "template": "officer", "position": list(OFFICER_START),
                "children": [
                    {"template": "handcuff_stack", "components": [
                        {"type": "HandcuffPositionHandler", "addHandcuffKey": "<Keyboard>/h"}]},
                    {"template": "weight", "position": [0, -0.2, -0.3]},
                    {"template": "handcuff_destroyer"},
-                   {"name": "Arrow Pivot", "position": [0, 1.6, 0], "children": [
-                       {"name": "Arrow", "position": [0, 0, 1.3], "components": [
-                           mesh("Cone", [0.5, 0.5, 0.9], "Arrow", None, False),
-                           {"type": "Arrow", "judge": "Judges/Judge 2"}]}]}]}
+                   arrow_pivot()]}
     if extra_speed is not None:
         officer["components"] = [{"type": "PlayerController", "ABTestExtraSpeed": extra_speed}]
     objs = [
@@ -464,9 +595,15 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
         {"template": "handcuff", "position": [3, 0.1, -22]},
         {"name": "Money Label", "template": "money_label"},
         {"name": "Balance", "components": [{"type": "MoneyManager", "increaseMoneyInput": "<Keyboard>/m"}]},
+        # The rig starts where the follow would put it, so the first frame shows the officer.
         {"name": "Main Camera", "template": "camera_rig",
-         "components": [{"type": "CameraFollow", "target": "Officer",
-                         "zoomOffsetForABTest": list(showcase)}]},
+         "position": [OFFICER_START[i] + CAMERA_OFFSET[i] for i in range(3)],
+         "rotation": CAMERA_ANGLES,
+         "components": [{"type": "CameraFollow", "target": "Officer", "offset": CAMERA_OFFSET,
+                         "defaultEulerAngles": CAMERA_ANGLES,
+                         "zoomedEulerAngles": CAMERA_ZOOMED_ANGLES,
+                         "zoomedPosOffset": CAMERA_ZOOMED_OFFSET,
+                         "zoomOffsetForABTest": yawed(showcase)}]},
         {"name": "Canvas", "template": "joystick_ui"},
         # The frame-time read-out sits where the balance is; F1's overlay shows frame time here.
         {"name": "FPS", "active": False, "components": [{"type": "FPSDisplayer"}]},

@@ -6,6 +6,8 @@
 
 #include "app/Game.h"
 #include "app/desktop/BodyInterpolation.h"
+#include "app/desktop/StickBase.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 
@@ -151,6 +153,9 @@ void DesktopApp::DrawWorld() {
     BodyInterpolation& bodies = scene->Service<BodyInterpolation>();
     bodies.PrepareDraw();
     GatherScene(*scene, width_, height_, &bodies, list_);
+    feedback_.Observe(*scene, list_.view, width_, height_, frameDelta_,
+                      &game_.GetRuntime().Get<AudioOutput>());
+    frameDelta_ = 0;
   } else {
     list_.Clear();
     list_.view = ViewSetup{};
@@ -169,6 +174,8 @@ void DesktopApp::DrawWorld() {
 
   // Screen canvases are recorded now, while their graphics exist, and drawn after the frame.
   screenBatch_.Clear();
+  if (const Scene* scene = game_.GetRuntime().ActiveScene())
+    BuildStickBase(*scene, screenBatch_, atlas_);
   for (const UiCanvasDraw& c : list_.canvases) {
     if (!c.canvas->IsScreenSpace()) continue;
     for (const UiDrawItem& item : c.items) screenBatch_.Graphic(item);
@@ -182,6 +189,7 @@ void DesktopApp::DrawScreen() {
     screenBatch_.Text(r, label.text, float(label.style.fontSize), label.style.alignment,
                       label.style.textColor);
   }
+  feedback_.Build(screenBatch_, atlas_);
   publisher_.Build(screenBatch_, width_, height_);
   ui_->DrawScreen(screenBatch_, width_, height_);
 }
@@ -192,6 +200,7 @@ void DesktopApp::Frame(float dt) {
   window_.SetSwapInterval(game_.GetPlatform().VSync());
   FrameStats() = {};
   drewWorld_ = false;
+  frameDelta_ = dt;
   game_.Frame(dt);
   // A frame that ran no Draw phase (a quit line) still shows the scene.
   if (!drewWorld_) DrawWorld();

@@ -15,6 +15,7 @@
 #include "app/desktop/DesktopInput.h"
 #include "app/desktop/PublisherOverlay.h"
 #include "app/desktop/RenderList.h"
+#include "app/desktop/RewardFeedback.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/SdfAtlas.h"
 #include "app/desktop/SoundDevice.h"
@@ -67,6 +68,7 @@ class DesktopApp {
   const RenderList& LastRenderList() const { return list_; }
   DebugOverlay& Overlay() { return *debug_; }
   const PublisherOverlay& Publisher() const { return publisher_; }
+  const RewardFeedback& Feedback() const { return feedback_; }
   SoundDevice& Sound() { return sound_; }
   Window& GetWindow() { return window_; }
 
@@ -87,6 +89,8 @@ class DesktopApp {
   RenderList list_;
   DesktopInput input_;
   PublisherOverlay publisher_;
+  RewardFeedback feedback_;
+  float frameDelta_ = 0;  // of the frame being drawn; 0 when a paused window redraws
   std::unique_ptr<DebugOverlay> debug_;
   SoundDevice sound_;
   int drawHook_ = 0;

@@ -26,6 +26,7 @@ struct InstanceBatch {
   PrimitiveShape shape = PrimitiveShape::Box;
   Vec3 meshSize = Vec3::One();  // the unit mesh for shapes that scale; the real size otherwise
   bool transparent = false;
+  bool seeThrough = false;  // the officer's model: his silhouette shows where walls hide him
   std::vector<Instance> instances;
 };
 
@@ -75,7 +76,8 @@ class RenderList {
   // Empties the lists, keeping their storage.
   void Clear();
   // The batch for a mesh, made on first use.
-  InstanceBatch& BatchFor(PrimitiveShape shape, Vec3 meshSize, bool transparent);
+  InstanceBatch& BatchFor(PrimitiveShape shape, Vec3 meshSize, bool transparent,
+                          bool seeThrough = false);
   // Batches in use this frame.
   std::vector<InstanceBatch*>& Batches() { return used_; }
   const std::vector<InstanceBatch*>& Batches() const { return used_; }
@@ -85,6 +87,13 @@ class RenderList {
   std::vector<std::unique_ptr<InstanceBatch>> batches_;  // kept across frames
   std::vector<InstanceBatch*> used_;
 };
+
+// The ring around a person being arrested (SceneGather.cpp): its look, for tests to read.
+constexpr float kArrestRingRadius = 0.8f;  // world units from the person's feet
+constexpr float kArrestRingLift = 0.06f;   // above the ground
+constexpr int kArrestRingSegments = 32;
+constexpr Color kArrestRingFull = {1.0f, 0.84f, 0.12f, 1};
+constexpr Color kArrestRingEmpty = {0.16f, 0.18f, 0.24f, 1};
 
 // The size of the mesh a renderer of this shape and size draws through (scaled by the rest).
 Vec3 MeshSizeFor(PrimitiveShape shape, Vec3 size);

@@ -9,8 +9,10 @@
 #include "engine/effects/ParticleEffect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshPart.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "game/criminals/CriminalArrestHandler.h"
 
 namespace pt {
 namespace {
@@ -50,8 +52,8 @@ constexpr float kGroupExtent = 2.5f;
 
 class Gatherer {
  public:
-  Gatherer(RenderList& list, const PoseSource* poses, std::vector<Footprint>& stack)
-      : list_(list), poses_(poses), smallChildren_(stack) {
+  Gatherer(RenderList& list, const PoseSource* poses, std::vector<Footprint>& stack, double time)
+      : list_(list), poses_(poses), time_(time), smallChildren_(stack) {
     smallChildren_.clear();
     Vec3 l = list.view.lightDirection;
     // Blobs lean a little away from the sun, as the real shadow would.
@@ -66,9 +68,13 @@ class Gatherer {
  private:
   // Gathers the subtree; its blobs are made here when it is too wide for one, else by the
   // caller.
-  Footprint Walk(const SceneObject& o, const Mat4& parent) {
+  Footprint Walk(const SceneObject& o, const Mat4& parent, bool seeThrough = false) {
     Footprint f;
     if (!o.ActiveSelf() || o.IsDestroyed()) return f;
+    // The officer's model (his first child): not what he carries, which would blot out the
+    // file walking behind him.
+    const SceneObject* up = o.Parent();
+    seeThrough = seeThrough || (up && up->CompareTag("Player") && up->Children().front() == &o);
     Mat4 world;
     Vec3 p;
     Quat r;
@@ -77,20 +83,24 @@ class Gatherer {
     } else {
       world = parent * Mat4::Compose(o.LocalPosition(), o.LocalRotation(), o.LocalScale());
     }
+    if (!o.Parent() && o.CompareTag("Handcuff")) world = LooseHandcuff(o) * world;
     for (const auto& c : o.Components()) {
       if (!c->IsActiveAndEnabled()) continue;
       const TypeInfo& type = c->Type();
       if (type.IsA(MeshRenderer::StaticType())) {
         const auto& renderer = static_cast<const MeshRenderer&>(*c);
-        AddRenderer(renderer, world);
+        if (type.IsA(MeshPart::StaticType()) && !static_cast<const MeshPart&>(*c).Shown()) continue;
+        AddRenderer(renderer, world, seeThrough);
         f.Add(FootprintOf(renderer, world));
       } else if (type.IsA(ParticleEffect::StaticType())) {
         AddParticles(static_cast<const ParticleEffect&>(*c));
+      } else if (type.IsA(CriminalArrestHandler::StaticType())) {
+        AddArrestRing(static_cast<const CriminalArrestHandler&>(*c), world);
       }
     }
     size_t mark = smallChildren_.size();
     for (const SceneObject* child : o.Children()) {
-      Footprint cf = Walk(*child, world);
+      Footprint cf = Walk(*child, world, seeThrough);
       f.Add(cf);
       if (cf.any && cf.small) smallChildren_.push_back(cf);
     }
@@ -106,8 +116,9 @@ class Gatherer {
     return f;
   }
 
-  void AddRenderer(const MeshRenderer& r, const Mat4& world) {
-    const Material* m = r.material;
+  void AddRenderer(const MeshRenderer& r, const Mat4& world, bool seeThrough) {
+    const Material* m =
+        r.Type().IsA(MeshPart::StaticType()) ? static_cast<const MeshPart&>(r).Worn() : r.material;
     Color color = m ? m->color : kPlainColor;
     Instance inst;
     Vec3 meshSize = MeshSizeFor(r.shape, r.size);
@@ -116,7 +127,9 @@ class Gatherer {
     inst.color = color;
     inst.emissive = m ? m->emissive : Color{0, 0, 0, 0};
     inst.emissive.a = m && m->unlit ? 1.0f : 0.0f;
-    list_.BatchFor(r.shape, meshSize, color.a < 0.999f).instances.push_back(inst);
+    bool transparent = color.a < 0.999f;
+    list_.BatchFor(r.shape, meshSize, transparent, seeThrough && !transparent)
+        .instances.push_back(inst);
   }
 
   struct Box {
@@ -181,6 +194,30 @@ class Gatherer {
     AddBlob({b.center.x, b.center.z}, a, c, b.center.y - b.halfHeight);
   }
 
+  // The contact time a person has gathered towards his arrest, as a ring on the ground that
+  // fills clockwise from the top of the screen, so a new player sees that standing still works.
+  void AddArrestRing(const CriminalArrestHandler& h, const Mat4& world) {
+    if (h.IsArrested() || h.currentTimer <= 0 || h.waitTimer <= 0) return;
+    float fill = Clamp01(h.currentTimer / h.waitTimer);
+    Vec3 centre = world.TransformPoint(Vec3::Zero());
+    Vec3 away = centre - list_.view.eye;
+    float top = std::atan2(away.x, away.z) * kRadToDeg;
+    InstanceBatch& batch = list_.BatchFor(PrimitiveShape::Box, Vec3::One(), false);
+    Vec3 size{2 * kPi * kArrestRingRadius / kArrestRingSegments * 0.8f, 0.04f, 0.16f};
+    for (int i = 0; i < kArrestRingSegments; ++i) {
+      float at = (i + 0.5f) / kArrestRingSegments;
+      float yaw = top + at * 360.0f;
+      Vec3 dir{std::sin(yaw * kDegToRad), 0, std::cos(yaw * kDegToRad)};
+      Instance inst;
+      inst.model =
+          Mat4::Compose(Vec3{centre.x, kArrestRingLift, centre.z} + dir * kArrestRingRadius,
+                        Quat::Euler(0, yaw, 0), size);
+      inst.color = at <= fill ? kArrestRingFull : kArrestRingEmpty;
+      inst.emissive = {0, 0, 0, 1};  // unlit: the ring reads the same in sun and shade
+      batch.instances.push_back(inst);
+    }
+  }
+
   void AddParticles(const ParticleEffect& e) {
     for (const Particle& p : e.Simulation().Particles()) {
       if (p.size <= 0) continue;
@@ -195,8 +232,20 @@ class Gatherer {
     }
   }
 
+  // A handcuff lying loose in the street bobs and turns, larger than in the stack, so it reads
+  // as something to pick up.
+  Mat4 LooseHandcuff(const SceneObject& o) const {
+    float t = float(time_) * 2.4f + o.LocalPosition().x * 0.7f;
+    Vec3 p = o.LocalPosition();
+    Mat4 toOrigin = Mat4::Compose(p * -1.0f, Quat::Identity(), Vec3::One());
+    Mat4 back = Mat4::Compose(p + Vec3{0, 0.25f + 0.12f * std::sin(t), 0},
+                              Quat::Euler(0, float(time_) * 60.0f, 0), Vec3::One() * 1.5f);
+    return back * toOrigin;
+  }
+
   RenderList& list_;
   const PoseSource* poses_;
+  double time_ = 0;
   Vec2 lean_;
   std::vector<Footprint>& smallChildren_;  // a stack: the small subtrees under each open node
 };
@@ -243,11 +292,16 @@ void RenderList::Clear() {
   for (UiCanvasDraw& c : canvases) c.items.clear();
 }
 
-InstanceBatch& RenderList::BatchFor(PrimitiveShape shape, Vec3 meshSize, bool transparent) {
+InstanceBatch& RenderList::BatchFor(PrimitiveShape shape, Vec3 meshSize, bool transparent,
+                                    bool seeThrough) {
+  auto same = [&](const InstanceBatch& b) {
+    return b.shape == shape && b.meshSize == meshSize && b.transparent == transparent &&
+           b.seeThrough == seeThrough;
+  };
   for (InstanceBatch* b : used_)
-    if (b->shape == shape && b->meshSize == meshSize && b->transparent == transparent) return *b;
+    if (same(*b)) return *b;
   for (auto& b : batches_) {
-    if (b->shape == shape && b->meshSize == meshSize && b->transparent == transparent) {
+    if (same(*b)) {
       used_.push_back(b.get());
       return *b;
     }
@@ -256,6 +310,7 @@ InstanceBatch& RenderList::BatchFor(PrimitiveShape shape, Vec3 meshSize, bool tr
   b->shape = shape;
   b->meshSize = meshSize;
   b->transparent = transparent;
+  b->seeThrough = seeThrough;
   used_.push_back(b.get());
   batches_.push_back(std::move(b));
   return *used_.back();
@@ -277,7 +332,7 @@ void GatherScene(const Scene& scene, int width, int height, const PoseSource* po
   SetUpView(scene, width, height, poses, list.view);
   // Kept between frames, so a steady frame allocates nothing.
   static std::vector<Footprint> stack;
-  Gatherer g(list, poses, stack);
+  Gatherer g(list, poses, stack, scene.GetTime().time);
   for (const SceneObject* root : scene.Roots()) g.WalkRoot(*root);
   if (const UiSystem* ui = scene.FindService<UiSystem>()) {
     ui->CollectDrawList(list.canvases);

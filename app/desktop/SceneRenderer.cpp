@@ -46,6 +46,7 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uHaze;
 uniform vec2 uHazeRange;
+uniform vec4 uFlat;
 out vec4 fragColor;
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float Noise(vec2 p) {
@@ -54,6 +55,10 @@ float Noise(vec2 p) {
   return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
 }
 void main() {
+  if (uFlat.a > 0.0) {
+    fragColor = uFlat;
+    return;
+  }
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDirection), 0.0);
   // Sky fill brighter from above, so tops read lighter than walls even in the shade.
@@ -289,6 +294,16 @@ void SceneRenderer::SetLitUniforms(const ViewSetup& v) {
   float far = v.farClip > 1 ? v.farClip : 500;
   glUniform2f(glGetUniformLocation(lit_, "uHazeRange"), std::min(60.0f, far * 0.5f),
               std::min(220.0f, far));
+  glUniform4f(glGetUniformLocation(lit_, "uFlat"), 0, 0, 0, 0);
+}
+
+void SceneRenderer::DrawBatches(const RenderList& list, bool transparent, bool seeThrough) {
+  size_t at = 0;
+  for (const InstanceBatch* b : list.Batches()) {
+    if (b->transparent == transparent && b->seeThrough == seeThrough)
+      DrawInstances(MeshFor(b->shape, b->meshSize), at, b->instances.size());
+    at += b->instances.size();
+  }
 }
 
 void SceneRenderer::DrawSky(const ViewSetup& v) {
@@ -382,24 +397,30 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height) {
   // left-handed view they run clockwise on the screen.
   glFrontFace(GL_CW);
   SetLitUniforms(v);
-  size_t at = 0;
-  for (const InstanceBatch* b : list.Batches()) {
-    if (!b->transparent) DrawInstances(MeshFor(b->shape, b->meshSize), at, b->instances.size());
-    at += b->instances.size();
-  }
+  DrawBatches(list, false, false);
 
   DrawBlobs(list);
+
+  // The officer: first a flat silhouette wherever the town stands in front of him, then
+  // himself, so a wall or a roof never loses him.
+  // Opaque, so parts that overlap each other still make one even shape.
+  glUseProgram(lit_);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_GREATER);
+  glUniform4f(glGetUniformLocation(lit_, "uFlat"), kSilhouette.r, kSilhouette.g, kSilhouette.b,
+              kSilhouette.a);
+  DrawBatches(list, false, true);
+  glUniform4f(glGetUniformLocation(lit_, "uFlat"), 0, 0, 0, 0);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  DrawBatches(list, false, true);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   SetLitUniforms(v);
-  at = 0;
-  for (const InstanceBatch* b : list.Batches()) {
-    if (b->transparent) DrawInstances(MeshFor(b->shape, b->meshSize), at, b->instances.size());
-    at += b->instances.size();
-  }
+  DrawBatches(list, true, false);
   if (!list.particles.empty())
     DrawInstances(MeshFor(PrimitiveShape::Box, Vec3::One()), particleStart, list.particles.size());
 

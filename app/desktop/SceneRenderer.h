@@ -1,7 +1,8 @@
 #pragma once
 // The 3-D pass in OpenGL ES 3.0: a sky gradient, flat-shaded instanced meshes under one
-// directional light with a little distance haze, soft blob shadows, then transparent meshes and
-// particles. One draw call per mesh batch, whatever the number of copies.
+// directional light with a little distance haze, soft blob shadows, the officer (with his
+// silhouette through whatever hides him), then transparent meshes and particles. One draw call per
+// mesh batch, whatever the number of copies.
 
 #include <GLES3/gl3.h>
 
@@ -12,6 +13,9 @@
 #include "app/desktop/RenderList.h"
 
 namespace pt {
+
+// The officer's flat colour where a wall or a roof hides him.
+constexpr Color kSilhouette = {0.2f, 0.45f, 1.0f, 1};
 
 class SceneRenderer {
  public:
@@ -40,6 +44,8 @@ class SceneRenderer {
   // Binds the multisampled view of that size (made or resized as needed); false: draw direct.
   bool BindView(int width, int height);
   void DrawInstances(GpuMesh& mesh, size_t firstInstance, size_t count);
+  // The batches of that kind, from the staged instances.
+  void DrawBatches(const RenderList& list, bool transparent, bool seeThrough);
   void DrawSky(const ViewSetup& view);
   void DrawBlobs(const RenderList& list);
   void SetLitUniforms(const ViewSetup& view);

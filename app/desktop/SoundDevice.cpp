@@ -32,6 +32,7 @@ bool SoundDevice::Open(Runtime& runtime, SettingsPopup* popup) {
     } else {
       channels_ = have.channels;
       mixer_ = std::make_unique<AudioMixer>(have.freq);
+      music_ = std::make_unique<MusicLoop>(have.freq);
       output_->SetMixer(mixer_.get());
     }
   }
@@ -56,6 +57,7 @@ void SoundDevice::Close() {
   if (output_) output_->SetMixer(nullptr);
   output_ = nullptr;
   mixer_.reset();
+  music_.reset();
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audioStarted_ = false;
 }
@@ -63,7 +65,9 @@ void SoundDevice::Close() {
 void SoundDevice::Pull(void* self, uint8_t* stream, int bytes) {
   auto* s = static_cast<SoundDevice*>(self);
   int frames = bytes / int(sizeof(float)) / s->channels_;
-  s->mixer_->Mix(reinterpret_cast<float*>(stream), frames, s->channels_);
+  auto* out = reinterpret_cast<float*>(stream);
+  s->mixer_->Mix(out, frames, s->channels_);
+  if (!s->muted_) s->music_->AddTo(out, frames, s->channels_);
 }
 
 }  // namespace pt

@@ -1,11 +1,14 @@
 #pragma once
 // One-shots out through SDL audio: the runtime's AudioOutput records every play and hands it
-// to our mixer, which SDL's audio thread pulls from. The settings popup's sound switch mutes
-// the mixer. Without an audio device the game plays silently (plays are still recorded).
+// to our mixer, which SDL's audio thread pulls from, with a quiet music loop under them. The
+// settings popup's sound switch mutes both. Without an audio device the game plays silently (plays
+// are still recorded).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
+#include "app/desktop/MusicLoop.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioOutput.h"
 
@@ -38,10 +41,11 @@ class SoundDevice {
   AudioOutput* output_ = nullptr;
   SettingsPopup* popup_ = nullptr;
   std::unique_ptr<AudioMixer> mixer_;
+  std::unique_ptr<MusicLoop> music_;
   uint32_t device_ = 0;
   int channels_ = 2;
   bool audioStarted_ = false;
-  bool muted_ = false;
+  std::atomic<bool> muted_ = false;  // written by the switch, read by the audio thread
 };
 
 }  // namespace pt

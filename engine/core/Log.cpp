@@ -37,7 +37,8 @@ namespace Log {
 void Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.toStderr) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
+  if (s.toStderr && level != LogLevel::Debug)
+    std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
   if (s.file) {
     std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
     std::fflush(s.file);
@@ -53,6 +54,9 @@ void Warning(std::string_view text) {
 }
 void Error(std::string_view text) {
   Write(LogLevel::Error, text);
+}
+void Debug(std::string_view text) {
+  Write(LogLevel::Debug, text);
 }
 
 void SetStderr(bool on) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log: plain, warning and error lines, to standard error, to a file, and to any
-// listener (tests read what was logged through LogCapture).
+// listener (tests read what was logged through LogCapture). Debug lines skip standard error,
+// so a normal run's output stays the status line.
 
 #include <functional>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace pt {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogLine {
   LogLevel level;
@@ -20,6 +21,7 @@ namespace Log {
 void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
+void Debug(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 // Standard error is on unless switched off (tests and benchmarks keep it quiet).
 void SetStderr(bool on);

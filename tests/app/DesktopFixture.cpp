@@ -23,6 +23,31 @@ void WriteJson(const fs::path& path, const Json& j) {
 
 }  // namespace
 
+void Key(Uint32 type, SDL_Scancode code) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = code;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void Mouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+  }
+  SDL_PushEvent(&e);
+}
+
 void DesktopTest::SetUp() {
   // No display is needed: EGL draws into a buffer of its own.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -53,6 +78,18 @@ void DesktopTest::Start(const Json& objects) {
   LaunchOptions o;
   o.content = content.string();
   o.store = (dir / "store.db").string();
+  Open(o);
+}
+
+void DesktopTest::StartTown(int scene) {
+  LaunchOptions o;
+  o.content = PT_SOURCE_DIR "/content";
+  o.store = (dir / "store.db").string();
+  o.scene = scene;
+  Open(o);
+}
+
+void DesktopTest::Open(const LaunchOptions& o) {
   game = std::make_unique<Game>(o);
   InstallDesktop(game->GetRuntime());
   std::string error;
@@ -77,6 +114,12 @@ void DesktopTest::Frames(int n) {
   }
 }
 
+void DesktopTest::MouseThenFrames(Uint32 type, int x, int y, int frames) {
+  Mouse(type, x, y);
+  app->PumpEvents();
+  Frames(frames);
+}
+
 Rgb DesktopTest::Pixel(int x, int y) {
   size_t at = (size_t(height - 1 - y) * width + x) * 4;
   if (x < 0 || y < 0 || x >= width || y >= height || at + 2 >= pixels.size()) return {};
@@ -87,6 +130,13 @@ Vec2 DesktopTest::Project(Vec3 world) const {
   const Camera* cam = Camera::Main(*game->GetRuntime().ActiveScene());
   Vec3 p = cam->WorldToScreenPoint(world, {float(width), float(height)});
   return {p.x, p.y};
+}
+
+void DesktopTest::KeepFrame(const std::string& name) {
+  fs::path folder = fs::path(PT_BINARY_DIR) / "screenshots";
+  fs::create_directories(folder);
+  std::string error;
+  EXPECT_TRUE(WritePng((folder / (name + ".png")).string(), pixels, width, height, error)) << error;
 }
 
 SceneObject& DesktopTest::Object(const std::string& path) const {

@@ -59,36 +59,10 @@ Json InputScene() {
        {{"name", "Player"}, {"components", {{{"type", "MoveReader"}}}}}});
 }
 
-// Window points: x right, y down from the top left (the window is 540 x 960 points).
-void Mouse(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.state = SDL_BUTTON_LMASK;
-  } else {
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-  }
-  SDL_PushEvent(&e);
-}
-
 // A click at a point in drawable pixels from the bottom left (points are pixels here).
 void Click(Vec2 p, int height) {
   Mouse(SDL_MOUSEBUTTONDOWN, int(p.x), height - int(p.y));
   Mouse(SDL_MOUSEBUTTONUP, int(p.x), height - int(p.y));
-}
-
-void Key(Uint32 type, SDL_Scancode code) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.keysym.scancode = code;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  SDL_PushEvent(&e);
 }
 
 }  // namespace
@@ -97,33 +71,23 @@ TEST_F(DesktopTest, MouseDownDragAndUpReachTheElementUnderThePress) {
   Start(InputScene());
   PointerLog& log = *Object("Canvas/Pad").GetComponent<PointerLog>();
   // (150, 310) from the top left is (150, 650) from the bottom left: inside the pad.
-  Mouse(SDL_MOUSEBUTTONDOWN, 150, 310);
-  app->PumpEvents();
-  Frames(1);
+  MouseThenFrames(SDL_MOUSEBUTTONDOWN, 150, 310);
   // Far outside the pad: still the pad's drag and up.
-  Mouse(SDL_MOUSEMOTION, 420, 700);
-  app->PumpEvents();
-  Frames(1);
-  Mouse(SDL_MOUSEBUTTONUP, 420, 700);
-  app->PumpEvents();
-  Frames(1);
+  MouseThenFrames(SDL_MOUSEMOTION, 420, 700);
+  MouseThenFrames(SDL_MOUSEBUTTONUP, 420, 700);
   EXPECT_EQ(log.events, (std::vector<std::string>{"down 150 650", "drag 420 260", "up 420 260"}));
 
   // A press outside every element reaches no element.
   log.events.clear();
   Mouse(SDL_MOUSEBUTTONDOWN, 20, 20);
-  Mouse(SDL_MOUSEBUTTONUP, 20, 20);
-  app->PumpEvents();
-  Frames(1);
+  MouseThenFrames(SDL_MOUSEBUTTONUP, 20, 20);
   EXPECT_TRUE(log.events.empty());
 
   // While the settings popup is up, it takes the presses.
   game->Publisher().GetSettingsPopup().Show();
   Frames(1);
   Mouse(SDL_MOUSEBUTTONDOWN, 150, 310);
-  Mouse(SDL_MOUSEBUTTONUP, 150, 310);
-  app->PumpEvents();
-  Frames(1);
+  MouseThenFrames(SDL_MOUSEBUTTONUP, 150, 310);
   EXPECT_TRUE(log.events.empty());
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/desktop/MusicLoop.h"
 #include "app/desktop/SoundDevice.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/RecordingPlatform.h"
@@ -57,6 +58,21 @@ TEST(DesktopSound, OneShotsReachTheMixerAndTheSoundSwitchSilencesThem) {
 
   sound.Close();
   EXPECT_EQ(out->Mixer(), nullptr);
+}
+
+// The tune under the game: quiet, the same on every pass, and joined without a click.
+TEST(DesktopSound, TheMusicLoopIsQuietRepeatsAndJoinsSmoothly) {
+  MusicLoop music(48000);
+  size_t n = music.Length();
+  ASSERT_GT(n, 48000u);
+  std::vector<float> out(2 * n + 100, 0.0f);
+  music.AddTo(out.data(), int(out.size()), 1);
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, MusicLoop::kVolume + 1e-5f);
+  EXPECT_GT(peak, MusicLoop::kVolume * 0.9f);
+  for (size_t i : {size_t(0), n / 3, n - 1}) EXPECT_EQ(out[i], out[i + n]);
+  EXPECT_LT(std::fabs(out[n] - out[n - 1]), 0.01f);
 }
 
 }  // namespace

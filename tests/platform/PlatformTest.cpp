@@ -53,7 +53,7 @@ TEST(DesktopPlatform, LogsOneLinePerSignalThatWouldBuzz) {
   PlayFeedback(platform);
   std::vector<std::string> lines;
   for (const LogLine& line : log.Lines()) {
-    EXPECT_EQ(line.level, LogLevel::Info);
+    EXPECT_EQ(line.level, LogLevel::Debug);
     lines.push_back(line.text);
   }
   EXPECT_EQ(lines,

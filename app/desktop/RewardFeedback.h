@@ -1,0 +1,60 @@
+#pragma once
+// What the front end adds when money moves, watching the balance from outside the game: a coin
+// picked up flies from the officer to the balance counter with its clink, and a "+N" rises
+// where he stands; money spent plays the purchase sound. The payment itself stays the game's,
+// at the pickup; none of this touches a component.
+
+#include <array>
+#include <memory>
+
+#include "app/desktop/RenderList.h"
+#include "engine/core/Ref.h"
+
+namespace pt {
+
+class AudioOutput;
+class MoneyManager;
+class Scene;
+class SdfAtlas;
+class UiBatch;
+struct AudioClip;
+
+class RewardFeedback {
+ public:
+  static constexpr float kFlightSeconds = 0.6f;  // officer to counter
+  static constexpr float kRiseSeconds = 0.9f;    // the "+N" from showing to gone
+
+  RewardFeedback();
+  ~RewardFeedback();
+
+  // One frame of dt seconds of the scene as drawn through view on a width x height screen;
+  // sounds go to output when given.
+  void Observe(const Scene& scene, const ViewSetup& view, int width, int height, float dt,
+               AudioOutput* output);
+  // The flying coins and rising amounts, on top of the interface.
+  void Build(UiBatch& batch, const SdfAtlas& atlas) const;
+
+  int Flying() const;  // coins on their way to the counter
+  int Rising() const;  // amounts on screen
+
+ private:
+  struct Flight {
+    Vec2 from;
+    float t = -1;  // seconds since the pickup; < 0: free
+  };
+  struct Amount {
+    Vec2 at;
+    float t = -1;
+    char text[16] = {};
+  };
+
+  const Scene* scene_ = nullptr;
+  Ref<MoneyManager> manager_;
+  int balance_ = 0;
+  Vec2 counter_;  // the balance label's middle, screen pixels from the bottom left
+  std::array<Flight, 12> flights_;
+  std::array<Amount, 8> amounts_;
+  std::shared_ptr<const AudioClip> coin_, purchase_;
+};
+
+}  // namespace pt

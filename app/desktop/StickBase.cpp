@@ -1,0 +1,28 @@
+#include "app/desktop/StickBase.h"
+
+#include "app/desktop/SdfAtlas.h"
+#include "app/desktop/UiBatch.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/player/CustomStick.h"
+
+namespace pt {
+
+void BuildStickBase(const Scene& scene, UiBatch& batch, const SdfAtlas& atlas) {
+  const CustomStick* stick = scene.FindFirst<CustomStick>();
+  if (!stick || !stick->image || stick->image->color.a < 0.01f) return;
+  const auto* rt = stick->GetComponent<RectTransform>();
+  if (!rt || rt->sizeDelta.x <= 0) return;
+  UiRect knob = rt->ScreenRect();
+  float scale = knob.Width() / rt->sizeDelta.x;  // screen pixels per local unit
+  Vec2 origin = knob.Center() -
+                (rt->anchoredPosition - Vec2{stick->m_StartPos.x, stick->m_StartPos.y}) * scale;
+  float radius = stick->m_MovementRange * scale + knob.Width() * 0.5f;
+  Vec2 r{radius, radius};
+  batch.Rect({origin - r, origin + r}, {0.05f, 0.07f, 0.12f, 0.22f}, atlas.Sprite("circle"));
+  batch.Rect({origin - r, origin + r}, {1, 1, 1, 0.55f}, atlas.Sprite("ring"));
+}
+
+}  // namespace pt

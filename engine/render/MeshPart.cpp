@@ -1,0 +1,2 @@
+// The part is all data; this file gives its registration a home in the engine library.
+#include "engine/render/MeshPart.h"
