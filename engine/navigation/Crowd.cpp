@@ -5,6 +5,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -544,7 +545,9 @@ void Crowd::Step(float dt) {
       }
     }
   }
+  auto t0 = std::chrono::steady_clock::now();
   crowd_->update(dt, nullptr);
+  detourSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (Agent& a : agents_) {
     if (!a.alive || a.index < 0) continue;
     AfterStep(a, crowd_->getEditableAgent(a.index), dt);

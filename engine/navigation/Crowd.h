@@ -91,6 +91,9 @@ class Crowd {
   void Step(float dt);
 
   const std::shared_ptr<NavMesh>& Mesh() const { return mesh_; }
+  // Wall seconds spent inside DetourCrowd's own update since the crowd was made; benchmarks
+  // set the frame's cost against it.
+  double DetourSeconds() const { return detourSeconds_; }
 
  private:
   enum class Motion : uint8_t {
@@ -137,6 +140,7 @@ class Crowd {
   dtCrowd* crowd_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
   int capacity_ = 0;
+  double detourSeconds_ = 0;
   int count_ = 0;
   std::vector<Agent> agents_;
   std::vector<int> freeSlots_;

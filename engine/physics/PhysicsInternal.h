@@ -133,6 +133,7 @@ struct PhysicsWorld::Impl {
   int liveJoints = 0;
   uint64_t nextSerial = 1;
   std::vector<uint32_t> movedKinematics;
+  double solverSeconds = 0;
   uint64_t nextPass = 1;  // collision passes so far, one per solver substep, plus one
   btManifoldArray manifoldScratch;
 

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -609,12 +610,18 @@ void PhysicsWorld::Step(float dt) {
     if (substeps > 1) w.InterpolateKinematics(float(i + 1) / float(substeps));
     w.MarkMovingDynamics();
     // maxSubSteps 0: exactly one solver step of the given length, no interpolation.
+    auto t0 = std::chrono::steady_clock::now();
     w.world->stepSimulation(sub, 0);
+    w.solverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     w.nextPass++;
   }
   for (uint32_t slot : w.movedKinematics) w.bodies[slot].movedThisStep = false;
   w.movedKinematics.clear();
   w.UpdateTriggerPairs();
+}
+
+double PhysicsWorld::SolverSeconds() const {
+  return impl_->solverSeconds;
 }
 
 void PhysicsWorld::TakeEvents(std::vector<TriggerEvent>& out) {
