@@ -115,6 +115,11 @@ class Crowd {
     float heading = 0;
     float target[3] = {};      // the destination on the navmesh surface
     float holdTarget[3] = {};  // target when it last stopped
+    // The last destination asked for and its navmesh point: a destination re-set every frame
+    // to the same place needs no new search.
+    bool hasQuery = false;
+    Vec3 queried;
+    float snapped[3] = {};
     float remaining = kUnknown;
     float stuckTime = 0;
   };
@@ -132,6 +137,7 @@ class Crowd {
   void StopMoving(Agent& a, dtCrowdAgent* ag);
   float ExactRemaining(const Agent& a, const dtCrowdAgent* ag) const;
   float CornerEstimate(const dtCrowdAgent* ag) const;
+  bool CornersReachEnd(const dtCrowdAgent* ag) const;
   float HoldSlack(const Agent& a) const;
   void AfterStep(Agent& a, dtCrowdAgent* ag, float dt);
   void ReadBack(Agent& a, const dtCrowdAgent* ag);
