@@ -1,5 +1,6 @@
 #include "app/Autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -12,19 +13,6 @@
 
 namespace pt {
 namespace {
-
-// Components of a type known by name (the judges and coins), in scene order.
-void FindByTypeName(Scene& scene, const char* name, std::vector<Component*>& out) {
-  const TypeInfo* type = TypeRegistry::Get().Find(name);
-  if (!type) return;
-  scene.ForEachObject(
-      [&](SceneObject& o) {
-        for (const auto& c : o.Components())
-          if (!c->IsDestroyed() && c->IsActiveAndEnabled() && c->Type().IsA(*type))
-            out.push_back(c.get());
-      },
-      false);
-}
 
 // A waiting person the officer may arrest: not arrested, not in a line or a queue.
 bool IsFree(const CriminalArrestHandler& h) {
@@ -41,19 +29,38 @@ Vec2 Autopilot::StickToward(Vec3 d) {
   return {std::sin(a), std::cos(a)};
 }
 
-void Autopilot::Count(Scene& scene) {
-  std::vector<CriminalArrestHandler*> persons;
-  scene.FindAll(persons, true);
-  std::set<const void*> now;
-  for (CriminalArrestHandler* h : persons) {
-    if (!h->IsArrested()) continue;
-    now.insert(h);
-    if (!arrested_.count(h)) ++arrests_;
-  }
+void Autopilot::Survey(Scene& scene) {
+  // One walk a frame finds everything the choice reads; the types are looked up once.
+  if (!moneyType_) moneyType_ = TypeRegistry::Get().Find("Money");
+  if (!judgeType_) judgeType_ = TypeRegistry::Get().Find("LineupCriminals");
+  persons_.clear();
+  coins_.clear();
+  judges_.clear();
+  scene.ForEachObject([&](SceneObject& o) {
+    for (const auto& c : o.Components()) {
+      if (c->IsDestroyed()) continue;
+      if (c->Type().IsA(CriminalArrestHandler::StaticType())) {
+        persons_.push_back(static_cast<CriminalArrestHandler*>(c.get()));
+      } else if (c->IsActiveAndEnabled()) {
+        if (moneyType_ && c->Type().IsA(*moneyType_)) coins_.push_back(c.get());
+        if (judgeType_ && c->Type().IsA(*judgeType_)) judges_.push_back(c.get());
+      }
+    }
+  });
+}
+
+void Autopilot::Count() {
+  // Sorted lists, swapped each frame, so counting allocates nothing once they have grown.
+  now_.clear();
+  for (CriminalArrestHandler* h : persons_)
+    if (h->IsArrested()) now_.push_back(h);
+  std::sort(now_.begin(), now_.end());
+  for (const void* p : now_)
+    if (!std::binary_search(arrested_.begin(), arrested_.end(), p)) ++arrests_;
   // Someone arrested before and gone or free again has had his verdict.
   for (const void* p : arrested_)
-    if (!now.count(p)) ++verdicts_;
-  arrested_ = std::move(now);
+    if (!std::binary_search(now_.begin(), now_.end(), p)) ++verdicts_;
+  arrested_.swap(now_);
 }
 
 void Autopilot::Choose(Scene& scene, SceneObject& officer) {
@@ -61,14 +68,12 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   SceneObject* line = scene.FindWithTag("Criminals");
   int inLine = line ? line->ChildCount() : 0;
 
-  std::vector<Component*> coins, judges;
-  FindByTypeName(scene, "Money", coins);
-  FindByTypeName(scene, "LineupCriminals", judges);
-  std::vector<CriminalArrestHandler*> persons;
-  scene.FindAll(persons);
+  const std::vector<Component*>& coins = coins_;
+  const std::vector<Component*>& judges = judges_;
   CriminalArrestHandler* nearest = nullptr;
   float best = 1e9f;
-  for (CriminalArrestHandler* h : persons) {
+  for (CriminalArrestHandler* h : persons_) {
+    if (!h->Object().ActiveInHierarchy()) continue;
     float d = Distance(h->Object().Position(), here);
     if (IsFree(*h) && d < best) {
       best = d;
@@ -146,9 +151,13 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
 void Autopilot::Update() {
   Scene* scene = game_.GetRuntime().ActiveScene();
   if (!scene) return;
-  SceneObject* officer = scene->FindWithTag("Player");
+  // The officer is found once per scene; a new scene's officer is found afresh.
+  if (!officer_ || !officer_->ActiveInHierarchy())
+    officer_ = Ref<SceneObject>(scene->FindWithTag("Player"));
+  SceneObject* officer = officer_.Get();
   if (!officer) return;
-  Count(*scene);
+  Survey(*scene);
+  Count();
   Choose(*scene, *officer);
   Steer(*scene, *officer);
 }

@@ -5,8 +5,8 @@
 // does it again. Routes come from the navigation path query; the officer is never moved any
 // other way.
 
-#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -14,9 +14,12 @@
 
 namespace pt {
 
+class Component;
+class CriminalArrestHandler;
 class Game;
 class Scene;
 class SceneObject;
+struct TypeInfo;
 
 class Autopilot {
  public:
@@ -37,7 +40,8 @@ class Autopilot {
   static Vec2 StickToward(Vec3 direction);
   void Choose(Scene& scene, SceneObject& officer);
   void Steer(Scene& scene, SceneObject& officer);
-  void Count(Scene& scene);
+  void Survey(Scene& scene);
+  void Count();
 
   Game& game_;
   Goal goal_ = Goal::None;
@@ -47,7 +51,14 @@ class Autopilot {
   float replanIn_ = 0;
   int arrests_ = 0;
   int verdicts_ = 0;
-  std::set<const void*> arrested_;  // persons seen arrested and not yet tried
+  std::vector<const void*> arrested_;  // persons seen arrested and not yet tried, sorted
+  // Found afresh each frame into storage kept between frames.
+  Ref<SceneObject> officer_;
+  const TypeInfo* moneyType_ = nullptr;
+  const TypeInfo* judgeType_ = nullptr;
+  std::vector<CriminalArrestHandler*> persons_;  // inactive ones too
+  std::vector<Component*> coins_, judges_;
+  std::vector<const void*> now_;
 };
 
 }  // namespace pt
