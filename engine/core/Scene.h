@@ -237,6 +237,12 @@ class Scene {
   std::vector<TimedWait> unscaledSeconds_;
   std::vector<DelayedCall> calls_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  // Scratch lists of the waits and delayed calls, kept between frames.
+  std::vector<FrameWait> frameScratch_;
+  std::vector<TimedWait> timedScratch_;
+  std::vector<std::shared_ptr<SequenceRecord>> endScratch_;
+  std::vector<DelayedCall> dueScratch_;
+  std::vector<DelayedDestroy> destroyScratch_;
   long long callOrder_ = 0;
   bool anyDestroyed_ = false;
 };

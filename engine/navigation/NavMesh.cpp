@@ -658,7 +658,9 @@ bool NavMesh::FindPath(Vec3 from, Vec3 to, NavPath* path) const {
   query_->findNearestPoly(a, ext, &filter, &startRef, sa);
   query_->findNearestPoly(b, ext, &filter, &endRef, sb);
   if (!startRef || !endRef) return false;
-  std::vector<dtPolyRef> polys(kMaxPolys);
+  // Kept between calls: the autopilot asks for a route twice a second.
+  std::vector<dtPolyRef>& polys = pathPolys_;
+  polys.resize(kMaxPolys);
   int count = 0;
   if (dtStatusFailed(
           query_->findPath(startRef, endRef, sa, sb, &filter, polys.data(), &count, kMaxPolys)) ||
@@ -672,7 +674,8 @@ bool NavMesh::FindPath(Vec3 from, Vec3 to, NavPath* path) const {
       rcVcopy(sb, c);
     }
   }
-  std::vector<float> pts((kMaxPolys + 1) * 3);
+  std::vector<float>& pts = pathPoints_;
+  pts.resize((kMaxPolys + 1) * 3);
   int npts = 0;
   query_->findStraightPath(sa, sb, polys.data(), count, pts.data(), nullptr, nullptr, &npts,
                            kMaxPolys + 1);

@@ -134,6 +134,8 @@ class NavMesh {
   NavBuildSettings settings_;
   uint64_t hash_ = 0;
   int polygons_ = 0;
+  mutable std::vector<uint32_t> pathPolys_;  // dtPolyRef
+  mutable std::vector<float> pathPoints_;
 };
 
 // Poly flag for walkable ground; every query filter includes it.
