@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CountingAllocator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "tests/app/CountingAllocator.h"
 
 namespace pt {
 namespace {
@@ -66,13 +66,14 @@ void RunTenThousandObjects(benchmark::State& state, bool toggleEachFrame) {
   runtime.LoadSceneNow(0);
   SceneObject* toggled = runtime.ActiveScene()->Roots()[500];
   runtime.Frame(1.0f / 60.0f);
-  long long before = bench::allocations;
+  long long before = test::HeapAllocations();
   for (auto _ : state) {
     if (toggleEachFrame) toggled->SetActive(!toggled->ActiveSelf());
     runtime.Frame(1.0f / 60.0f);
   }
   state.counters["objects"] = double(runtime.ActiveScene()->ObjectCount());
-  state.counters["allocs/frame"] = double(bench::allocations - before) / double(state.iterations());
+  state.counters["allocs/frame"] =
+      double(test::HeapAllocations() - before) / double(state.iterations());
 }
 
 void BM_FrameTenThousandObjects(benchmark::State& state) {

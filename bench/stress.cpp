@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "CountingAllocator.h"
 #include "engine/animation/AnimationController.h"
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
@@ -29,6 +28,7 @@
 #include "game/criminals/Rope.h"
 #include "game/criminals/Weight.h"
 #include "game/setup/GameSetup.h"
+#include "tests/app/CountingAllocator.h"
 
 namespace pt {
 namespace {
@@ -152,7 +152,7 @@ void BM_Stress(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double frames = 0;
   const double solver0 = physics.SolverSeconds(), detour0 = crowd.DetourSeconds();
-  const long long allocs0 = bench::allocations;
+  const long long allocs0 = test::HeapAllocations();
   for (auto _ : state) {
     auto t0 = Clock::now();
     stress.runtime.Frame(kDt);
@@ -160,7 +160,7 @@ void BM_Stress(benchmark::State& state) {
     frames += s;
     state.SetIterationTime(s);
   }
-  const long long allocs = bench::allocations - allocs0;
+  const long long allocs = test::HeapAllocations() - allocs0;
   const double solver = physics.SolverSeconds() - solver0;
   const double detour = crowd.DetourSeconds() - detour0;
 
