@@ -36,7 +36,7 @@ void Autopilot::Survey(Scene& scene) {
   persons_.clear();
   coins_.clear();
   judges_.clear();
-  scene.ForEachObject([&](SceneObject& o) {
+  auto visit = [&](SceneObject& o) {
     for (const auto& c : o.Components()) {
       if (c->IsDestroyed()) continue;
       if (c->Type().IsA(CriminalArrestHandler::StaticType())) {
@@ -46,7 +46,8 @@ void Autopilot::Survey(Scene& scene) {
         if (judgeType_ && c->Type().IsA(*judgeType_)) judges_.push_back(c.get());
       }
     }
-  });
+  };
+  for (SceneObject* root : scene.Roots()) root->ForEachInTree(visit);
 }
 
 void Autopilot::Count() {

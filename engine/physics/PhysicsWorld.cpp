@@ -16,7 +16,7 @@ constexpr float kMinExtent = 1e-3f;
 // joints alone, keep a rope as tight as four substeps did at a quarter of the collision work
 // (contacts keep the default, so resting coins behave as before).
 constexpr int kSolverIterations = 10;
-constexpr int kJointSolverIterations = 30;
+constexpr int kJointSolverIterations = 20;
 constexpr float kJointErrorReduction = 0.8f;
 // Small dynamic bodies (coins) tunnel and wobble for seconds without CCD and a little
 // rolling and spinning friction.
