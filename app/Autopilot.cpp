@@ -30,24 +30,36 @@ Vec2 Autopilot::StickToward(Vec3 d) {
 }
 
 void Autopilot::Survey(Scene& scene) {
-  // One walk a frame finds everything the choice reads; the types are looked up once.
-  if (!moneyType_) moneyType_ = TypeRegistry::Get().Find("Money");
-  if (!judgeType_) judgeType_ = TypeRegistry::Get().Find("LineupCriminals");
-  persons_.clear();
+  // The persons, coins and judges are found again only when objects or components came or
+  // went; whether each is active is read every frame.
+  if (&scene != surveyed_ || scene.TreeVersion() != surveyedVersion_) {
+    surveyed_ = &scene;
+    surveyedVersion_ = scene.TreeVersion();
+    if (!moneyType_) moneyType_ = TypeRegistry::Get().Find("Money");
+    if (!judgeType_) judgeType_ = TypeRegistry::Get().Find("LineupCriminals");
+    persons_.clear();
+    allCoins_.clear();
+    allJudges_.clear();
+    auto visit = [&](SceneObject& o) {
+      for (const auto& c : o.Components()) {
+        if (c->IsDestroyed()) continue;
+        if (c->Type().IsA(CriminalArrestHandler::StaticType())) {
+          persons_.push_back(static_cast<CriminalArrestHandler*>(c.get()));
+        } else if (moneyType_ && c->Type().IsA(*moneyType_)) {
+          allCoins_.push_back(c.get());
+        } else if (judgeType_ && c->Type().IsA(*judgeType_)) {
+          allJudges_.push_back(c.get());
+        }
+      }
+    };
+    for (SceneObject* root : scene.Roots()) root->ForEachInTree(visit);
+  }
   coins_.clear();
   judges_.clear();
-  auto visit = [&](SceneObject& o) {
-    for (const auto& c : o.Components()) {
-      if (c->IsDestroyed()) continue;
-      if (c->Type().IsA(CriminalArrestHandler::StaticType())) {
-        persons_.push_back(static_cast<CriminalArrestHandler*>(c.get()));
-      } else if (c->IsActiveAndEnabled()) {
-        if (moneyType_ && c->Type().IsA(*moneyType_)) coins_.push_back(c.get());
-        if (judgeType_ && c->Type().IsA(*judgeType_)) judges_.push_back(c.get());
-      }
-    }
-  };
-  for (SceneObject* root : scene.Roots()) root->ForEachInTree(visit);
+  for (Component* c : allCoins_)
+    if (c->IsActiveAndEnabled()) coins_.push_back(c);
+  for (Component* c : allJudges_)
+    if (c->IsActiveAndEnabled()) judges_.push_back(c);
 }
 
 void Autopilot::Count() {
@@ -153,8 +165,10 @@ void Autopilot::Update() {
   Scene* scene = game_.GetRuntime().ActiveScene();
   if (!scene) return;
   // The officer is found once per scene; a new scene's officer is found afresh.
-  if (!officer_ || !officer_->ActiveInHierarchy())
+  if (!officer_ || !officer_->ActiveInHierarchy()) {
     officer_ = Ref<SceneObject>(scene->FindWithTag("Player"));
+    surveyed_ = nullptr;  // perhaps a new scene where the old one was
+  }
   SceneObject* officer = officer_.Get();
   if (!officer) return;
   Survey(*scene);

@@ -52,12 +52,15 @@ class Autopilot {
   int arrests_ = 0;
   int verdicts_ = 0;
   std::vector<const void*> arrested_;  // persons seen arrested and not yet tried, sorted
-  // Found afresh each frame into storage kept between frames.
+  // What the scene holds, found again when its tree version changes, into kept storage.
   Ref<SceneObject> officer_;
   const TypeInfo* moneyType_ = nullptr;
   const TypeInfo* judgeType_ = nullptr;
+  const Scene* surveyed_ = nullptr;
+  uint64_t surveyedVersion_ = 0;
   std::vector<CriminalArrestHandler*> persons_;  // inactive ones too
-  std::vector<Component*> coins_, judges_;
+  std::vector<Component*> allCoins_, allJudges_;
+  std::vector<Component*> coins_, judges_;  // the active ones, this frame
   std::vector<const void*> now_;
 };
 

@@ -63,6 +63,7 @@ SceneObject& Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> nodes, Scene
 }
 
 void Scene::Attach(SceneObject& root, SceneObject* parent) {
+  ++treeVersion_;
   root.parent_ = parent;
   if (parent) {
     parent->children_.push_back(&root);
@@ -132,6 +133,7 @@ void Scene::DeactivateTree(SceneObject& object) {
 }
 
 void Scene::OnComponentAdded(Component& c) {
+  ++treeVersion_;
   if (!c.object_->ActiveInHierarchy()) return;
   CreateComponent(c);
   if (c.object_->ActiveInHierarchy()) EnableComponent(c);
@@ -181,6 +183,7 @@ SceneObject* Scene::Spawn(const SceneObject& original, SceneObject* parent) {
 
 void Scene::Destroy(SceneObject& object) {
   if (object.IsDestroyed() || object.scene_ != this) return;
+  ++treeVersion_;
   // Collect the subtree first: it leaves its parent at once and every Ref to it reads empty.
   std::vector<SceneObject*> tree;
   object.ForEachInTree([&](SceneObject& o) { tree.push_back(&o); });
@@ -222,6 +225,7 @@ void Scene::Destroy(SceneObject& object, float delay) {
 
 void Scene::Destroy(Component& c) {
   if (c.IsDestroyed()) return;
+  ++treeVersion_;
   c.life_->alive = false;
   if (c.enableRan_) {
     c.enableRan_ = false;
