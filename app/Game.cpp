@@ -50,9 +50,12 @@ bool Game::Start(std::string& error) {
   publisher_ = &runtime_.Emplace<PublisherServices>(runtime_, *store_, *platform_, publisher);
 
   Screen() = {options_.width, options_.height};
-  // Navmeshes of scenes already seen load from disk on the next launch.
+  // Navmeshes ship with the content; those of other geometry, once built, load from disk on
+  // the next launch.
+  NavMeshCache& navmeshes = runtime_.Get<NavigationSettings>().cache;
+  navmeshes.shippedFolder = options_.content + "/navmesh";
   std::string dataDir = storePath.substr(0, storePath.find_last_of('/') + 1);
-  if (!dataDir.empty()) runtime_.Get<NavigationSettings>().cacheFolder = dataDir + "navmesh";
+  if (!dataDir.empty()) navmeshes.folder = dataDir + "navmesh";
 
   content_.Install(runtime_);
   // A broken scene is reported now, not when the player first reaches it.

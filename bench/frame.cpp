@@ -4,31 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
-
-namespace {
-long long allocations = 0;  // every operator new since the program began
-}  // namespace
-
-// Out of line: inlined, g++ sees malloc under new and free under delete and warns of a
-// mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/app/CountingAllocator.h"
 
 namespace pt {
 namespace {
@@ -85,13 +66,14 @@ void RunTenThousandObjects(benchmark::State& state, bool toggleEachFrame) {
   runtime.LoadSceneNow(0);
   SceneObject* toggled = runtime.ActiveScene()->Roots()[500];
   runtime.Frame(1.0f / 60.0f);
-  long long before = allocations;
+  long long before = test::HeapAllocations();
   for (auto _ : state) {
     if (toggleEachFrame) toggled->SetActive(!toggled->ActiveSelf());
     runtime.Frame(1.0f / 60.0f);
   }
   state.counters["objects"] = double(runtime.ActiveScene()->ObjectCount());
-  state.counters["allocs/frame"] = double(allocations - before) / double(state.iterations());
+  state.counters["allocs/frame"] =
+      double(test::HeapAllocations() - before) / double(state.iterations());
 }
 
 void BM_FrameTenThousandObjects(benchmark::State& state) {

@@ -151,10 +151,7 @@ void BM_TownNavMeshColdBuild(benchmark::State& state) {
   Log::SetStderr(false);
   NavMeshInput town = navtest::TownScene(kTownSize);
   NavBuildInfo info;
-  for (auto _ : state) {
-    NavMesh::ClearMemoryCache();
-    benchmark::DoNotOptimize(NavMesh::Build(town, {}, &info));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build(town, nullptr, &info));
   state.counters["polygons"] = info.polygons;
   state.counters["kilobytes"] = info.dataBytes / 1024.0;
 }
@@ -162,9 +159,10 @@ BENCHMARK(BM_TownNavMeshColdBuild)->Unit(benchmark::kMillisecond);
 
 void BM_TownNavMeshFromMemoryCache(benchmark::State& state) {
   NavMeshInput town = navtest::TownScene(kTownSize);
-  NavMesh::Build(town);
+  NavMeshCache cache;
+  NavMesh::Build(town, &cache);
   NavBuildInfo info;
-  for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build(town, {}, &info));
+  for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build(town, &cache, &info));
   if (!info.fromMemoryCache) state.SkipWithError("not served from the memory cache");
 }
 BENCHMARK(BM_TownNavMeshFromMemoryCache)->Unit(benchmark::kMicrosecond);
@@ -172,12 +170,13 @@ BENCHMARK(BM_TownNavMeshFromMemoryCache)->Unit(benchmark::kMicrosecond);
 void BM_TownNavMeshFromDiskCache(benchmark::State& state) {
   NavMeshInput town = navtest::TownScene(kTownSize);
   auto folder = std::filesystem::temp_directory_path() / "pt-bench-navcache";
-  NavMesh::ClearMemoryCache();
-  NavMesh::Build(town, folder.string());
+  NavMeshCache cache;
+  cache.folder = folder.string();
+  NavMesh::Build(town, &cache);
   NavBuildInfo info;
   for (auto _ : state) {
-    NavMesh::ClearMemoryCache();
-    benchmark::DoNotOptimize(NavMesh::Build(town, folder.string(), &info));
+    cache.ClearMemory();
+    benchmark::DoNotOptimize(NavMesh::Build(town, &cache, &info));
   }
   if (!info.fromDiskCache) state.SkipWithError("not served from the disk cache");
   std::filesystem::remove_all(folder);

@@ -63,6 +63,7 @@ SceneObject& Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> nodes, Scene
 }
 
 void Scene::Attach(SceneObject& root, SceneObject* parent) {
+  ++treeVersion_;
   root.parent_ = parent;
   if (parent) {
     parent->children_.push_back(&root);
@@ -132,6 +133,7 @@ void Scene::DeactivateTree(SceneObject& object) {
 }
 
 void Scene::OnComponentAdded(Component& c) {
+  ++treeVersion_;
   if (!c.object_->ActiveInHierarchy()) return;
   CreateComponent(c);
   if (c.object_->ActiveInHierarchy()) EnableComponent(c);
@@ -181,6 +183,7 @@ SceneObject* Scene::Spawn(const SceneObject& original, SceneObject* parent) {
 
 void Scene::Destroy(SceneObject& object) {
   if (object.IsDestroyed() || object.scene_ != this) return;
+  ++treeVersion_;
   // Collect the subtree first: it leaves its parent at once and every Ref to it reads empty.
   std::vector<SceneObject*> tree;
   object.ForEachInTree([&](SceneObject& o) { tree.push_back(&o); });
@@ -222,6 +225,7 @@ void Scene::Destroy(SceneObject& object, float delay) {
 
 void Scene::Destroy(Component& c) {
   if (c.IsDestroyed()) return;
+  ++treeVersion_;
   c.life_->alive = false;
   if (c.enableRan_) {
     c.enableRan_ = false;
@@ -367,8 +371,10 @@ void Scene::RunFixedStep(float dt) {
 
 void Scene::RunWaitsAndDelayedCalls() {
   long long frame = GetTime().frameCount;
+  // Each list swaps with a scratch list that keeps its storage, so waiting allocates nothing.
   if (!nextFrame_.empty()) {
-    std::vector<FrameWait> waiting;
+    std::vector<FrameWait>& waiting = frameScratch_;
+    waiting.clear();
     waiting.swap(nextFrame_);
     for (FrameWait& w : waiting) {
       if (w.frame < frame) {
@@ -377,10 +383,12 @@ void Scene::RunWaitsAndDelayedCalls() {
         nextFrame_.push_back(std::move(w));
       }
     }
+    waiting.clear();
   }
-  auto runTimed = [](std::vector<TimedWait>& list, double now) {
+  auto runTimed = [this](std::vector<TimedWait>& list, double now) {
     if (list.empty()) return;
-    std::vector<TimedWait> waiting;
+    std::vector<TimedWait>& waiting = timedScratch_;
+    waiting.clear();
     waiting.swap(list);
     for (TimedWait& w : waiting) {
       if (now >= w.due) {
@@ -389,13 +397,16 @@ void Scene::RunWaitsAndDelayedCalls() {
         list.push_back(std::move(w));
       }
     }
+    waiting.clear();
   };
   runTimed(seconds_, clock_);
   runTimed(unscaledSeconds_, GetTime().unscaledTime);
 
   if (!calls_.empty()) {
-    // Due calls in time order, then in the order they were made.
-    std::vector<DelayedCall> due;
+    // Due calls in time order, then in the order they were made (a total order, so a plain
+    // sort keeps it without stable_sort's temporary buffer).
+    std::vector<DelayedCall>& due = dueScratch_;
+    due.clear();
     for (auto it = calls_.begin(); it != calls_.end();) {
       if (!it->target) {
         it = calls_.erase(it);
@@ -406,7 +417,7 @@ void Scene::RunWaitsAndDelayedCalls() {
         ++it;
       }
     }
-    std::stable_sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
+    std::sort(due.begin(), due.end(), [](const DelayedCall& a, const DelayedCall& b) {
       return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
     for (DelayedCall& d : due) {
@@ -421,7 +432,9 @@ void Scene::RunWaitsAndDelayedCalls() {
   }
 
   if (!delayedDestroys_.empty()) {
-    std::vector<DelayedDestroy> pending;
+    // Both lists keep their storage from frame to frame.
+    std::vector<DelayedDestroy>& pending = destroyScratch_;
+    pending.clear();
     pending.swap(delayedDestroys_);
     for (DelayedDestroy& d : pending) {
       if (!d.target) continue;
@@ -431,6 +444,7 @@ void Scene::RunWaitsAndDelayedCalls() {
         delayedDestroys_.push_back(d);
       }
     }
+    pending.clear();
   }
 }
 
@@ -445,9 +459,11 @@ void Scene::RunAdvance(float dt) {
 void Scene::RunEndOfFrame() {
   if (endOfFrame_.empty()) return;
   // Waits made from here on belong to the next frame's end.
-  std::vector<std::shared_ptr<SequenceRecord>> waiting;
+  std::vector<std::shared_ptr<SequenceRecord>>& waiting = endScratch_;
+  waiting.clear();
   waiting.swap(endOfFrame_);
   for (auto& r : waiting) r->Resume();
+  waiting.clear();
 }
 
 void Scene::ScheduleCall(Component& c, const MethodInfo& m, float delay, float interval) {

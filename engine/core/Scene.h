@@ -119,6 +119,9 @@ class Scene {
   void ForEachObject(const std::function<void(SceneObject&)>& f, bool includeInactive = true) const;
   // Every object that has not been freed yet (destroyed ones included until the frame ends).
   size_t ObjectCount() const { return objects_.size(); }
+  // Changes whenever an object or a component joins or leaves the scene (not on activation,
+  // enabling or re-parenting): what was found in the scene since is still all there is.
+  uint64_t TreeVersion() const { return treeVersion_; }
 
   // --- Per-scene services: one of each kind the runtime lists, made with the scene.
   template <class T>
@@ -231,12 +234,19 @@ class Scene {
   std::array<std::vector<Component*>, kComponentPassCount> passLists_;
   std::array<size_t, kComponentPassCount> passVisits_{};
   bool passListsStale_ = true;
+  uint64_t treeVersion_ = 0;
   std::vector<FrameWait> nextFrame_;
   std::vector<std::shared_ptr<SequenceRecord>> endOfFrame_;
   std::vector<TimedWait> seconds_;
   std::vector<TimedWait> unscaledSeconds_;
   std::vector<DelayedCall> calls_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  // Scratch lists of the waits and delayed calls, kept between frames.
+  std::vector<FrameWait> frameScratch_;
+  std::vector<TimedWait> timedScratch_;
+  std::vector<std::shared_ptr<SequenceRecord>> endScratch_;
+  std::vector<DelayedCall> dueScratch_;
+  std::vector<DelayedDestroy> destroyScratch_;
   long long callOrder_ = 0;
   bool anyDestroyed_ = false;
 };

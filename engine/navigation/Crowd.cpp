@@ -5,6 +5,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <type_traits>
@@ -354,10 +355,18 @@ bool Crowd::SetDestination(NavAgentId id, Vec3 target) {
   if (a->index < 0 && !Place(*a)) return false;
   dtCrowdAgent* ag = Raw(*a);
   dtQueryFilter filter = WalkFilter();
-  float want[3] = {target.x, target.y + mesh_->SurfaceOffset(), target.z}, q[3];
-  dtPolyRef ref = 0;
-  query_->findNearestPoly(want, kNavExtents, &filter, &ref, q);
-  if (!ref) return false;
+  float q[3];
+  if (a->hasQuery && a->queried == target) {
+    dtVcopy(q, a->snapped);
+  } else {
+    float want[3] = {target.x, target.y + mesh_->SurfaceOffset(), target.z};
+    dtPolyRef ref = 0;
+    query_->findNearestPoly(want, kNavExtents, &filter, &ref, q);
+    if (!ref) return false;
+    a->hasQuery = true;
+    a->queried = target;
+    dtVcopy(a->snapped, q);
+  }
   a->destination = target;
 
   const bool onCorridor = (a->motion == Motion::Moving || a->motion == Motion::Holding) &&
@@ -421,7 +430,9 @@ float Crowd::RemainingDistance(NavAgentId id) {
   Agent* a = Get(id);
   if (!a || a->motion == Motion::None) return kUnknown;
   if (!a->remainingExact) {
-    if (const dtCrowdAgent* ag = Raw(*a)) a->remaining = ExactRemaining(*a, ag);
+    // The step's corners already reach the end of the path: their sum is the exact answer.
+    const dtCrowdAgent* ag = Raw(*a);
+    if (ag && !CornersReachEnd(ag)) a->remaining = ExactRemaining(*a, ag);
     a->remainingExact = true;
   }
   return a->remaining;
@@ -477,6 +488,11 @@ float Crowd::ExactRemaining(const Agent& a, const dtCrowdAgent* ag) const {
   // A corridor cut short ends before the destination: at least the rest in a straight line.
   if (c.getLastPoly() != ag->targetRef) sum += Dist(c.getTarget(), a.target);
   return sum;
+}
+
+bool Crowd::CornersReachEnd(const dtCrowdAgent* ag) const {
+  return ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) &&
+         ag->corridor.getLastPoly() == ag->targetRef;
 }
 
 float Crowd::CornerEstimate(const dtCrowdAgent* ag) const {
@@ -544,7 +560,9 @@ void Crowd::Step(float dt) {
       }
     }
   }
+  auto t0 = std::chrono::steady_clock::now();
   crowd_->update(dt, nullptr);
+  detourSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   for (Agent& a : agents_) {
     if (!a.alive || a.index < 0) continue;
     AfterStep(a, crowd_->getEditableAgent(a.index), dt);

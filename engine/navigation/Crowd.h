@@ -91,6 +91,9 @@ class Crowd {
   void Step(float dt);
 
   const std::shared_ptr<NavMesh>& Mesh() const { return mesh_; }
+  // Wall seconds spent inside DetourCrowd's own update since the crowd was made; benchmarks
+  // set the frame's cost against it.
+  double DetourSeconds() const { return detourSeconds_; }
 
  private:
   enum class Motion : uint8_t {
@@ -112,6 +115,11 @@ class Crowd {
     float heading = 0;
     float target[3] = {};      // the destination on the navmesh surface
     float holdTarget[3] = {};  // target when it last stopped
+    // The last destination asked for and its navmesh point: a destination re-set every frame
+    // to the same place needs no new search.
+    bool hasQuery = false;
+    Vec3 queried;
+    float snapped[3] = {};
     float remaining = kUnknown;
     float stuckTime = 0;
   };
@@ -129,6 +137,7 @@ class Crowd {
   void StopMoving(Agent& a, dtCrowdAgent* ag);
   float ExactRemaining(const Agent& a, const dtCrowdAgent* ag) const;
   float CornerEstimate(const dtCrowdAgent* ag) const;
+  bool CornersReachEnd(const dtCrowdAgent* ag) const;
   float HoldSlack(const Agent& a) const;
   void AfterStep(Agent& a, dtCrowdAgent* ag, float dt);
   void ReadBack(Agent& a, const dtCrowdAgent* ag);
@@ -137,6 +146,7 @@ class Crowd {
   dtCrowd* crowd_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
   int capacity_ = 0;
+  double detourSeconds_ = 0;
   int count_ = 0;
   std::vector<Agent> agents_;
   std::vector<int> freeSlots_;

@@ -87,28 +87,6 @@ struct RecastProducts {
   }
 };
 
-struct MemoryCache {
-  std::map<uint64_t, std::shared_ptr<const std::vector<unsigned char>>> entries;
-  std::deque<uint64_t> order;  // oldest first
-
-  std::shared_ptr<const std::vector<unsigned char>> Find(uint64_t hash) const {
-    auto it = entries.find(hash);
-    return it == entries.end() ? nullptr : it->second;
-  }
-  void Put(uint64_t hash, std::shared_ptr<const std::vector<unsigned char>> data) {
-    if (entries.emplace(hash, std::move(data)).second) order.push_back(hash);
-    while (static_cast<int>(order.size()) > kMemoryCacheEntries) {
-      entries.erase(order.front());
-      order.pop_front();
-    }
-  }
-};
-
-MemoryCache& Cache() {
-  static MemoryCache cache;
-  return cache;
-}
-
 std::filesystem::path CacheFile(const std::string& folder, uint64_t hash) {
   char name[40];
   std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(hash));
@@ -433,6 +411,81 @@ std::vector<unsigned char> BuildData(const NavMeshInput& input) {
   return data;
 }
 
+size_t Align4(size_t n) {
+  return (n + 3) & ~size_t(3);
+}
+
+// Whether a tile blob is what our builds make, with every count and index inside the blob:
+// Detour's init trusts the header's counts and the polygons' indices without looking, so a
+// damaged or crafted file would otherwise be read out of bounds.
+bool ValidTile(const std::vector<unsigned char>& data) {
+  if (data.size() < sizeof(dtMeshHeader)) return false;
+  dtMeshHeader h;
+  std::memcpy(&h, data.data(), sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+  // Our builds make ground polygons only, each with its detail mesh.
+  constexpr int kMaxCount = 1 << 24;
+  for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                    h.detailTriCount, h.bvNodeCount}) {
+    if (count < 0 || count > kMaxCount) return false;
+  }
+  if (h.polyCount == 0 || h.offMeshConCount != 0 || h.offMeshBase != h.polyCount ||
+      h.detailMeshCount != h.polyCount) {
+    return false;
+  }
+  const size_t expected =
+      Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * size_t(h.vertCount)) +
+      Align4(sizeof(dtPoly) * size_t(h.polyCount)) +
+      Align4(sizeof(dtLink) * size_t(h.maxLinkCount)) +
+      Align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+      Align4(sizeof(float) * 3 * size_t(h.detailVertCount)) + Align4(4 * size_t(h.detailTriCount)) +
+      Align4(sizeof(dtBVNode) * size_t(h.bvNodeCount));
+  if (data.size() != expected) return false;
+
+  size_t at = Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * size_t(h.vertCount));
+  auto read = [&](auto& out, size_t index) {
+    std::memcpy(&out, data.data() + at + index * sizeof out, sizeof out);
+  };
+  std::vector<dtPoly> polys(size_t(h.polyCount));
+  for (int i = 0; i < h.polyCount; ++i) {
+    dtPoly& p = polys[size_t(i)];
+    read(p, size_t(i));
+    if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
+      return false;
+    for (int k = 0; k < p.vertCount; ++k) {
+      if (p.verts[k] >= h.vertCount) return false;
+      const unsigned short nei = p.neis[k];
+      if (!(nei & DT_EXT_LINK) && nei > h.polyCount) return false;
+    }
+  }
+  at += Align4(sizeof(dtPoly) * size_t(h.polyCount)) +
+        Align4(sizeof(dtLink) * size_t(h.maxLinkCount));
+  const size_t detailTris = Align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+                            Align4(sizeof(float) * 3 * size_t(h.detailVertCount));
+  for (int i = 0; i < h.detailMeshCount; ++i) {
+    dtPolyDetail d;
+    read(d, size_t(i));
+    if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
+        uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount)) {
+      return false;
+    }
+    const int corners = polys[size_t(i)].vertCount;
+    for (int t = 0; t < d.triCount; ++t) {
+      const unsigned char* tri = data.data() + at + detailTris + (size_t(d.triBase) + t) * 4;
+      for (int k = 0; k < 3; ++k)
+        if (tri[k] >= corners + d.vertCount) return false;
+    }
+  }
+  at += detailTris + Align4(4 * size_t(h.detailTriCount));
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    dtBVNode n;
+    read(n, size_t(i));
+    // A leaf names a polygon; a negative index skips that many nodes, never past the end.
+    if (n.i >= 0 ? n.i >= h.polyCount : int64_t(i) - n.i > h.bvNodeCount) return false;
+  }
+  return true;
+}
+
 dtQueryFilter WalkFilter() {
   dtQueryFilter f;
   f.setIncludeFlags(kNavWalkFlag);
@@ -486,7 +539,29 @@ float NavPath::Length() const {
   return sum;
 }
 
-std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshInput& input, const std::string& cacheFolder,
+std::shared_ptr<const std::vector<unsigned char>> NavMeshCache::Find(uint64_t hash) const {
+  auto it = entries_.find(hash);
+  return it == entries_.end() ? nullptr : it->second;
+}
+
+void NavMeshCache::Put(uint64_t hash, std::shared_ptr<const std::vector<unsigned char>> data) {
+  if (entries_.emplace(hash, std::move(data)).second) order_.push_back(hash);
+  while (static_cast<int>(order_.size()) > kMemoryCacheEntries) {
+    entries_.erase(order_.front());
+    order_.pop_front();
+  }
+}
+
+void NavMeshCache::ClearMemory() {
+  entries_.clear();
+  order_.clear();
+}
+
+std::string NavMeshCache::FileName(uint64_t hash) {
+  return CacheFile({}, hash).string();
+}
+
+std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshInput& input, NavMeshCache* cache,
                                         NavBuildInfo* info) {
   auto start = std::chrono::steady_clock::now();
   NavBuildInfo local;
@@ -495,28 +570,31 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshInput& input, const std::st
   const uint64_t hash = input.Hash();
 
   std::shared_ptr<NavMesh> mesh;
-  if (auto cached = Cache().Find(hash)) {
-    mesh = FromData(*cached, input.settings, hash);
-    out.fromMemoryCache = mesh != nullptr;
-  }
-  if (!mesh && !cacheFolder.empty()) {
-    std::vector<unsigned char> data = ReadCacheFile(cacheFolder, hash);
-    if (!data.empty()) {
+  if (cache) {
+    if (auto cached = cache->Find(hash)) {
+      mesh = FromData(*cached, input.settings, hash);
+      out.fromMemoryCache = mesh != nullptr;
+    }
+    // The content's own meshes first, then the ones this device built before.
+    for (const std::string* folder : {&cache->shippedFolder, &cache->folder}) {
+      if (mesh || folder->empty()) continue;
+      std::vector<unsigned char> data = ReadCacheFile(*folder, hash);
+      if (data.empty()) continue;
       mesh = FromData(data, input.settings, hash);
       if (mesh) {
-        out.fromDiskCache = true;
-        Cache().Put(hash, std::make_shared<const std::vector<unsigned char>>(std::move(data)));
+        (folder == &cache->shippedFolder ? out.fromShipped : out.fromDiskCache) = true;
+        cache->Put(hash, std::make_shared<const std::vector<unsigned char>>(std::move(data)));
       } else {
-        Log::Info("navmesh cache: rebuilding over a damaged entry");
+        Log::Info("navmesh cache: rebuilding over a damaged entry in " + *folder);
       }
     }
   }
   if (!mesh) {
     std::vector<unsigned char> data = BuildData(input);
     if (!data.empty()) mesh = FromData(data, input.settings, hash);
-    if (mesh) {
-      if (!cacheFolder.empty()) WriteCacheFile(cacheFolder, hash, data);
-      Cache().Put(hash, std::make_shared<const std::vector<unsigned char>>(std::move(data)));
+    if (mesh && cache) {
+      if (!cache->folder.empty()) WriteCacheFile(cache->folder, hash, data);
+      cache->Put(hash, std::make_shared<const std::vector<unsigned char>>(std::move(data)));
     }
   }
   out.ok = mesh != nullptr;
@@ -529,16 +607,11 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshInput& input, const std::st
   return mesh;
 }
 
-void NavMesh::ClearMemoryCache() {
-  Cache() = MemoryCache{};
-}
-
 std::shared_ptr<NavMesh> NavMesh::FromData(const std::vector<unsigned char>& data,
                                            const NavBuildSettings& settings, uint64_t hash) {
-  if (data.size() < sizeof(dtMeshHeader)) return nullptr;
+  if (!ValidTile(data)) return nullptr;
   dtMeshHeader header;
   std::memcpy(&header, data.data(), sizeof header);
-  if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) return nullptr;
 
   std::shared_ptr<NavMesh> mesh(new NavMesh());
   mesh->settings_ = settings;
@@ -585,7 +658,9 @@ bool NavMesh::FindPath(Vec3 from, Vec3 to, NavPath* path) const {
   query_->findNearestPoly(a, ext, &filter, &startRef, sa);
   query_->findNearestPoly(b, ext, &filter, &endRef, sb);
   if (!startRef || !endRef) return false;
-  std::vector<dtPolyRef> polys(kMaxPolys);
+  // Kept between calls: the autopilot asks for a route twice a second.
+  std::vector<dtPolyRef>& polys = pathPolys_;
+  polys.resize(kMaxPolys);
   int count = 0;
   if (dtStatusFailed(
           query_->findPath(startRef, endRef, sa, sb, &filter, polys.data(), &count, kMaxPolys)) ||
@@ -599,7 +674,8 @@ bool NavMesh::FindPath(Vec3 from, Vec3 to, NavPath* path) const {
       rcVcopy(sb, c);
     }
   }
-  std::vector<float> pts((kMaxPolys + 1) * 3);
+  std::vector<float>& pts = pathPoints_;
+  pts.resize((kMaxPolys + 1) * 3);
   int npts = 0;
   query_->findStraightPath(sa, sb, polys.data(), count, pts.data(), nullptr, nullptr, &npts,
                            kMaxPolys + 1);

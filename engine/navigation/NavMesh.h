@@ -1,9 +1,11 @@
 #pragma once
 // A navigation mesh built with Recast from a scene's ground triangles and solid boxes, as one
-// Detour tile, plus path queries on it. Builds are cached by a hash of their input: in memory
-// for the life of the process, and on disk when a cache folder is given.
+// Detour tile, plus path queries on it. Builds are cached by a hash of their input (NavMeshCache):
+// in memory for the life of a runtime, on disk, and shipped with the content.
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +63,7 @@ struct NavMeshInput {
 struct NavBuildInfo {
   bool ok = false;
   bool fromMemoryCache = false;
+  bool fromShipped = false;  // read from the content's own folder
   bool fromDiskCache = false;
   int polygons = 0;
   int dataBytes = 0;
@@ -74,15 +77,33 @@ struct NavPath {
   float Length() const;
 };
 
+// Where built navmeshes are kept, by the hash of their input (so a mesh of other geometry is
+// never used): the last few in memory, files in folder (a writable place; empty: none), and
+// read-only files shipped with the content in shippedFolder (empty: none). Each runtime owns
+// one, in its navigation settings.
+class NavMeshCache {
+ public:
+  std::string folder;
+  std::string shippedFolder;
+
+  std::shared_ptr<const std::vector<unsigned char>> Find(uint64_t hash) const;
+  void Put(uint64_t hash, std::shared_ptr<const std::vector<unsigned char>> data);
+  // Forgets the builds held in memory (benchmarks measure cold builds with it).
+  void ClearMemory();
+  // The file name a build of this hash has in either folder.
+  static std::string FileName(uint64_t hash);
+
+ private:
+  std::map<uint64_t, std::shared_ptr<const std::vector<unsigned char>>> entries_;
+  std::deque<uint64_t> order_;  // oldest first
+};
+
 class NavMesh {
  public:
-  // Builds (or takes from the cache) a navmesh; null when the input has no walkable ground or
-  // Recast fails (logged). cacheFolder empty: memory cache only.
-  static std::shared_ptr<NavMesh> Build(const NavMeshInput& input,
-                                        const std::string& cacheFolder = {},
+  // Builds (or takes from the cache, when given) a navmesh; null when the input has no walkable
+  // ground or Recast fails (logged). A fresh build goes into the cache's memory and folder.
+  static std::shared_ptr<NavMesh> Build(const NavMeshInput& input, NavMeshCache* cache = nullptr,
                                         NavBuildInfo* info = nullptr);
-  // Forgets every in-memory build (tests and benchmarks measure cold builds with it).
-  static void ClearMemoryCache();
 
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
@@ -113,6 +134,8 @@ class NavMesh {
   NavBuildSettings settings_;
   uint64_t hash_ = 0;
   int polygons_ = 0;
+  mutable std::vector<uint32_t> pathPolys_;  // dtPolyRef
+  mutable std::vector<float> pathPoints_;
 };
 
 // Poly flag for walkable ground; every query filter includes it.

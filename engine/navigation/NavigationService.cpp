@@ -76,9 +76,9 @@ void NavigationService::EnsureBuilt() {
   if (built_) return;
   built_ = true;
   NavMeshInput input = CollectNavMeshInput(scene_);
-  const auto* settings = scene_.GetRuntime().Find<NavigationSettings>();
-  std::string cacheFolder = settings ? settings->cacheFolder : std::string();
-  if (!input.triangles.empty()) mesh_ = NavMesh::Build(input, cacheFolder, &info_);
+  auto* settings = scene_.GetRuntime().Find<NavigationSettings>();
+  if (!input.triangles.empty())
+    mesh_ = NavMesh::Build(input, settings ? &settings->cache : nullptr, &info_);
   crowd_ = std::make_unique<Crowd>(mesh_);
   if (!mesh_ && !agents_.empty()) {
     Log::Warning("navigation: scene \"" + scene_.Name() + "\" has agents but no walkable ground");

@@ -1,6 +1,7 @@
 #pragma once
 // The navigation of one scene: the navmesh built when the scene loads from its NavSurface and
-// NavObstacle components (taken from the cache when the same scene loaded before), the crowd
+// NavObstacle components (taken from the runtime's cache when the same geometry was built
+// before or ships with the content), the crowd
 // of its NavAgents, advanced once a frame after the sequences, and path queries.
 
 #include <memory>
@@ -17,11 +18,11 @@ class NavAgent;
 class Runtime;
 
 // The navmesh build settings of a runtime's scenes (the project's "navigation" settings block)
-// and the on-disk cache folder (empty: memory only), which the front end sets to a writable
-// place.
+// and the cache of their navmeshes: in memory for the runtime's life, and in the folders the
+// front end sets (a writable one, and the content's own).
 struct NavigationSettings {
   NavBuildSettings build;
-  std::string cacheFolder;
+  NavMeshCache cache;
 };
 // Makes the runtime's navigation settings and reads them from the project's "navigation" block.
 void InstallNavigationSettings(Runtime& runtime);

@@ -42,8 +42,7 @@ struct BodyRec {
   bool gravity = true;
   bool isMover = false;
   bool grounded = false;
-  bool movedThisStep = false;  // kinematic: moveFrom holds the pose at the last step
-  uint64_t changedAt = 0;      // the first collision pass that sees the body's current pose
+  uint64_t changedAt = 0;  // the first collision pass that sees the body's current pose
   Motion motion = Motion::Static;
   float mass = 1.0f;
   Shape shape;
@@ -51,8 +50,6 @@ struct BodyRec {
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btRigidBody> body;
   std::vector<uint32_t> joints;
-  btTransform moveFrom;
-  btTransform moveTo;
   // Movers only: a stand-in for the capsule in contact tests, placed where the move got to.
   std::unique_ptr<btCollisionObject> probe;
 };
@@ -113,7 +110,6 @@ struct PhysicsWorld::Impl {
   void SetTransform(BodyRec& rec, const btTransform& t);
   void EmitExits(uint32_t slot);
   void RemoveJointSlot(uint32_t slot);
-  void InterpolateKinematics(float t);
   void MarkMovingDynamics();
   void UpdateTriggerPairs();
 
@@ -132,8 +128,8 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> freeJoints;
   int liveJoints = 0;
   uint64_t nextSerial = 1;
-  std::vector<uint32_t> movedKinematics;
-  uint64_t nextPass = 1;  // collision passes so far, one per solver substep, plus one
+  double solverSeconds = 0;
+  uint64_t nextPass = 1;  // collision passes so far (one per step), plus one
   btManifoldArray manifoldScratch;
 
   std::vector<TriggerPair> pairs;  // overlapping at the last step, sorted

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -10,8 +11,13 @@ namespace pt {
 namespace {
 
 constexpr float kMinExtent = 1e-3f;
-// Chains stretch under load at one solver pass per 0.02 s step; four substeps keep them tight.
-constexpr int kJointSubsteps = 4;
+// Chains stretch under load at Bullet's 10 solver iterations and error reduction of 0.2 per
+// 0.02 s step. More iterations while the world has joints, and a stronger pull back for the
+// joints alone, keep a rope as tight as four substeps did at a quarter of the collision work
+// (contacts keep the default, so resting coins behave as before).
+constexpr int kSolverIterations = 10;
+constexpr int kJointSolverIterations = 20;
+constexpr float kJointErrorReduction = 0.8f;
 // Small dynamic bodies (coins) tunnel and wobble for seconds without CCD and a little
 // rolling and spinning friction.
 constexpr float kRollingFriction = 0.01f;
@@ -233,7 +239,6 @@ BodyId PhysicsWorld::Impl::NewBody(const BodyDef& def) {
   rec.gravity = def.gravity;
   rec.isMover = false;
   rec.grounded = false;
-  rec.movedThisStep = false;
   rec.motion = def.motion;
   rec.mass = def.mass > 0 ? def.mass : 1.0f;
   rec.shape = def.shape;
@@ -254,14 +259,7 @@ BodyId PhysicsWorld::Impl::NewBody(const BodyDef& def) {
 void PhysicsWorld::Impl::SetTransform(BodyRec& rec, const btTransform& t) {
   btRigidBody& b = *rec.body;
   if (rec.motion == Motion::Kinematic) {
-    // The solver derives the kinematic velocity from the last step's pose; substeps
-    // interpolate between the two.
-    if (!rec.movedThisStep) {
-      rec.movedThisStep = true;
-      rec.moveFrom = b.getWorldTransform();
-      movedKinematics.push_back(uint32_t(b.getUserIndex()));
-    }
-    rec.moveTo = t;
+    // The solver derives the kinematic velocity from the last step's pose.
     b.setWorldTransform(t);
   } else {
     b.setWorldTransform(t);
@@ -297,18 +295,6 @@ void PhysicsWorld::Impl::RemoveJointSlot(uint32_t slot) {
   j.alive = false;
   liveJoints--;
   freeJoints.push_back(slot);
-}
-
-void PhysicsWorld::Impl::InterpolateKinematics(float t) {
-  for (uint32_t slot : movedKinematics) {
-    BodyRec& rec = bodies[slot];
-    if (!rec.alive || !rec.movedThisStep) continue;
-    btTransform x;
-    x.setOrigin(rec.moveFrom.getOrigin().lerp(rec.moveTo.getOrigin(), t));
-    x.setRotation(rec.moveFrom.getRotation().slerp(rec.moveTo.getRotation(), t));
-    rec.body->setWorldTransform(x);
-    rec.changedAt = nextPass;
-  }
 }
 
 void PhysicsWorld::Impl::MarkMovingDynamics() {
@@ -405,7 +391,6 @@ void PhysicsWorld::RemoveBody(BodyId id) {
   rec->btShape.reset();
   rec->probe.reset();
   rec->alive = false;
-  rec->movedThisStep = false;
   impl_->freeBodies.push_back(id.slot);
 }
 
@@ -455,7 +440,6 @@ void PhysicsWorld::SetMotion(BodyId id, Motion motion) {
   BodyRec* rec = impl_->Find(id);
   if (!rec || rec->motion == motion || rec->isMover) return;
   rec->motion = motion;
-  rec->movedThisStep = false;
   impl_->Reinsert(*rec);
 }
 
@@ -502,7 +486,6 @@ void PhysicsWorld::SetShape(BodyId id, const Shape& shape, Vec3 center) {
   btTransform t = BodyTransform(pose, center);
   rec->body->setWorldTransform(t);
   rec->body->setInterpolationWorldTransform(t);
-  if (rec->movedThisStep) rec->moveTo = t;
   rec->changedAt = impl_->nextPass;
   impl_->Reinsert(*rec);
 }
@@ -571,6 +554,7 @@ JointId PhysicsWorld::AddHinge(const HingeDef& def) {
   j.connected = b ? int64_t(def.connected.slot) : -1;
   j.hinge = std::move(hinge);
   // Jointed bodies never collide with each other, as a rope's links overlap at their ends.
+  j.hinge->setParam(BT_CONSTRAINT_ERP, kJointErrorReduction);
   w.world->addConstraint(j.hinge.get(), true);
   w.liveJoints++;
   a->joints.push_back(slot);
@@ -603,18 +587,19 @@ void PhysicsWorld::JointAnchors(JointId id, Vec3& onBody, Vec3& onConnected) con
 void PhysicsWorld::Step(float dt) {
   Impl& w = *impl_;
   if (dt <= 0) return;
-  int substeps = w.liveJoints > 0 ? kJointSubsteps : 1;
-  float sub = dt / float(substeps);
-  for (int i = 0; i < substeps; i++) {
-    if (substeps > 1) w.InterpolateKinematics(float(i + 1) / float(substeps));
-    w.MarkMovingDynamics();
-    // maxSubSteps 0: exactly one solver step of the given length, no interpolation.
-    w.world->stepSimulation(sub, 0);
-    w.nextPass++;
-  }
-  for (uint32_t slot : w.movedKinematics) w.bodies[slot].movedThisStep = false;
-  w.movedKinematics.clear();
+  w.world->getSolverInfo().m_numIterations =
+      w.liveJoints > 0 ? kJointSolverIterations : kSolverIterations;
+  w.MarkMovingDynamics();
+  // maxSubSteps 0: exactly one solver step of the given length, no interpolation.
+  auto t0 = std::chrono::steady_clock::now();
+  w.world->stepSimulation(dt, 0);
+  w.solverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  w.nextPass++;
   w.UpdateTriggerPairs();
+}
+
+double PhysicsWorld::SolverSeconds() const {
+  return impl_->solverSeconds;
 }
 
 void PhysicsWorld::TakeEvents(std::vector<TriggerEvent>& out) {

@@ -174,9 +174,12 @@ class PhysicsWorld {
   // World positions of the joint's anchor on each side (equal while the joint holds).
   void JointAnchors(JointId id, Vec3& onBody, Vec3& onConnected) const;
 
-  // One fixed step: the solver (in 4 substeps while the world has joints, so chains don't
-  // stretch), then the trigger pairs of this step.
+  // One fixed step: the solver (with more iterations while the world has joints, so chains
+  // don't stretch), then the trigger pairs of this step.
   void Step(float dt);
+  // Wall seconds spent inside Bullet's own stepping since the world was made; benchmarks set
+  // the frame's cost against it.
+  double SolverSeconds() const;
   // Moves the events collected since the last call into out (replacing its content).
   void TakeEvents(std::vector<TriggerEvent>& out);
   // Whether the pair overlapped at the last step and has not been broken since.

@@ -22,11 +22,18 @@ void UiSystem::Remove(Canvas* canvas) {
 }
 
 const std::vector<Canvas*>& UiSystem::Canvases() const {
-  // Sorting orders may change at any time; a stable order is cheap for a handful of canvases.
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+  // Sorting orders may change at any time. An insertion sort keeps ties in enabling order
+  // without std::stable_sort's temporary buffer, and costs one pass when nothing changed.
+  auto before = [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->EnableSerial() < b->EnableSerial();
-  });
+  };
+  for (size_t i = 1; i < canvases_.size(); ++i) {
+    Canvas* c = canvases_[i];
+    size_t j = i;
+    for (; j > 0 && before(c, canvases_[j - 1]); --j) canvases_[j] = canvases_[j - 1];
+    canvases_[j] = c;
+  }
   return canvases_;
 }
 

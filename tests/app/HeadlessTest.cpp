@@ -6,8 +6,11 @@
 #include <sstream>
 
 #include "app/Game.h"
+#include "app/desktop/RenderList.h"
 #include "engine/core/Log.h"
 #include "engine/store/SqliteProgressStore.h"
+#include "engine/navigation/NavigationService.h"
+#include "tests/app/CountingAllocator.h"
 
 namespace pt {
 namespace {
@@ -331,6 +334,68 @@ TEST_F(AutopilotRun, AQuarterHourKeepsTheTownBusyWithoutGrowing) {
   size_t at900 = Json::parse(ReadFile(dir / "at900.json"))["objects"].size();
   EXPECT_LE(double(at900), 1.1 * double(at300)) << at300 << " then " << at900;
   EXPECT_EQ(ReadFile(dir / "log.txt").find("error: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pt
+
+namespace pt {
+namespace {
+
+// The first map in this process, headless, with its store in dir.
+LaunchOptions FirstMap(const fs::path& dir) {
+  LaunchOptions o;
+  o.scene = 1;
+  o.headless = true;
+  o.store = (dir / "store.db").string();
+  return o;
+}
+
+// Counts the heap allocations of frames (and of gathering each for the screen) that neither
+// spawn nor destroy; fails the test when any allocates.
+void ExpectSteadyFramesAllocateNothing(Game& game, RenderList& list, int frames) {
+  int steady = 0, allocating = 0, gatherAllocating = 0;
+  for (int f = 0; f < frames; ++f) {
+    const size_t objects = game.GetRuntime().ActiveScene()->ObjectCount();
+    const long long before = test::HeapAllocations();
+    game.Frame(1.0f / 60.0f);
+    const long long afterFrame = test::HeapAllocations();
+    GatherScene(*game.GetRuntime().ActiveScene(), 540, 960, nullptr, list);
+    const long long afterGather = test::HeapAllocations();
+    // A frame that spawned or destroyed something may allocate for it.
+    if (game.GetRuntime().ActiveScene()->ObjectCount() != objects) continue;
+    ++steady;
+    if (afterFrame != before) ++allocating;
+    if (afterGather != afterFrame) ++gatherAllocating;
+  }
+  EXPECT_GT(steady, frames / 2);
+  EXPECT_EQ(allocating, 0) << "of " << steady << " steady frames";
+  EXPECT_EQ(gatherAllocating, 0) << "of " << steady << " steady frames";
+}
+
+TEST_F(Headless, TheFirstMapsFramesThatSpawnAndDestroyNothingAllocateNothing) {
+  // Criminals wait, innocents walk their routes, the officer stands: a frame's own work only,
+  // after half a minute in which every buffer has grown.
+  Game game(FirstMap(dir));
+  std::string error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  RenderList list;
+  for (int f = 0; f < 30 * 60; ++f) {
+    game.Frame(1.0f / 60.0f);
+    GatherScene(*game.GetRuntime().ActiveScene(), 540, 960, nullptr, list);
+  }
+  ExpectSteadyFramesAllocateNothing(game, list, 20 * 60);
+}
+
+TEST_F(Headless, TheFirstMapsNavmeshShipsWithTheContent) {
+  Game game(FirstMap(dir));
+  std::string error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  const NavBuildInfo& info =
+      game.GetRuntime().ActiveScene()->Service<NavigationService>().BuildInfo();
+  ASSERT_TRUE(info.ok);
+  EXPECT_TRUE(info.fromShipped) << "content/navmesh holds no mesh of the first map's geometry: "
+                                   "build the navmesh target (scripts/bake_navmesh.sh)";
 }
 
 }  // namespace

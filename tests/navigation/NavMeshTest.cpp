@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "tests/navigation/NavScenes.h"
@@ -105,11 +111,11 @@ TEST(NavMesh, RotatedBoxesBlockTheirOwnFootprint) {
 }
 
 TEST(NavMesh, SecondBuildOfTheSameInputComesFromMemory) {
-  NavMesh::ClearMemoryCache();
+  NavMeshCache cache;
   NavBuildInfo cold, warm, other;
   NavMeshInput in = BuildingScene();
-  auto a = NavMesh::Build(in, {}, &cold);
-  auto b = NavMesh::Build(in, {}, &warm);
+  auto a = NavMesh::Build(in, &cache, &cold);
+  auto b = NavMesh::Build(in, &cache, &warm);
   ASSERT_TRUE(a && b);
   EXPECT_FALSE(cold.fromMemoryCache);
   EXPECT_TRUE(warm.fromMemoryCache);
@@ -117,7 +123,7 @@ TEST(NavMesh, SecondBuildOfTheSameInputComesFromMemory) {
   EXPECT_NE(a.get(), b.get());  // each scene owns its mesh
   // Any change to what the mesh is made of is a different key.
   in.boxes[0].center.x += 0.5f;
-  NavMesh::Build(in, {}, &other);
+  NavMesh::Build(in, &cache, &other);
   EXPECT_FALSE(other.fromMemoryCache);
   // An officer-only barrier is not part of the mesh, so it is the same key.
   NavMeshInput withBarrier = BuildingScene();
@@ -125,22 +131,39 @@ TEST(NavMesh, SecondBuildOfTheSameInputComesFromMemory) {
   EXPECT_EQ(withBarrier.Hash(), BuildingScene().Hash());
 }
 
-TEST(NavMesh, DiskCacheSurvivesTheProcessAndRecoversFromDamage) {
+namespace {
+
+std::filesystem::path TempFolder(const char* name) {
   auto folder =
       std::filesystem::temp_directory_path() /
-      ("pt-navcache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+      (std::string(name) + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(folder);
+  return folder;
+}
+
+// A fresh runtime's cache over the given folder: nothing in memory.
+NavMeshCache Restarted(const std::filesystem::path& folder) {
+  NavMeshCache cache;
+  cache.folder = folder.string();
+  return cache;
+}
+
+}  // namespace
+
+TEST(NavMesh, DiskCacheSurvivesTheProcessAndRecoversFromDamage) {
+  auto folder = TempFolder("pt-navcache");
   NavMeshInput in = BuildingScene();
   NavBuildInfo info;
 
-  NavMesh::ClearMemoryCache();
-  ASSERT_TRUE(NavMesh::Build(in, folder.string(), &info));
+  NavMeshCache first = Restarted(folder);
+  ASSERT_TRUE(NavMesh::Build(in, &first, &info));
   EXPECT_FALSE(info.fromDiskCache);
   ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
   auto file = std::filesystem::directory_iterator(folder)->path();
 
-  NavMesh::ClearMemoryCache();  // as if the game had been restarted
-  auto fromDisk = NavMesh::Build(in, folder.string(), &info);
+  NavMeshCache second = Restarted(folder);  // as if the game had been restarted
+  auto fromDisk = NavMesh::Build(in, &second, &info);
   ASSERT_TRUE(fromDisk);
   EXPECT_TRUE(info.fromDiskCache);
   NavPath path;
@@ -148,7 +171,7 @@ TEST(NavMesh, DiskCacheSurvivesTheProcessAndRecoversFromDamage) {
 
   // A damaged file is rebuilt over, never trusted.
   for (auto damage : {0, 1}) {
-    NavMesh::ClearMemoryCache();
+    NavMeshCache cache = Restarted(folder);
     if (damage == 0) {
       std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
       f.seekp(100);
@@ -156,15 +179,126 @@ TEST(NavMesh, DiskCacheSurvivesTheProcessAndRecoversFromDamage) {
     } else {
       std::filesystem::resize_file(file, 50);
     }
-    auto rebuilt = NavMesh::Build(in, folder.string(), &info);
+    auto rebuilt = NavMesh::Build(in, &cache, &info);
     ASSERT_TRUE(rebuilt) << "damage " << damage;
     EXPECT_FALSE(info.fromDiskCache) << "damage " << damage;
     EXPECT_TRUE(rebuilt->FindPath({-10, 0, 0}, {10, 0, 0}, &path));
   }
-  NavMesh::ClearMemoryCache();
-  NavMesh::Build(in, folder.string(), &info);
+  NavMeshCache last = Restarted(folder);
+  NavMesh::Build(in, &last, &info);
   EXPECT_TRUE(info.fromDiskCache);  // the rebuild wrote a good file again
   std::filesystem::remove_all(folder);
+}
+
+// The cache file's layout: a header, then Detour's tile blob. The header's checksum is the
+// 64-bit FNV-1a of the blob, which a crafted file can fix up after changing the blob.
+struct CacheHeader {
+  char magic[8];
+  uint32_t version;
+  uint32_t size;
+  uint64_t hash;
+  uint64_t checksum;
+};
+
+uint64_t Fnv(const std::vector<unsigned char>& data, size_t from) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = from; i < data.size(); ++i) h = (h ^ data[i]) * 1099511628211ull;
+  return h;
+}
+
+TEST(NavMesh, ACraftedFileWithAFixedUpChecksumIsRebuiltOverNeverRead) {
+  auto folder = TempFolder("pt-navcraft");
+  NavMeshInput in = BuildingScene();
+  NavBuildInfo info;
+  NavMeshCache cache = Restarted(folder);
+  ASSERT_TRUE(NavMesh::Build(in, &cache, &info));
+  const auto file = folder / NavMeshCache::FileName(in.Hash());
+  std::vector<unsigned char> good;
+  {
+    std::ifstream f(file, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  ASSERT_GT(good.size(), sizeof(CacheHeader) + sizeof(dtMeshHeader));
+  const size_t blob = sizeof(CacheHeader);
+  dtMeshHeader tile;
+  std::memcpy(&tile, good.data() + blob, sizeof tile);
+  const size_t polys = blob + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(12 * tile.vertCount);
+  // Each change keeps the file's own checksum right, so only the blob's counts can tell.
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<unsigned char>&)> craft;
+  };
+  auto header = [&](int dtMeshHeader::*count, int value) {
+    return [=](std::vector<unsigned char>& d) {
+      dtMeshHeader h;
+      std::memcpy(&h, d.data() + blob, sizeof h);
+      h.*count = value;
+      std::memcpy(d.data() + blob, &h, sizeof h);
+    };
+  };
+  const Case cases[] = {
+      {"more polygons than the blob holds", header(&dtMeshHeader::polyCount, 1 << 20)},
+      {"more vertices than the blob holds", header(&dtMeshHeader::vertCount, 1 << 20)},
+      {"a negative link count", header(&dtMeshHeader::maxLinkCount, -5)},
+      {"more bounding-volume nodes", header(&dtMeshHeader::bvNodeCount, tile.bvNodeCount + 1)},
+      {"a polygon corner past the vertices",
+       [&](std::vector<unsigned char>& d) {
+         dtPoly p;
+         std::memcpy(&p, d.data() + polys, sizeof p);
+         p.verts[1] = static_cast<unsigned short>(tile.vertCount + 40);
+         std::memcpy(d.data() + polys, &p, sizeof p);
+       }},
+      {"a neighbour past the polygons",
+       [&](std::vector<unsigned char>& d) {
+         dtPoly p;
+         std::memcpy(&p, d.data() + polys, sizeof p);
+         p.neis[0] = static_cast<unsigned short>(tile.polyCount + 7);
+         std::memcpy(d.data() + polys, &p, sizeof p);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> d = good;
+    c.craft(d);
+    CacheHeader h;
+    std::memcpy(&h, d.data(), sizeof h);
+    h.checksum = Fnv(d, blob);
+    std::memcpy(d.data(), &h, sizeof h);
+    {
+      std::ofstream f(file, std::ios::binary | std::ios::trunc);
+      f.write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size()));
+    }
+    NavMeshCache restarted = Restarted(folder);
+    auto mesh = NavMesh::Build(in, &restarted, &info);
+    ASSERT_TRUE(mesh) << c.what;
+    EXPECT_FALSE(info.fromDiskCache) << c.what;
+    NavPath path;
+    EXPECT_TRUE(mesh->FindPath({-10, 0, 0}, {10, 0, 0}, &path)) << c.what;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(NavMesh, AShippedMeshServesItsOwnGeometryAndAStaleOneIsRebuilt) {
+  auto shipped = TempFolder("pt-navship");
+  NavMeshInput in = BuildingScene();
+  NavBuildInfo info;
+  NavMeshCache baker = Restarted(shipped);  // what the build's baking step does
+  ASSERT_TRUE(NavMesh::Build(in, &baker, &info));
+
+  NavMeshCache game;
+  game.shippedFolder = shipped.string();
+  ASSERT_TRUE(NavMesh::Build(in, &game, &info));
+  EXPECT_TRUE(info.fromShipped);
+  // The map changed since the mesh was shipped: its geometry's hash names no shipped file.
+  NavMeshInput changed = in;
+  changed.boxes[0].center.z += 1;
+  NavMeshCache fresh;
+  fresh.shippedFolder = shipped.string();
+  auto rebuilt = NavMesh::Build(changed, &fresh, &info);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_FALSE(info.fromShipped);
+  EXPECT_FALSE(info.fromMemoryCache);
+  EXPECT_EQ(rebuilt->InputHash(), changed.Hash());
+  std::filesystem::remove_all(shipped);
 }
 
 TEST(NavMesh, InputWithoutGroundBuildsNothing) {
@@ -176,7 +310,7 @@ TEST(NavMesh, InputWithoutGroundBuildsNothing) {
   badIndices.triangles = {0, 1, 7};
   for (const NavMeshInput* in : {&onlyBoxes, &badIndices}) {
     NavBuildInfo info;
-    EXPECT_EQ(NavMesh::Build(*in, {}, &info), nullptr);
+    EXPECT_EQ(NavMesh::Build(*in, nullptr, &info), nullptr);
     EXPECT_FALSE(info.ok);
   }
   EXPECT_TRUE(log.Contains("no ground"));

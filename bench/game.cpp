@@ -1,0 +1,167 @@
+// The whole program headless on the first map, as a player's phone would run it: the launch to
+// the first gameplay frame (the very first one, with no navmesh of this device's own yet, and a
+// warm one), the autopilot's frames during play (mean and p99), the real-time factor (game
+// seconds per wall second), and the peak memory of a ten-minute autopilot run.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "engine/core/Log.h"
+#include "engine/navigation/NavigationService.h"
+
+namespace pt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kDt = 1.0f / 60.0f;
+
+std::filesystem::path FreshFolder(const char* name) {
+  auto folder = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+LaunchOptions FirstMap(const std::filesystem::path& data, bool autopilot) {
+  LaunchOptions o;
+  o.content = PT_SOURCE_DIR "/content";
+  o.scene = 1;
+  o.headless = true;
+  o.autopilot = autopilot;
+  o.store = (data / "progress.db").string();
+  o.analytics = (data / "analytics.jsonl").string();
+  return o;
+}
+
+// Launch to the end of the first gameplay frame, in seconds; false when the game did not start.
+bool TimeLaunch(const LaunchOptions& options, double& seconds, NavBuildInfo* navmesh) {
+  auto t0 = Clock::now();
+  Game game(options);
+  std::string error;
+  if (!game.Start(error)) return false;
+  game.Frame(options.dt);
+  seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (navmesh)
+    if (Scene* s = game.GetRuntime().ActiveScene())
+      *navmesh = s->Service<NavigationService>().BuildInfo();
+  return true;
+}
+
+void Launch(benchmark::State& state, bool warm) {
+  Log::SetStderr(false);
+  auto data = FreshFolder("pt-bench-launch");
+  LaunchOptions options = FirstMap(data, false);
+  double seconds = 0;
+  NavBuildInfo navmesh;
+  if (warm && !TimeLaunch(options, seconds, nullptr)) state.SkipWithError("the game did not start");
+  for (auto _ : state) {
+    // The very first launch: nothing of this device's own on disk yet.
+    if (!warm) data = FreshFolder("pt-bench-launch");
+    if (!TimeLaunch(options, seconds, &navmesh)) {
+      state.SkipWithError("the game did not start");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["navmesh_ms"] = navmesh.milliseconds;
+  state.counters["navmesh_built"] =
+      !(navmesh.fromShipped || navmesh.fromDiskCache || navmesh.fromMemoryCache);
+  std::filesystem::remove_all(data);
+}
+
+void BM_LaunchFirst(benchmark::State& state) {
+  Launch(state, false);
+}
+BENCHMARK(BM_LaunchFirst)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LaunchWarm(benchmark::State& state) {
+  Launch(state, true);
+}
+BENCHMARK(BM_LaunchWarm)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The autopilot plays range(0) game seconds from a fresh start (after a warm launch); each
+// benchmark iteration is one such run. Reports the frames' mean and p99 and the real-time factor.
+void BM_AutopilotPlay(benchmark::State& state) {
+  Log::SetStderr(false);
+  auto data = FreshFolder("pt-bench-play");
+  const int frames = int(double(state.range(0)) / kDt);
+  std::vector<double> times(static_cast<size_t>(frames));
+  double total = 0, mean = 0, p99 = 0;
+  int arrests = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(data / "progress.db");
+    Game game(FirstMap(data, true));
+    std::string error;
+    if (!game.Start(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    for (int f = 0; f < frames; ++f) {
+      auto t0 = Clock::now();
+      game.Frame(kDt);
+      times[size_t(f)] = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    arrests = game.GetAutopilot()->Arrests();
+    double sum = 0;
+    for (double t : times) sum += t;
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    mean = sum / frames;
+    p99 = sorted[size_t(frames * 0.99)];
+    total += sum;
+    state.SetIterationTime(sum);
+  }
+  const double it = double(state.iterations());
+  state.counters["frame_mean_us"] = 1e6 * mean;
+  state.counters["p99/mean"] = mean > 0 ? p99 / mean : 0;
+  state.counters["game_s/wall_s"] = total > 0 ? it * double(frames) * kDt / total : 0;
+  state.counters["arrests"] = arrests;
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_AutopilotPlay)->Arg(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Resident memory at its peak (kB) since the last reset: Linux clears the peak on writing 5 to
+// clear_refs.
+long PeakResidentKb(bool reset) {
+  if (reset) std::ofstream("/proc/self/clear_refs") << "5";
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+void BM_TenMinutesPeakMemory(benchmark::State& state) {
+  Log::SetStderr(false);
+  auto data = FreshFolder("pt-bench-memory");
+  long before = 0, peak = 0, after = 0;
+  for (auto _ : state) {
+    before = PeakResidentKb(true);
+    {
+      Game game(FirstMap(data, true));
+      std::string error;
+      if (!game.Start(error)) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+      after = PeakResidentKb(false);
+      for (int f = 0; f < int(600 / kDt); ++f) game.Frame(kDt);
+      peak = PeakResidentKb(false);
+    }
+  }
+  state.counters["peak_MB"] = double(peak) / 1024.0;
+  state.counters["at_start_MB"] = double(after) / 1024.0;
+  state.counters["before_MB"] = double(before) / 1024.0;
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_TenMinutesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace pt

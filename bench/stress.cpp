@@ -1,0 +1,198 @@
+// The stress scene: N persons of the game's own templates on open ground, for N of 50, 200 and
+// 1000, as standing criminals, as innocents walking a patrol route, as files of ten tied by
+// ropes behind a walking leader, and all three mixed. Each benchmark times whole frames and,
+// in the same run, the libraries' own work for the same agents, bodies and substeps (DetourCrowd's
+// update, Bullet's steps, and the models' animation update alone), and prints the ratio of the
+// frame to that work: what our layer and the game add on top of the libraries.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/animation/AnimationController.h"
+#include "engine/content/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/navigation/NavSurface.h"
+#include "engine/navigation/NavigationService.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsService.h"
+#include "engine/services/EngineServices.h"
+#include "engine/store/SqliteProgressStore.h"
+#include "game/criminals/EnemyMovement.h"
+#include "game/criminals/Patrol.h"
+#include "game/criminals/Rope.h"
+#include "game/criminals/Weight.h"
+#include "game/setup/GameSetup.h"
+#include "tests/app/CountingAllocator.h"
+
+namespace pt {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kFile = 10;  // persons in a tied file, the leader included
+
+enum Kind { kStanding, kWalking, kFiles, kMixed };
+const char* const kKindNames[] = {"standing", "walking", "files", "mixed"};
+
+// Ground big enough for N persons 3 m apart, with a patrol loop of twelve waypoints round it.
+float SideFor(int n) {
+  return std::max(40.0f, 3.0f * std::ceil(std::sqrt(float(n))) + 16.0f);
+}
+
+Vec3 GridPoint(int i, int n) {
+  const int perRow = int(std::ceil(std::sqrt(float(n))));
+  const float half = 1.5f * float(perRow - 1);
+  return {3.0f * float(i % perRow) - half, 0, 3.0f * float(i / perRow) - half};
+}
+
+void BuildGround(Scene& scene, float side) {
+  SceneObject& ground = scene.CreateObject("Ground");
+  ground.SetLayer(scene.GetRuntime().Layers().IndexOf("Ground"));
+  ground.AddComponent<NavSurface>().size = {side, side};
+  auto& box = ground.AddComponent<BoxCollider>();
+  box.size = {side, 1, side};
+  box.center = {0, -0.5f, 0};
+  SceneObject& route = scene.CreateObject("Route");
+  route.SetTag("Path1");
+  for (int k = 0; k < 12; ++k) {
+    float a = float(k) * 2 * kPi / 12;
+    SceneObject& p = scene.CreateObject("Point", &route);
+    p.SetPosition({0.4f * side * std::sin(a), 0, 0.4f * side * std::cos(a)});
+  }
+}
+
+struct Stress {
+  Content content;
+  Runtime runtime;
+  std::string error;
+
+  Stress() {
+    Log::SetStderr(false);
+    runtime.Emplace<ProgressStore, SqliteProgressStore>(":memory:");
+    InstallEngine(runtime);
+    InstallGame(runtime);
+    if (!content.Open(PT_SOURCE_DIR "/content", error)) return;
+    content.Install(runtime);
+  }
+
+  SceneObject* Spawn(Scene& scene, const char* name, Vec3 at, SceneObject* parent = nullptr) {
+    Template t = runtime.FindTemplate(name, error);
+    return t ? scene.Spawn(t, at, Quat::Identity(), parent) : nullptr;
+  }
+
+  // A walking innocent starting at the route's point k.
+  void Walker(Scene& scene, Vec3 at, int k) {
+    SceneObject* o = Spawn(scene, "innocent", at);
+    if (auto* patrol = o ? o->GetComponent<Patrol>() : nullptr) patrol->destPoint = k;
+  }
+
+  // A leader walking the route and nine criminals behind him, each tied to the one ahead.
+  void File(Scene& scene, Vec3 at, int k) {
+    Walker(scene, at, k);
+    SceneObject* ahead = scene.Roots().back();
+    for (int j = 1; j < kFile; ++j) {
+      SceneObject* o = Spawn(scene, "criminal", at + Vec3{0, 0, -1.2f * float(j)});
+      if (!o) return;
+      if (auto* move = o->GetComponent<EnemyMovement>()) {
+        move->navMeshAgent->SetEnabled(true);
+        move->navMeshAgent->params.stoppingDistance = 1;
+        move->SetTarget(ahead);
+        move->SetIsFollowing(true);
+      }
+      SceneObject* weight = Spawn(scene, "weight", ahead->Position() + Vec3{0, 1, 0}, ahead);
+      SceneObject* rope = Spawn(scene, "rope", o->Position() + Vec3{0, 1, 0}, o);
+      if (weight && rope) rope->GetComponent<Rope>()->GenerateRope(*weight->GetComponent<Weight>());
+      ahead = o;
+    }
+  }
+
+  bool Load(Kind kind, int n) {
+    runtime.SetSceneFactory([this, kind, n](Runtime& rt, int) {
+      auto scene = std::make_unique<Scene>(rt, 0, "Stress");
+      BuildGround(*scene, SideFor(n));
+      return scene;
+    });
+    if (!runtime.LoadSceneNow(0)) return false;
+    Scene& scene = *runtime.ActiveScene();
+    int standing = kind == kStanding ? n : kind == kMixed ? n * 2 / 5 : 0;
+    int walking = kind == kWalking ? n : kind == kMixed ? n * 2 / 5 : 0;
+    int files = kind == kFiles ? n / kFile : kind == kMixed ? (n - standing - walking) / kFile : 0;
+    int i = 0;
+    for (int s = 0; s < standing; ++s, ++i) Spawn(scene, "criminal", GridPoint(i, n));
+    for (int w = 0; w < walking; ++w, ++i) Walker(scene, GridPoint(i, n), w % 12);
+    // Files stand in columns of their own, beside the grid.
+    for (int f = 0; f < files; ++f) {
+      File(scene, {0.5f * SideFor(n) - 4.0f - 2.0f * float(f % 8), 0, 12.0f * float(f / 8 % 3)},
+           f % 12);
+    }
+    return error.empty();
+  }
+};
+
+void BM_Stress(benchmark::State& state) {
+  const auto kind = Kind(state.range(0));
+  const int n = int(state.range(1));
+  state.SetLabel(kKindNames[kind]);
+  Stress stress;
+  if (!stress.Load(kind, n)) {
+    state.SkipWithError(stress.error.c_str());
+    return;
+  }
+  Scene& scene = *stress.runtime.ActiveScene();
+  PhysicsWorld& physics = scene.Service<PhysicsService>().World();
+  const Crowd& crowd = scene.Service<NavigationService>().GetCrowd();
+  // Two seconds to get going: the ropes settle, the walkers spread along the route.
+  for (int f = 0; f < 120; ++f) stress.runtime.Frame(kDt);
+
+  using Clock = std::chrono::steady_clock;
+  double frames = 0;
+  const double solver0 = physics.SolverSeconds(), detour0 = crowd.DetourSeconds();
+  const long long allocs0 = test::HeapAllocations();
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    stress.runtime.Frame(kDt);
+    double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    frames += s;
+    state.SetIterationTime(s);
+  }
+  const long long allocs = test::HeapAllocations() - allocs0;
+  const double solver = physics.SolverSeconds() - solver0;
+  const double detour = crowd.DetourSeconds() - detour0;
+
+  // The models' animation update alone, as many frames again.
+  std::vector<AnimationController*> models;
+  scene.FindAll(models);
+  double animation = 0;
+  for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
+    auto t0 = Clock::now();
+    for (AnimationController* m : models) m->Advance(kDt);
+    animation += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+
+  const double it = double(state.iterations());
+  // Walkers are set against the crowd and Bullet, standing criminals against their animation
+  // and Bullet, files and the mix against all three.
+  double libraries = solver;
+  if (kind != kStanding) libraries += detour;
+  if (kind != kWalking) libraries += animation;
+  state.counters["frame_us"] = 1e6 * frames / it;
+  state.counters["detour_us"] = 1e6 * detour / it;
+  state.counters["bullet_us"] = 1e6 * solver / it;
+  state.counters["anim_us"] = 1e6 * animation / it;
+  state.counters["ratio"] = libraries > 0 ? frames / libraries : 0;
+  state.counters["allocs/frame"] = double(allocs) / it;
+  state.counters["persons"] = double(models.size());
+}
+BENCHMARK(BM_Stress)
+    ->ArgsProduct({{kStanding, kWalking, kFiles, kMixed}, {50, 200, 1000}})
+    ->ArgNames({"kind", "n"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace pt
