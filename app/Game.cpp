@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,8 @@ Game::Game(LaunchOptions options) : options_(std::move(options)) {
 
 Game::~Game() {
   Log::OpenFile("");
+  if (store_) store_->SetWriteObserver(nullptr);
+  if (traceFd_ >= 0) ::close(traceFd_);
 }
 
 bool Game::Start(std::string& error) {
@@ -42,6 +45,7 @@ bool Game::Start(std::string& error) {
   std::string storePath =
       options_.store.empty() ? SqliteProgressStore::DefaultPath() : options_.store;
   store_ = &runtime_.Emplace<ProgressStore, SqliteProgressStore>(storePath);
+  if (!options_.storeTrace.empty() && !TraceStore(options_.storeTrace, error)) return false;
   DesktopPlatformSettings platform;
   if (!options_.deviceModel.empty()) platform.deviceModel = options_.deviceModel;
   platform_ = &runtime_.Emplace<Platform, DesktopPlatform>(platform);
@@ -193,6 +197,21 @@ void Game::Pause() {
 void Game::Resume() {
   recorder_.Resume(runtime_.GetTime().unscaledTime);
   runtime_.Resume();
+}
+
+bool Game::TraceStore(const std::string& path, std::string& error) {
+  int fd = traceFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = path + ": can't write the store trace";
+    return false;
+  }
+  // One unbuffered write a line: a SIGKILL leaves every line written before it.
+  store_->SetWriteObserver([fd](std::string_view key, int value, bool committed) {
+    std::string line = std::string(committed ? "stored " : "set ") + std::string(key) + " " +
+                       std::to_string(value) + "\n";
+    if (::write(fd, line.data(), line.size()) < 0) return;
+  });
+  return true;
 }
 
 bool Game::CheckOutputs(std::string& error) const {

@@ -65,6 +65,8 @@ class Game {
   bool WriteDump(const std::string& path);
   // Every file the run will write has a folder to go in; false with one line in error.
   bool CheckOutputs(std::string& error) const;
+  // --store-trace: every store write as a line of path, before and once committed.
+  bool TraceStore(const std::string& path, std::string& error);
 
   LaunchOptions options_;
   Content content_;
@@ -82,6 +84,7 @@ class Game {
   bool finished_ = false;
   bool quitLine_ = false;
   bool outputFailed_ = false;
+  int traceFd_ = -1;  // --store-trace
 };
 
 }  // namespace pt

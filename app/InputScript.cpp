@@ -84,8 +84,9 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       error = label + ":" + std::to_string(number) + ": " + what;
       return false;
     };
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+    auto first = std::find_if(line.begin(), line.end(),
+                              [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
+    if (first == line.end() || *first == '#') continue;
     std::vector<std::string> w;
     if (!Words(line, w)) return fail("a quote is left open");
     ScriptEvent e;

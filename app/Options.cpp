@@ -44,7 +44,8 @@ const char* UsageText() {
          "  --log FILE          append the log to FILE\n"
          "  --autopilot         a built-in player walks the officer\n"
          "  --screenshot FILE   after --frames, write the last frame as a PNG and quit\n"
-         "  --record FILE       write what the player does as an input script (window)\n";
+         "  --record FILE       write what the player does as an input script (window)\n"
+         "  --store-trace FILE  append 'set|stored KEY VALUE' for each store write (kill tests)\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::string& error) {
@@ -133,6 +134,8 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       if (!value(o.screenshot)) return false;
     } else if (arg == "--record") {
       if (!value(o.record)) return false;
+    } else if (arg == "--store-trace") {
+      if (!value(o.storeTrace)) return false;
     } else {
       error = "unknown option \"" + Shown(arg) + "\" (see --help)";
       return false;

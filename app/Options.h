@@ -30,6 +30,7 @@ struct LaunchOptions {
   bool autopilot = false;         // --autopilot
   std::string screenshot;         // --screenshot FILE (window mode, after --frames)
   std::string record;             // --record FILE: what the player did, as an input script
+  std::string storeTrace;         // --store-trace FILE: each store write, before and committed
   bool help = false;
 };
 

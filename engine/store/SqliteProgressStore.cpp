@@ -360,7 +360,9 @@ void SqliteProgressStore::Write(std::string_view key, std::optional<int> value) 
   if (!BindKey(statement, key) || (value && sqlite3_bind_int(statement, 2, *value) != SQLITE_OK)) {
     return;
   }
+  if (observer_ && value) observer_(key, *value, false);
   int rc = sqlite3_step(statement);
+  if (rc == SQLITE_DONE && observer_ && value) observer_(key, *value, true);
   if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
     hold();
     if (!lockReported_) {
@@ -387,8 +389,10 @@ bool SqliteProgressStore::WritePending(sqlite3* db, sqlite3_stmt* upsert, sqlite
     StatementUse use(statement);
     if (!BindKey(statement, key) || (value && sqlite3_bind_int(statement, 2, *value) != SQLITE_OK))
       continue;
+    if (observer_ && value) observer_(key, *value, false);
     int rc = sqlite3_step(statement);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return false;
+    if (rc == SQLITE_DONE && observer_ && value) observer_(key, *value, true);
     if (rc != SQLITE_DONE) {
       Log::Error("store: cannot write \"" + key + "\" in " + path_ + ": " + sqlite3_errmsg(db));
     }

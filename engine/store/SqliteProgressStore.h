@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,11 @@ class SqliteProgressStore final : public ProgressStore {
   // False when the file could not be opened and progress is kept in memory only.
   bool Persistent() const { return persistent_; }
 
+  // Told of each write: before it (committed false) and once it is committed (true), from the
+  // thread that writes it. For kill tests that compare the file with what was acknowledged.
+  using WriteObserver = std::function<void(std::string_view key, int value, bool committed)>;
+  void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
   // $XDG_DATA_HOME/patrol-town/progress.db, else ~/.local/share/patrol-town/progress.db.
   static std::string DefaultPath();
 
@@ -74,6 +80,7 @@ class SqliteProgressStore final : public ProgressStore {
 
   std::string path_;
   const char* vfs_ = nullptr;
+  WriteObserver observer_;
   bool persistent_ = true;
   bool inMemory_ = false;
   sqlite3* db_ = nullptr;

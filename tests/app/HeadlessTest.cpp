@@ -165,6 +165,7 @@ TEST_F(Headless, APlacePathWithSpacesGoesInQuotes) {
 
 TEST_F(Headless, TheSameScriptGivesTheSameDump) {
   std::ofstream(dir / "script.txt") << "# walk about\n"
+                                       "\t\v \f\n"
                                        "0 stick 1 0\n"
                                        "0.5 place GameManager 1 2 3\n"
                                        "0.75 pause\n"
