@@ -3,6 +3,7 @@
 // was storing at the kill), and the next launch starts from it. PT_KILLS sets how many kills
 // (scripts/kill_test.sh runs 50).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -72,7 +73,7 @@ TEST(Kill, TheStoreKeepsTheLastAcknowledgedBalanceThroughSigkills) {
   fs::path db = dir / "store.db";
   std::mt19937 random(std::random_device{}());
   // Past the load of the first map, then anywhere within a few seconds of play.
-  std::uniform_int_distribution<int> when(700, 2500);
+  std::uniform_int_distribution<int> when(1000, 4000);
   int lost = 0, corrupt = 0, earned = 0;
   long long previous = -1;
   for (int k = 0; k < kills; ++k) {
@@ -81,6 +82,10 @@ TEST(Kill, TheStoreKeepsTheLastAcknowledgedBalanceThroughSigkills) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // The program's own lines go to its log, not into the test's output.
+      int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
       std::string seed = std::to_string(k + 1);
       execl(PT_BINARY_DIR "/patrol-town", "patrol-town", "--headless", "--autopilot", "--scene",
             "1", "--seed", seed.c_str(), "--store", db.c_str(), "--store-trace", trace.c_str(),
