@@ -61,7 +61,9 @@ bool Words(const std::string& line, std::vector<std::string>& words) {
 }  // namespace
 
 std::string QuoteScriptWord(const std::string& word) {
-  bool plain = !word.empty() && word.find_first_of(" \t\"\\") == std::string::npos;
+  bool plain = !word.empty() && std::none_of(word.begin(), word.end(), [](char c) {
+    return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '\\';
+  });
   if (plain) return word;
   std::string out = "\"";
   for (char c : word) {

@@ -533,10 +533,9 @@ void SqliteProgressStore::CheckpointLoop() {
       // Only our own restart frame in the log: folding it in would make the game's next set the
       // one that starts the log.
       if (logFrames_ > 1 || Pending() > 0) {
-        // The bulk of the log goes in while sets go on; then, with sets held back for the
-        // moment, the few pages they added and the restart. Sets meanwhile are written below.
+        // With sets held off, so that none can come between the fold and the restart and
+        // become the write that starts the log (and syncs). The log is small: this is short.
         int frames = 0, folded = 0;
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         std::lock_guard<std::mutex> writing(write_);
         int rc =
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &folded);

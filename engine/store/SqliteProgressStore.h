@@ -2,9 +2,10 @@
 // The progress store on SQLite: one table progress(key, value) that any sqlite3 client can read.
 // Every set is its own committed write in WAL mode, so a killed process loses nothing. A set
 // never syncs the disk: a second connection on its own thread folds the log into the file with
-// passive checkpoints and starts the log afresh (the one write that syncs), so the log stays
-// small. A set that meets another program's lock never waits: it is kept in memory, read back
-// from there, and written as soon as the file is free.
+// passive checkpoints and starts the log afresh (the one write that syncs), every 64 pages or
+// half second, so the log stays small; a set that comes during that short fold waits for it.
+// A set that meets another program's lock never waits: it is kept in memory, read back from
+// there, and written as soon as the file is free.
 
 #include <atomic>
 #include <condition_variable>

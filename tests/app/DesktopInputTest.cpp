@@ -210,6 +210,9 @@ TEST_F(DesktopTest, F1ShowsTheDebugOverlayOverTheFrame) {
 TEST(Record, AWindowRunReplayedHeadlessGivesTheSameDump) {
   namespace fs = std::filesystem;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // The software renderer draws the town on this thread: its worker threads, left running at
+  // exit, trip LeakSanitizer's stop-the-world in the sanitized build.
+  setenv("LP_NUM_THREADS", "0", 0);
   Log::SetStderr(false);
   fs::path dir = fs::temp_directory_path() / ("pt-record-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -288,7 +291,8 @@ TEST(Record, AWindowRunReplayedHeadlessGivesTheSameDump) {
   EXPECT_EQ(Json::parse(window)["frame"], Json::parse(headless)["frame"]);
   EXPECT_TRUE(window == headless) << "the replay's dump differs from the window's";
   // The drag and the key walked the officer away from where he starts, (0, -30).
-  for (const Json& obj : Json::parse(headless)["objects"]) {
+  Json replayed = Json::parse(headless);
+  for (const Json& obj : replayed["objects"]) {
     if (obj["path"].get<std::string>() != "Officer") continue;
     float x = obj["position"][0].get<float>(), z = obj["position"][2].get<float>();
     EXPECT_GT(std::hypot(x, z + 30), 1.0f);

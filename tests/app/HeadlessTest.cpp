@@ -145,6 +145,18 @@ TEST_F(Headless, ADumpThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(Run(o), 1);
 }
 
+TEST(ScriptWords, AQuotedWordReadsBackAsItself) {
+  for (std::string word : {"plain", "Main Street", "Bank Heist/Criminal#2", "a\"b", "back\\slash",
+                           "tab\tin", "v\vtab", "#hash"}) {
+    SCOPED_TRACE(word);
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("0 place " + QuoteScriptWord(word) + " 0 0 0", "t", error)) << error;
+    ASSERT_EQ(script.Events().size(), 1u);
+    EXPECT_EQ(script.Events()[0].text, word);
+  }
+}
+
 TEST_F(Headless, APlacePathWithSpacesGoesInQuotes) {
   std::ofstream(dir / "script.txt") << "0 place \"Main Street\" 4 5 6\n";
   LaunchOptions o;
