@@ -1,9 +1,12 @@
 #include "app/Game.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
+#include "app/desktop/DesktopInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavigationService.h"
@@ -24,6 +27,8 @@ Game::Game(LaunchOptions options) : options_(std::move(options)) {
 
 Game::~Game() {
   Log::OpenFile("");
+  if (store_) store_->SetWriteObserver(nullptr);
+  if (traceFd_ >= 0) ::close(traceFd_);
 }
 
 bool Game::Start(std::string& error) {
@@ -32,12 +37,15 @@ bool Game::Start(std::string& error) {
     return false;
   }
   if (!options_.input.empty() && !script_.Load(options_.input, error)) return false;
+  if (!CheckOutputs(error)) return false;
+  if (!options_.record.empty() && !recorder_.Open(options_.record, error)) return false;
   if (!content_.Open(options_.content, error)) return false;
   runtime_.GetRandom().Seed(options_.seed);
 
   std::string storePath =
       options_.store.empty() ? SqliteProgressStore::DefaultPath() : options_.store;
   store_ = &runtime_.Emplace<ProgressStore, SqliteProgressStore>(storePath);
+  if (!options_.storeTrace.empty() && !TraceStore(options_.storeTrace, error)) return false;
   DesktopPlatformSettings platform;
   if (!options_.deviceModel.empty()) platform.deviceModel = options_.deviceModel;
   platform_ = &runtime_.Emplace<Platform, DesktopPlatform>(platform);
@@ -67,6 +75,12 @@ bool Game::Start(std::string& error) {
     return false;
   }
   if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*this);
+  // A window's recording holds its movement keys: the replay reads them as the window did.
+  for (const ScriptEvent& e : script_.Events())
+    if (e.kind == ScriptEvent::Kind::Frame) {
+      BindMovementKeys(Input());
+      break;
+    }
   if (!runtime_.LoadSceneNow(options_.scene)) {
     error = "scene " + std::to_string(options_.scene) + " failed to load";
     return false;
@@ -75,9 +89,13 @@ bool Game::Start(std::string& error) {
 }
 
 void Game::Frame(float dt) {
+  scriptedDelta_ = 0;
   script_.TakeDue(runtime_.GetTime().unscaledTime, [this](const ScriptEvent& e) { Apply(e); });
   if (quitLine_) return;
   if (autopilot_) autopilot_->Update();
+  // A recorded run steps the frames it recorded.
+  if (scriptedDelta_ > 0) dt = scriptedDelta_;
+  recorder_.Frame(runtime_.GetTime().unscaledTime, dt);
   runtime_.Frame(dt);
   ++framesRun_;
   if (autopilot_ && options_.headless && runtime_.GetTime().unscaledTime >= nextStatus_) {
@@ -88,12 +106,23 @@ void Game::Frame(float dt) {
   }
 }
 
+void Game::RecordKey(const std::string& name, bool down) {
+  recorder_.Key(runtime_.GetTime().unscaledTime, name, down);
+}
+
+void Game::RecordTouch(int phase, Vec2 position) {
+  recorder_.Touch(runtime_.GetTime().unscaledTime, phase, position);
+}
+
 void Game::Apply(const ScriptEvent& e) {
+  double now = runtime_.GetTime().unscaledTime;
   switch (e.kind) {
     case ScriptEvent::Kind::Stick:
+      recorder_.Stick(now, e.value);
       Input().Virtual().Send("<VirtualStick>/stick", e.value);
       break;
     case ScriptEvent::Kind::Key:
+      RecordKey(e.text, e.down);
       if (e.down) {
         Input().Keyboard().KeyDown(e.text);
       } else {
@@ -101,15 +130,21 @@ void Game::Apply(const ScriptEvent& e) {
       }
       break;
     case ScriptEvent::Kind::Touch:
+      RecordTouch(e.touchPhase, e.value);
       if (e.touchPhase == 0) Input().Touch().Down(e.value);
       if (e.touchPhase == 1) Input().Touch().Move(e.value);
       if (e.touchPhase == 2) Input().Touch().Up(e.value);
       break;
     case ScriptEvent::Kind::Pause:
+      recorder_.Pause(now);
       runtime_.Pause();
       break;
     case ScriptEvent::Kind::Resume:
+      recorder_.Resume(now);
       runtime_.Resume();
+      break;
+    case ScriptEvent::Kind::Frame:
+      scriptedDelta_ = e.value.x;
       break;
     case ScriptEvent::Kind::Quit:
       quitLine_ = true;
@@ -118,6 +153,7 @@ void Game::Apply(const ScriptEvent& e) {
       Scene* scene = runtime_.ActiveScene();
       SceneObject* o = scene ? FindByPath(scene->Roots(), e.text) : nullptr;
       if (o) {
+        recorder_.Place(now, e.text, e.position);
         o->SetPosition(e.position);
       } else {
         Log::Error("input line " + std::to_string(e.line) + ": no object at \"" + e.text + "\"");
@@ -141,7 +177,7 @@ bool Game::Finished() const {
 int Game::RunHeadless() {
   while (!Finished()) Frame(options_.dt);
   Finish();
-  return 0;
+  return ExitStatus();
 }
 
 void Game::Finish() {
@@ -149,30 +185,71 @@ void Game::Finish() {
   finished_ = true;
   if (autopilot_ && options_.headless && isatty(STDERR_FILENO))
     std::fprintf(stderr, "\r%s\n", autopilot_->Status().c_str());
+  recorder_.Quit(runtime_.GetTime().unscaledTime);
   runtime_.Quit();
   if (store_) store_->Checkpoint();
   if (!options_.dumpState.empty()) WriteDump(options_.dumpState);
 }
 
 void Game::Pause() {
+  recorder_.Pause(runtime_.GetTime().unscaledTime);
   runtime_.Pause();
   if (store_) store_->Checkpoint();
 }
 
 void Game::Resume() {
+  recorder_.Resume(runtime_.GetTime().unscaledTime);
   runtime_.Resume();
+}
+
+bool Game::TraceStore(const std::string& path, std::string& error) {
+  int fd = traceFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = path + ": can't write the store trace";
+    return false;
+  }
+  // One unbuffered write a line: a SIGKILL leaves every line written before it.
+  store_->SetWriteObserver([fd](std::string_view key, int value, bool committed) {
+    std::string line = std::string(committed ? "stored " : "set ") + std::string(key) + " " +
+                       std::to_string(value) + "\n";
+    if (::write(fd, line.data(), line.size()) < 0) return;
+  });
+  return true;
+}
+
+bool Game::CheckOutputs(std::string& error) const {
+  namespace fs = std::filesystem;
+  std::vector<std::string> outputs = {options_.dumpState, options_.screenshot, options_.record};
+  for (const ScriptEvent& e : script_.Events())
+    if (e.kind == ScriptEvent::Kind::Dump) outputs.push_back(e.text);
+  for (const std::string& path : outputs) {
+    if (path.empty()) continue;
+    std::error_code ec;
+    fs::path folder = fs::path(path).parent_path();
+    if (fs::is_directory(path, ec)) {
+      error = path + ": is a folder, not a file to write";
+      return false;
+    }
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+      error = path + ": no folder " + folder.string() + " to write it in";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool Game::WriteDump(const std::string& path) {
   Scene* scene = runtime_.ActiveScene();
   if (!scene) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  if (out) out << DumpState(*scene).dump(1) << "\n";
+  if (!out.flush()) {
+    // Asked for and not written is a failed run, never a quiet exit 0.
     Log::Error(path + ": can't write the state dump");
+    outputFailed_ = true;
     return false;
   }
-  out << DumpState(*scene).dump(1) << "\n";
-  return bool(out);
+  return true;
 }
 
 }  // namespace pt

@@ -40,6 +40,11 @@ class Game {
   // The application lost or regained focus: the game's callbacks and a store checkpoint.
   void Pause();
   void Resume();
+  // 0, or 1 once an output that was asked for (a state dump) could not be written.
+  int ExitStatus() const { return outputFailed_ ? 1 : 0; }
+  // What the window's player did, for --record (the window feeds the devices itself).
+  void RecordKey(const std::string& name, bool down);
+  void RecordTouch(int phase, Vec2 position);
 
   Runtime& GetRuntime() { return runtime_; }
   InputSystem& Input() { return runtime_.Get<InputSystem>(); }
@@ -58,6 +63,10 @@ class Game {
  private:
   void Apply(const ScriptEvent& e);
   bool WriteDump(const std::string& path);
+  // Every file the run will write has a folder to go in; false with one line in error.
+  bool CheckOutputs(std::string& error) const;
+  // --store-trace: every store write as a line of path, before and once committed.
+  bool TraceStore(const std::string& path, std::string& error);
 
   LaunchOptions options_;
   Content content_;
@@ -67,11 +76,15 @@ class Game {
   DesktopPlatform* platform_ = nullptr;
   PublisherServices* publisher_ = nullptr;
   InputScript script_;
+  InputRecorder recorder_;
+  float scriptedDelta_ = 0;  // this frame's delta time from a recorded script, or 0
   std::unique_ptr<Autopilot> autopilot_;
   double nextStatus_ = 0;
   long long framesRun_ = 0;
   bool finished_ = false;
   bool quitLine_ = false;
+  bool outputFailed_ = false;
+  int traceFd_ = -1;  // --store-trace
 };
 
 }  // namespace pt

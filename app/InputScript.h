@@ -6,8 +6,12 @@
 //   pause | resume | quit
 //   place PATH X Y Z           moves a scene object (tests and bug reports)
 //   dump FILE                  writes the state dump
-// Blank lines and lines starting with '#' are skipped.
+//   frame DT                   the frame that starts at T runs DT seconds (a recorded run)
+// Blank lines and lines starting with '#' are skipped. A word with spaces goes in double
+// quotes ("Bank Heist/Criminal#2"), with \" and \\ inside.
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,16 +20,19 @@
 namespace pt {
 
 struct ScriptEvent {
-  enum class Kind { Stick, Key, Touch, Pause, Resume, Quit, Place, Dump };
+  enum class Kind { Stick, Key, Touch, Pause, Resume, Quit, Place, Dump, Frame };
   double time = 0;
   int line = 0;
   Kind kind = Kind::Quit;
-  Vec2 value;          // stick value, touch position
+  Vec2 value;          // stick value, touch position, frame delta time in x
   Vec3 position;       // place
   bool down = false;   // key
   int touchPhase = 0;  // 0 down, 1 move, 2 up
   std::string text;    // key name, object path, file
 };
+
+// word as a script line writes it: in double quotes when it holds spaces or quotes.
+std::string QuoteScriptWord(const std::string& word);
 
 class InputScript {
  public:
@@ -43,6 +50,34 @@ class InputScript {
  private:
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
+};
+
+// Writes what a player did as an input script that replays the same frames: every line carries
+// the unscaled time it happened at, in full precision, and each frame its delta time. Lines are
+// flushed frame by frame, so a run that crashes leaves its script up to the crash.
+class InputRecorder {
+ public:
+  // Creates or replaces path; false with "path: what" in error.
+  bool Open(const std::string& path, std::string& error);
+  bool IsOpen() const { return file_ != nullptr; }
+  void Stick(double time, Vec2 value);
+  void Key(double time, const std::string& name, bool down);
+  // phase 0 down, 1 move, 2 up.
+  void Touch(double time, int phase, Vec2 position);
+  void Pause(double time);
+  void Resume(double time);
+  void Place(double time, const std::string& path, Vec3 position);
+  // The frame about to run at time, of dt seconds; flushes what came before it.
+  void Frame(double time, float dt);
+  // The last line; closes the file.
+  void Quit(double time);
+
+ private:
+  void Line(double time, const std::string& text);
+  struct Close {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Close> file_;
 };
 
 }  // namespace pt

@@ -12,6 +12,11 @@ bool ParseLong(const std::string& s, long long& out) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+// An argument as an error line repeats it: cut short.
+std::string Shown(const std::string& s) {
+  return s.size() <= 60 ? s : s.substr(0, 57) + "...";
+}
+
 bool ParseDouble(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
@@ -38,7 +43,9 @@ const char* UsageText() {
          "  --dump-state FILE   write the scene's state as JSON at exit\n"
          "  --log FILE          append the log to FILE\n"
          "  --autopilot         a built-in player walks the officer\n"
-         "  --screenshot FILE   after --frames, write the last frame as a PNG and quit\n";
+         "  --screenshot FILE   after --frames, write the last frame as a PNG and quit\n"
+         "  --record FILE       write what the player does as an input script (window)\n"
+         "  --store-trace FILE  append 'set|stored KEY VALUE' for each store write (kill tests)\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::string& error) {
@@ -63,7 +70,7 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       long long n;
       if (!value(v)) return false;
       if (!ParseLong(v, n) || n < 0 || n > 1000) {
-        error = "--scene takes a build index, got \"" + v + "\"";
+        error = "--scene takes a build index, got \"" + Shown(v) + "\"";
         return false;
       }
       o.scene = int(n);
@@ -71,7 +78,7 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       long long n;
       if (!value(v)) return false;
       if (!ParseLong(v, n) || n < 0) {
-        error = "--seed takes a whole number, got \"" + v + "\"";
+        error = "--seed takes a whole number, got \"" + Shown(v) + "\"";
         return false;
       }
       o.seed = (unsigned long long)n;
@@ -79,15 +86,16 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       long long n;
       if (!value(v)) return false;
       if (!ParseLong(v, n) || n < 0) {
-        error = "--frames takes a whole number, got \"" + v + "\"";
+        error = "--frames takes a whole number, got \"" + Shown(v) + "\"";
         return false;
       }
       o.frames = n;
     } else if (arg == "--seconds" || arg == "--dt") {
       double d;
       if (!value(v)) return false;
-      if (!ParseDouble(v, d) || d < 0 || (arg == "--dt" && (d <= 0 || d > 10))) {
-        error = arg + " takes a number of seconds, got \"" + v + "\"";
+      if (!ParseDouble(v, d) || d < 0 || (arg == "--dt" && (d < kMinFrameDelta || d > 10))) {
+        error = arg + (arg == "--dt" ? " takes seconds from 0.0001 to 10" : " takes seconds") +
+                ", got \"" + Shown(v) + "\"";
         return false;
       }
       if (arg == "--dt") {
@@ -101,7 +109,7 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       long long w, h;
       if (x == std::string::npos || !ParseLong(v.substr(0, x), w) ||
           !ParseLong(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
-        error = "--window takes WIDTHxHEIGHT in pixels, got \"" + v + "\"";
+        error = "--window takes WIDTHxHEIGHT in pixels, got \"" + Shown(v) + "\"";
         return false;
       }
       o.width = int(w);
@@ -124,10 +132,23 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       if (!value(o.log)) return false;
     } else if (arg == "--screenshot") {
       if (!value(o.screenshot)) return false;
+    } else if (arg == "--record") {
+      if (!value(o.record)) return false;
+    } else if (arg == "--store-trace") {
+      if (!value(o.storeTrace)) return false;
     } else {
-      error = "unknown option \"" + arg + "\" (see --help)";
+      error = "unknown option \"" + Shown(arg) + "\" (see --help)";
       return false;
     }
+  }
+  // Both need the window; headless, nothing would be written.
+  if (o.headless && !o.screenshot.empty()) {
+    error = "--screenshot needs the window (leave out --headless)";
+    return false;
+  }
+  if (o.headless && !o.record.empty()) {
+    error = "--record needs the window (a headless run is its own script already)";
+    return false;
   }
   return true;
 }

@@ -8,6 +8,9 @@
 
 namespace pt {
 
+// The shortest headless frame: below it a run of any length takes forever to advance.
+inline constexpr double kMinFrameDelta = 1e-4;
+
 struct LaunchOptions {
   int scene = 0;                  // --scene N: the build index to start at
   std::string content;            // --content DIR
@@ -26,6 +29,8 @@ struct LaunchOptions {
   std::string log;                // --log FILE
   bool autopilot = false;         // --autopilot
   std::string screenshot;         // --screenshot FILE (window mode, after --frames)
+  std::string record;             // --record FILE: what the player did, as an input script
+  std::string storeTrace;         // --store-trace FILE: each store write, before and committed
   bool help = false;
 };
 

@@ -1,11 +1,13 @@
-// libFuzzer target: any bytes as a scene file. The loader must report a fault or build the
-// scene, never crash, leak or read outside the content folder.
+// libFuzzer target: any bytes as a scene file, parsed as the loader parses them (exceptions on,
+// the nesting limit). The loader must report a fault or build the scene, never crash, leak or
+// read outside the content folder.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine/content/Content.h"
+#include "engine/content/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/EngineServices.h"
@@ -18,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!c->Open(PT_SOURCE_DIR "/content", error)) __builtin_trap();
     return c;
   }();
-  pt::Json file = pt::Json::parse(data, data + size, nullptr, false);
-  if (file.is_discarded()) return 0;
+  pt::Json file;
+  std::string why;
+  if (!pt::ParseJsonText({reinterpret_cast<const char*>(data), size}, file, why)) return 0;
   pt::Runtime runtime;
   pt::InstallEngine(runtime);
   content->Install(runtime);

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds the content loader's fuzzer with clang and runs it for SECONDS (default 60).
+# Builds the fuzzers with clang and runs one for SECONDS (default 60).
+#   fuzz/run.sh [SECONDS] [content|input_script]   (default: content)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
+target="${2:-content}"
 "$here/scripts/setup.sh" "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DPT_FUZZ=ON \
   -DPT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-work="$here/build-fuzz/corpus"
+work="$here/build-fuzz/corpus-$target"
 mkdir -p "$work"
-cp -n "$here"/fuzz/corpus/* "$work"/ 2>/dev/null || true
-"$here/build-fuzz/fuzz/fuzz_content" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
-  -rss_limit_mb=2048 "$work"
+cp -n "$here"/fuzz/corpus/"$target"/* "$work"/ 2>/dev/null || true
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Long enough inputs for nesting past the loader's depth limit.
+"$here/build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$here/build-fuzz/" "$work"

@@ -64,6 +64,7 @@ bool DesktopApp::Open(std::string& error, DesktopSettings settings) {
   if (settings.sound) sound_.Open(game_.GetRuntime(), &game_.Publisher().GetSettingsPopup());
   input_.BindMovementKeys();
   input_.SetPointerSink([this](PointerEvent::Kind kind, Vec2 p) { Pointer(kind, p); });
+  input_.SetKeyObserver([this](const char* name, bool down) { game_.RecordKey(name, down); });
   drawHook_ = game_.GetRuntime().AddHook(Runtime::Phase::Draw, [this] { DrawWorld(); });
   UpdateSizes();
   return true;
@@ -85,6 +86,7 @@ void DesktopApp::Pointer(PointerEvent::Kind kind, Vec2 p) {
     if (kind == PointerEvent::Kind::Up) publisher_.PointerUp(p);
     return;
   }
+  game_.RecordTouch(int(kind), p);  // down, move, up: the script's phases in order
   FeedTouch(game_.Input().Touch(), kind, p);
 }
 
@@ -280,7 +282,7 @@ int DesktopApp::Run() {
     if (!recording_) Pace(frameStart);
   }
   game_.Finish();
-  return status;
+  return std::max(status, game_.ExitStatus());
 }
 
 void InstallDesktop(Runtime& runtime) {

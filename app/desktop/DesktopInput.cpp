@@ -16,12 +16,25 @@ DesktopInput::DesktopInput(InputSystem& input) : input_(input), held_(SDL_NUM_SC
   sink_ = [this](PointerEvent::Kind kind, Vec2 p) { FeedTouch(input_.Touch(), kind, p); };
 }
 
-void DesktopInput::BindMovementKeys() {
+void BindMovementKeys(InputSystem& input) {
   const char* stick = "<VirtualStick>/stick";
-  input_.AddBindingAlias(stick, InputBinding::Composite("<Keyboard>/w", "<Keyboard>/s",
-                                                        "<Keyboard>/a", "<Keyboard>/d"));
-  input_.AddBindingAlias(stick, InputBinding::Composite("<Keyboard>/up", "<Keyboard>/down",
-                                                        "<Keyboard>/left", "<Keyboard>/right"));
+  input.AddBindingAlias(stick, InputBinding::Composite("<Keyboard>/w", "<Keyboard>/s",
+                                                       "<Keyboard>/a", "<Keyboard>/d"));
+  input.AddBindingAlias(stick, InputBinding::Composite("<Keyboard>/up", "<Keyboard>/down",
+                                                       "<Keyboard>/left", "<Keyboard>/right"));
+}
+
+void DesktopInput::BindMovementKeys() {
+  pt::BindMovementKeys(input_);
+}
+
+void DesktopInput::Key(const char* name, bool down) {
+  if (keyObserver_) keyObserver_(name, down);
+  if (down) {
+    input_.Keyboard().KeyDown(name);
+  } else {
+    input_.Keyboard().KeyUp(name);
+  }
 }
 
 void DesktopInput::SetSizes(int pointWidth, int pointHeight, int pixelWidth, int pixelHeight) {
@@ -113,10 +126,10 @@ bool DesktopInput::Handle(const SDL_Event& e, bool keysBlocked) {
       if (!name || (down && keysBlocked)) return name != nullptr;
       if (down) {
         held_[code] = 1;
-        input_.Keyboard().KeyDown(name);
+        Key(name, true);
       } else if (held_[code]) {
         held_[code] = 0;
-        input_.Keyboard().KeyUp(name);
+        Key(name, false);
       }
       return true;
     }
@@ -163,7 +176,7 @@ void DesktopInput::ReleaseAll() {
   for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
     if (!held_[code]) continue;
     held_[code] = 0;
-    if (const char* name = KeyName(code)) input_.Keyboard().KeyUp(name);
+    if (const char* name = KeyName(code)) Key(name, false);
   }
   if (mouseDown_ || fingerDown_) Pointer(PointerEvent::Kind::Up, last_);
   mouseDown_ = fingerDown_ = false;

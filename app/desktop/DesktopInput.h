@@ -17,6 +17,8 @@ namespace pt {
 
 // The pointer as the primary touch.
 void FeedTouch(TouchDevice& touch, PointerEvent::Kind kind, Vec2 position);
+// Aliases arrow keys and WASD to every action bound to the virtual stick.
+void BindMovementKeys(InputSystem& input);
 
 class DesktopInput {
  public:
@@ -28,6 +30,10 @@ class DesktopInput {
   // Aliases arrow keys and WASD to every action bound to the virtual stick.
   void BindMovementKeys();
   void SetPointerSink(PointerSink sink) { sink_ = std::move(sink); }
+  // Told of every key the game's keyboard gets, down or up (a recording).
+  void SetKeyObserver(std::function<void(const char* name, bool down)> f) {
+    keyObserver_ = std::move(f);
+  }
   // The window's size in points and its drawable size in pixels, for mouse coordinates.
   void SetSizes(int pointWidth, int pointHeight, int pixelWidth, int pixelHeight);
 
@@ -43,9 +49,11 @@ class DesktopInput {
 
  private:
   void Pointer(PointerEvent::Kind kind, Vec2 p);
+  void Key(const char* name, bool down);
 
   InputSystem& input_;
   PointerSink sink_;
+  std::function<void(const char*, bool)> keyObserver_;
   int pointW_ = 1, pointH_ = 1, pixelW_ = 1, pixelH_ = 1;
   bool mouseDown_ = false;
   bool fingerDown_ = false;

@@ -114,7 +114,7 @@ class FileLoader : public LoadContext {
     return runtime_.FindTemplate(name, error);
   }
   const Resource* ResolveResource(std::string_view kind, std::string_view name,
-                              std::string& error) override {
+                                  std::string& error) override {
     return runtime_.GetResources().Find(kind, name, error);
   }
   int ResolveLayer(std::string_view name, std::string& error) override {
@@ -311,13 +311,9 @@ bool Content::ReadJson(const std::string& relative, Json& out, std::string& erro
   }
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    out = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-    size_t at = what.find("] ");
-    error = path + ": invalid JSON: " + (at == std::string::npos ? what : what.substr(at + 2));
+  std::string why;
+  if (!ParseJsonText(text.str(), out, why)) {
+    error = path + ": invalid JSON: " + why;
     return false;
   }
   return true;

@@ -1,10 +1,75 @@
 #include "engine/content/DataReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 namespace pt {
+
+namespace {
+
+constexpr size_t kMaxShown = 200;
+
+std::string Shorten(std::string_view text) {
+  if (text.size() <= kMaxShown) return std::string(text);
+  return std::string(text.substr(0, kMaxShown - 3)) + "...";
+}
+
+// The deepest nesting in text, with strings (and comments, when they are allowed) skipped;
+// stops counting once past limit. line is where the limit was passed.
+int NestingDepth(std::string_view text, bool comments, int limit, int& line) {
+  int depth = 0, deepest = 0;
+  line = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      ++line;
+    } else if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\')
+          ++i;
+        else if (text[i] == '\n')
+          ++line;
+      }
+    } else if (comments && c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      --i;
+    } else if (comments && c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i)
+        line += text[i] == '\n';
+      ++i;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
+bool ParseJsonText(std::string_view text, Json& out, std::string& why, bool comments) {
+  int line = 0;
+  if (NestingDepth(text, comments, kMaxJsonDepth, line) > kMaxJsonDepth) {
+    why = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " +
+          std::to_string(line);
+    return false;
+  }
+  try {
+    out = Json::parse(text, nullptr, /*allow_exceptions=*/true, comments);
+  } catch (const Json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."; a number beyond
+    // double range is an out_of_range error of the same form.
+    std::string what = e.what();
+    size_t at = what.find("] ");
+    why = Shorten(at == std::string::npos ? what : what.substr(at + 2));
+    return false;
+  }
+  return true;
+}
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -14,18 +79,18 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    out = Json::parse(text.str(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    error = path + ": not valid JSON (" + e.what() + ")";
+  std::string why;
+  if (!ParseJsonText(text.str(), out, why, /*comments=*/true)) {
+    error = path + ": not valid JSON (" + why + ")";
     return false;
   }
   return true;
 }
 
 std::string FileError(std::string_view file, const JsonPointer& at, std::string_view what) {
-  std::string shown = at.empty() ? "/" : at.to_string();
-  return std::string(file) + ": " + shown + ": " + std::string(what);
+  // One readable line, however long a key or a value in the file is.
+  std::string shown = at.empty() ? "/" : Shorten(at.to_string());
+  return std::string(file) + ": " + shown + ": " + Shorten(what);
 }
 
 bool DataReader::Fail(const JsonPointer& at, std::string_view what) {

@@ -14,6 +14,14 @@
 
 namespace pt {
 
+// The deepest nesting of arrays and objects a data file may have; deeper is refused before
+// parsing, so no reader or printer of the value recurses without bound.
+inline constexpr int kMaxJsonDepth = 200;
+
+// Parses JSON text. On failure returns false with why set to one short line: a bad token, a
+// number beyond double range, nesting deeper than kMaxJsonDepth.
+bool ParseJsonText(std::string_view text, Json& out, std::string& why, bool comments = false);
+
 // Reads and parses a JSON file. On failure returns false and sets error to "path: what".
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
 

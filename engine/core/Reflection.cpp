@@ -9,10 +9,43 @@
 
 namespace pt {
 
+namespace {
+// Writes at most budget characters of v's JSON text; stops early, never walking a whole value.
+void Preview(const Json& v, std::string& out, size_t budget) {
+  if (out.size() >= budget) return;
+  if (v.is_array() || v.is_object()) {
+    out += v.is_array() ? '[' : '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end() && out.size() < budget; ++it) {
+      if (!first) out += ", ";
+      first = false;
+      if (v.is_object()) out += Json(it.key()).dump() + ": ";
+      Preview(*it, out, budget);
+    }
+    out += v.is_array() ? ']' : '}';
+  } else if (v.is_string()) {
+    const std::string& text = v.get_ref<const std::string&>();
+    out += Json(text.substr(0, budget)).dump(-1, ' ', false, Json::error_handler_t::replace);
+  } else {
+    out += v.dump();
+  }
+}
+}  // namespace
+
 std::string JsonTypeError(const char* expected, const Json& got) {
-  std::string shown = got.dump();
-  if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
+  constexpr size_t kShown = 40;
+  std::string shown;
+  Preview(got, shown, kShown + 1);
+  if (shown.size() > kShown) shown = shown.substr(0, kShown - 3) + "...";
   return std::string("expected ") + expected + ", got " + shown;
+}
+
+bool FiniteFloat(const Json& j, float& out) {
+  if (!j.is_number()) return false;
+  float f = float(j.get<double>());
+  if (!std::isfinite(f)) return false;
+  out = f;
+  return true;
 }
 
 namespace {
@@ -86,7 +119,7 @@ Json FieldTraits<float>::Save(const float& v, const DumpContext&) {
 
 std::string FieldTraits<float>::Load(float& v, const Json& j, LoadContext&) {
   if (!j.is_number()) return JsonTypeError("a number", j);
-  v = j.get<float>();
+  if (!FiniteFloat(j, v)) return JsonTypeError("a finite number", j);
   return {};
 }
 
@@ -104,8 +137,7 @@ namespace {
 std::string LoadFloats(const Json& j, float* out, size_t n, const char* expected) {
   if (!j.is_array() || j.size() != n) return JsonTypeError(expected, j);
   for (size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) return JsonTypeError(expected, j);
-    out[i] = j[i].get<float>();
+    if (!FiniteFloat(j[i], out[i])) return JsonTypeError(expected, j);
   }
   return {};
 }

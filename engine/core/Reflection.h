@@ -66,7 +66,7 @@ class LoadContext {
   virtual Template ResolveTemplate(std::string_view name, std::string& error) = 0;
   // A resource of a kind ("material", "animation", "clip") by name, or null with error set.
   virtual const Resource* ResolveResource(std::string_view kind, std::string_view name,
-                                      std::string& error) = 0;
+                                          std::string& error) = 0;
   // A layer index by name, or -1 with error set.
   virtual int ResolveLayer(std::string_view name, std::string& error) = 0;
 };
@@ -93,7 +93,10 @@ class CloneMap {
 template <class V, class = void>
 struct FieldTraits;
 
+// "expected <kind>, got <value>", the value shown cut short: a huge one is never echoed whole.
 std::string JsonTypeError(const char* expected, const Json& got);
+// A JSON number that is finite as a float; 1e39 is not (it would load as infinity).
+bool FiniteFloat(const Json& j, float& out);
 
 // A field's error may lead with the pointer of the value at fault below the field ("/2: expected
 // a number, got ..."). ErrorInside puts an error under an item's index or a member's key;

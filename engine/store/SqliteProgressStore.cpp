@@ -5,13 +5,17 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -19,6 +23,11 @@ namespace pt {
 namespace {
 
 constexpr const char* kMemory = ":memory:";
+// The log is folded in when it holds this many pages, and looked at this often regardless.
+constexpr int kWakeFrames = 64;
+constexpr auto kCheckpointInterval = std::chrono::milliseconds(500);
+// A log started afresh is cut back to this size, so the file stays small as well.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=1048576";
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS progress(key TEXT PRIMARY KEY, value INTEGER NOT NULL) "
     "WITHOUT ROWID";
@@ -110,16 +119,50 @@ bool MoveAside(const std::string& path, std::string* aside, std::string* why) {
   return false;
 }
 
+// Every row of the progress table of a file opened read-only and immutable (nothing is
+// created beside it); empty if it has none or cannot be read.
+std::vector<std::pair<std::string, sqlite3_int64>> ReadOnlyRows(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/-_.~", c)) {
+      uri += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  uri += "?mode=ro&immutable=1";
+  std::vector<std::pair<std::string, sqlite3_int64>> rows;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* all = nullptr;
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_prepare_v2(db, "SELECT key, value FROM progress", -1, &all, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(all) == SQLITE_ROW) {
+      const unsigned char* key = sqlite3_column_text(all, 0);
+      if (key) rows.emplace_back(reinterpret_cast<const char*>(key), sqlite3_column_int64(all, 1));
+    }
+  }
+  sqlite3_finalize(all);
+  sqlite3_close(db);
+  return rows;
+}
+
 }  // namespace
 
-SqliteProgressStore::SqliteProgressStore(std::string path) : path_(std::move(path)) {
+SqliteProgressStore::SqliteProgressStore(std::string path, const char* vfs)
+    : path_(std::move(path)), vfs_(vfs) {
   if (path_ != kMemory) {
     std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     std::error_code ec;
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   }
   std::string why;
-  OpenResult result = Open(path_, &why);
+  // A file we may not write: SQLite would open it read-only and fail every set (or, in WAL
+  // mode without its shared-memory file, not open it at all).
+  bool readOnly = path_ != kMemory && Exists(path_) && access(path_.c_str(), W_OK) != 0;
+  OpenResult result = readOnly ? OpenResult::ReadOnly : Open(path_, &why);
   if (result == OpenResult::Broken) {
     Close();
     std::string aside, moveWhy;
@@ -132,6 +175,22 @@ SqliteProgressStore::SqliteProgressStore(std::string path) : path_(std::move(pat
       result = OpenResult::Failed;
     }
   }
+  if (result == OpenResult::ReadOnly) {
+    // The player keeps what the file holds for this run; nothing of it can be saved.
+    Close();
+    std::vector<std::pair<std::string, sqlite3_int64>> rows = ReadOnlyRows(path_);
+    Log::Warning("store: " + path_ + " is read-only; progress of this run will not be saved");
+    persistent_ = false;
+    if (Open(kMemory, &why) == OpenResult::Ok) {
+      for (const auto& [key, value] : rows) {
+        StatementUse use(upsert_);
+        if (BindKey(upsert_, key) && sqlite3_bind_int64(upsert_, 2, value) == SQLITE_OK)
+          sqlite3_step(upsert_);
+      }
+      return;
+    }
+    result = OpenResult::Failed;
+  }
   if (result != OpenResult::Ok) {
     Close();
     Log::Error("store: cannot open " + path_ + " (" + why +
@@ -142,26 +201,37 @@ SqliteProgressStore::SqliteProgressStore(std::string path) : path_(std::move(pat
       Close();
       Log::Error("store: cannot open an in-memory store (" + why + ")");
     }
+    return;
   }
-  Checkpoint();
+  if (inMemory_) return;
+  // Load time, before any gameplay: fold the log in and start it afresh, so that the first set
+  // of the run appends to a started log instead of syncing a new one.
+  CheckpointNow();
+  RestartLog(db_);
+  StartCheckpointThread();
 }
 
 SqliteProgressStore::~SqliteProgressStore() {
-  Checkpoint();
+  StopCheckpointThread();
+  if (!CheckpointNow() && persistent_) {
+    Log::Error("store: " + path_ + " is still locked at exit; " + std::to_string(Pending()) +
+               " progress values could not be saved");
+  }
   Close();
 }
 
 SqliteProgressStore::OpenResult SqliteProgressStore::Open(const std::string& path,
                                                           std::string* why) {
   inMemory_ = path == kMemory;
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           inMemory_ ? nullptr : vfs_);
   if (rc != SQLITE_OK) {
     *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     return IsBrokenFile(rc) ? OpenResult::Broken : OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db_, 1);
-  // Another process (a sqlite3 client) may hold the lock for a moment; never wait longer.
-  sqlite3_busy_timeout(db_, 100);
+  // The game thread never waits on a lock: a set that meets one is held back instead.
+  sqlite3_busy_timeout(db_, 0);
 
   // The first read of the file: garbage and torn pages show up here, before anything writes.
   bool healthy = true;
@@ -194,6 +264,14 @@ SqliteProgressStore::OpenResult SqliteProgressStore::Open(const std::string& pat
     return OpenResult::Broken;
   }
 
+  // SQLite opens a file it may not write read-only, and every set would then fail.
+  if (!inMemory_ && sqlite3_db_readonly(db_, "main") == 1) {
+    if (!hasProgress) {
+      *why = "the file is read-only";
+      return OpenResult::Failed;
+    }
+    return OpenResult::ReadOnly;
+  }
   // An existing progress must take our statements before anything writes to the file: a
   // plain error means another shape (no unique key, other columns, a view, an index).
   if (hasProgress) {
@@ -211,11 +289,23 @@ SqliteProgressStore::OpenResult SqliteProgressStore::Open(const std::string& pat
   }
   // synchronous is per connection, so it is set on every open.
   if (Exec("PRAGMA synchronous=NORMAL", why) != SQLITE_OK ||
-      Exec("PRAGMA wal_autocheckpoint=0", why) != SQLITE_OK) {
+      Exec("PRAGMA wal_autocheckpoint=0", why) != SQLITE_OK ||
+      Exec(kLogSizeLimit, why) != SQLITE_OK) {
     return OpenResult::Failed;
   }
   if (!hasProgress && (Exec(kCreateTable, why) != SQLITE_OK || Prepare(why) != SQLITE_OK)) {
     return OpenResult::Failed;
+  }
+  if (!inMemory_) {
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int frames) {
+          auto* store = static_cast<SqliteProgressStore*>(self);
+          store->logFrames_ = frames;
+          if (frames >= kWakeFrames) store->Wake();
+          return SQLITE_OK;
+        },
+        this);
   }
   return OpenResult::Ok;
 }
@@ -252,16 +342,84 @@ int SqliteProgressStore::Exec(const char* sql, std::string* why) {
   return rc;
 }
 
-void SqliteProgressStore::StepWrite(sqlite3_stmt* statement, const char* what,
-                                    std::string_view key) {
+void SqliteProgressStore::Write(std::string_view key, std::optional<int> value) {
+  if (!upsert_) return;
+  auto hold = [&] {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    pending_.insert_or_assign(std::string(key), value);
+  };
+  // Taken at once unless the checkpoint thread is starting the log afresh (one page and one
+  // sync, rare): a set must be committed before it returns, or a kill could lose it.
+  std::lock_guard<std::mutex> writing(write_);
+  if (!WritePending(db_, upsert_, delete_)) {
+    hold();
+    return;
+  }
+  sqlite3_stmt* statement = value ? upsert_ : delete_;
+  StatementUse use(statement);
+  if (!BindKey(statement, key) || (value && sqlite3_bind_int(statement, 2, *value) != SQLITE_OK)) {
+    return;
+  }
+  if (observer_ && value) observer_(key, *value, false);
   int rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) {
-    Log::Error("store: cannot " + std::string(what) + " \"" + std::string(key) + "\" in " + path_ +
-               ": " + sqlite3_errmsg(db_));
+  if (rc == SQLITE_DONE && observer_ && value) observer_(key, *value, true);
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+    hold();
+    if (!lockReported_) {
+      lockReported_ = true;
+      Log::Warning("store: " + path_ + " is locked by another program; progress is kept and " +
+                   "written when it is free");
+    }
+    Wake();
+  } else if (rc != SQLITE_DONE) {
+    Log::Error("store: cannot " + std::string(value ? "set" : "delete") + " \"" + std::string(key) +
+               "\" in " + path_ + ": " + sqlite3_errmsg(db_));
   }
 }
 
+bool SqliteProgressStore::WritePending(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove) {
+  std::map<std::string, std::optional<int>, std::less<>> held;
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    if (pending_.empty()) return true;
+    held = pending_;
+  }
+  for (const auto& [key, value] : held) {
+    sqlite3_stmt* statement = value ? upsert : remove;
+    StatementUse use(statement);
+    if (!BindKey(statement, key) || (value && sqlite3_bind_int(statement, 2, *value) != SQLITE_OK))
+      continue;
+    if (observer_ && value) observer_(key, *value, false);
+    int rc = sqlite3_step(statement);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return false;
+    if (rc == SQLITE_DONE && observer_ && value) observer_(key, *value, true);
+    if (rc != SQLITE_DONE) {
+      Log::Error("store: cannot write \"" + key + "\" in " + path_ + ": " + sqlite3_errmsg(db));
+    }
+    // A newer value set meanwhile stays held for the next round.
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    auto it = pending_.find(key);
+    if (it != pending_.end() && it->second == value) pending_.erase(it);
+  }
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  if (pending_.empty() && lockReported_) {
+    lockReported_ = false;
+    Log::Info("store: " + path_ + " is free again; the progress held back is written");
+  }
+  return pending_.empty();
+}
+
+size_t SqliteProgressStore::Pending() const {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  return pending_.size();
+}
+
 int SqliteProgressStore::GetInt(std::string_view key, int defaultValue) {
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    if (auto it = pending_.find(key); it != pending_.end())
+      return it->second.value_or(defaultValue);
+  }
   if (!select_) return defaultValue;
   StatementUse use(select_);
   if (!BindKey(select_, key)) return defaultValue;
@@ -282,32 +440,114 @@ int SqliteProgressStore::GetInt(std::string_view key, int defaultValue) {
 }
 
 void SqliteProgressStore::SetInt(std::string_view key, int value) {
-  if (!upsert_) return;
-  StatementUse use(upsert_);
-  if (!BindKey(upsert_, key) || sqlite3_bind_int(upsert_, 2, value) != SQLITE_OK) return;
-  StepWrite(upsert_, "set", key);
+  Write(key, value);
 }
 
 void SqliteProgressStore::DeleteKey(std::string_view key) {
-  if (!delete_) return;
-  StatementUse use(delete_);
-  if (!BindKey(delete_, key)) return;
-  StepWrite(delete_, "delete", key);
+  Write(key, std::nullopt);
 }
 
 bool SqliteProgressStore::HasKey(std::string_view key) {
+  {
+    std::lock_guard<std::mutex> lock(pendingMutex_);
+    if (auto it = pending_.find(key); it != pending_.end()) return it->second.has_value();
+  }
   if (!select_) return false;
   StatementUse use(select_);
   return BindKey(select_, key) && sqlite3_step(select_) == SQLITE_ROW;
 }
 
 void SqliteProgressStore::Checkpoint() {
-  if (!db_ || inMemory_) return;
+  Wake();
+}
+
+bool SqliteProgressStore::CheckpointNow() {
+  if (!db_) return true;
+  std::lock_guard<std::mutex> writing(write_);
+  bool written = WritePending(db_, upsert_, delete_);
+  if (inMemory_) return written;
+  // Not a gameplay moment: this may wait out the checkpoint thread's fold.
+  sqlite3_busy_timeout(db_, 1000);
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, 0);
   // Busy means a reader in another process holds the log; the data is safe in it meanwhile.
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
     Log::Error("store: checkpoint of " + path_ + " failed: " + sqlite3_errmsg(db_));
   }
+  if (rc == SQLITE_OK) logFrames_ = 0;
+  return written;
+}
+
+bool SqliteProgressStore::RestartLog(sqlite3* db) {
+  // Rewriting the schema cookie's neighbour, user_version, with its own value is a real write
+  // of page 1 that changes nothing: the writer that finds the log folded in starts it afresh.
+  int version = 0;
+  EachRow(db, "PRAGMA user_version",
+          [&](const char* text) { version = text ? std::atoi(text) : 0; });
+  std::string sql = "PRAGMA user_version=" + std::to_string(version);
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SqliteProgressStore::Wake() {
+  {
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    wakeRequested_ = true;
+  }
+  wake_.notify_one();
+}
+
+void SqliteProgressStore::StartCheckpointThread() {
+  checkpointer_ = std::thread([this] { CheckpointLoop(); });
+}
+
+void SqliteProgressStore::StopCheckpointThread() {
+  if (!checkpointer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  checkpointer_.join();
+}
+
+void SqliteProgressStore::CheckpointLoop() {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, vfs_) != SQLITE_OK ||
+      sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(db, kLogSizeLimit, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, kDelete, -1, &remove, nullptr) != SQLITE_OK) {
+    Log::Warning("store: no checkpoint connection to " + path_ + " (" + sqlite3_errmsg(db) +
+                 "); the log is folded in at exit only");
+  } else {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 0);
+    std::unique_lock<std::mutex> lock(wakeMutex_);
+    while (!stopping_) {
+      wake_.wait_for(lock, kCheckpointInterval, [this] { return wakeRequested_ || stopping_; });
+      wakeRequested_ = false;
+      if (stopping_) break;
+      lock.unlock();
+      // Only our own restart frame in the log: folding it in would make the game's next set the
+      // one that starts the log.
+      if (logFrames_ > 1 || Pending() > 0) {
+        // With sets held off, so that none can come between the fold and the restart and
+        // become the write that starts the log (and syncs). The log is small: this is short.
+        int frames = 0, folded = 0;
+        std::lock_guard<std::mutex> writing(write_);
+        int rc =
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &folded);
+        if (rc == SQLITE_OK && frames > 0 && folded == frames && RestartLog(db)) logFrames_ = 1;
+        WritePending(db, upsert, remove);
+      }
+      lock.lock();
+    }
+  }
+  sqlite3_finalize(upsert);
+  sqlite3_finalize(remove);
+  sqlite3_close(db);
 }
 
 std::string SqliteProgressStore::DefaultPath() {

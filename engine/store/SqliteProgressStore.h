@@ -1,10 +1,21 @@
 #pragma once
 // The progress store on SQLite: one table progress(key, value) that any sqlite3 client can read.
-// Every set is its own committed write in WAL mode, so a killed process loses nothing; automatic
-// checkpoints are off and Checkpoint() runs at the safe points instead, so no set waits on one.
+// Every set is its own committed write in WAL mode, so a killed process loses nothing. A set
+// never syncs the disk: a second connection on its own thread folds the log into the file with
+// passive checkpoints and starts the log afresh (the one write that syncs), every 64 pages or
+// half second, so the log stays small; a set that comes during that short fold waits for it.
+// A set that meets another program's lock never waits: it is kept in memory, read back from
+// there, and written as soon as the file is free.
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "engine/store/ProgressStore.h"
 
@@ -18,8 +29,9 @@ class SqliteProgressStore final : public ProgressStore {
   // Opens or creates the store at path (its folder too); ":memory:" keeps it in memory.
   // A file that is not a valid store is moved aside to path.broken-N, reported, and replaced by
   // a fresh store. A file that cannot be opened at all is reported and this run's progress
-  // lives in memory (Persistent() is false).
-  explicit SqliteProgressStore(std::string path);
+  // lives in memory (Persistent() is false); so does a read-only file, starting from what it
+  // holds, with one warning. vfs names an SQLite VFS (tests), null for the default.
+  explicit SqliteProgressStore(std::string path, const char* vfs = nullptr);
   ~SqliteProgressStore() override;
   SqliteProgressStore(const SqliteProgressStore&) = delete;
   SqliteProgressStore& operator=(const SqliteProgressStore&) = delete;
@@ -28,34 +40,67 @@ class SqliteProgressStore final : public ProgressStore {
   void SetInt(std::string_view key, int value) override;
   void DeleteKey(std::string_view key) override;
   bool HasKey(std::string_view key) override;
-  // Folds the write-ahead log into the database file and truncates it.
+  // Asks the checkpoint thread to fold the log into the file now; returns at once.
   void Checkpoint() override;
+  // Writes what a lock held back and folds the whole log into the file, on this thread. For
+  // the end of a run and for tests; false when a lock still holds something back.
+  bool CheckpointNow();
+  // Sets that a lock is holding back in memory.
+  size_t Pending() const;
 
   const std::string& Path() const { return path_; }
   // False when the file could not be opened and progress is kept in memory only.
   bool Persistent() const { return persistent_; }
 
+  // Told of each write: before it (committed false) and once it is committed (true), from the
+  // thread that writes it. For kill tests that compare the file with what was acknowledged.
+  using WriteObserver = std::function<void(std::string_view key, int value, bool committed)>;
+  void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
   // $XDG_DATA_HOME/patrol-town/progress.db, else ~/.local/share/patrol-town/progress.db.
   static std::string DefaultPath();
 
  private:
-  enum class OpenResult { Ok, Broken, Failed };
+  enum class OpenResult { Ok, Broken, Failed, ReadOnly };
   OpenResult Open(const std::string& path, std::string* why);
+  // Starts the log afresh on db (one small write, the one that syncs); false if locked.
+  static bool RestartLog(sqlite3* db);
+  // Writes the held-back sets through statement upsert/remove on db; caller holds write_.
+  bool WritePending(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove);
+  // One set or delete (value empty), held back if the file is locked.
+  void Write(std::string_view key, std::optional<int> value);
+  void CheckpointLoop();
+  void Wake();
+  void StartCheckpointThread();
+  void StopCheckpointThread();
   // Prepares the three statements; returns the SQLite code, and why on failure.
   int Prepare(std::string* why);
   void Close();
   // Runs sql with no result rows wanted; returns the SQLite code, and why on failure.
   int Exec(const char* sql, std::string* why);
-  // Steps a bound statement that returns no rows, then resets it; logs failures.
-  void StepWrite(sqlite3_stmt* statement, const char* what, std::string_view key);
 
   std::string path_;
+  const char* vfs_ = nullptr;
+  WriteObserver observer_;
   bool persistent_ = true;
   bool inMemory_ = false;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+
+  // Held by whoever writes: a set, or the checkpoint thread for its final fold and restart.
+  std::mutex write_;
+  mutable std::mutex pendingMutex_;
+  std::map<std::string, std::optional<int>, std::less<>> pending_;  // empty value: deleted
+  bool lockReported_ = false;
+  std::atomic<int> logFrames_{0};  // frames in the log after the latest commit
+
+  std::thread checkpointer_;
+  std::mutex wakeMutex_;
+  std::condition_variable wake_;
+  bool wakeRequested_ = false;
+  bool stopping_ = false;
 };
 
 }  // namespace pt

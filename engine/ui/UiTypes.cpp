@@ -13,10 +13,11 @@ Json FieldTraits<TouchPadding>::Save(const TouchPadding& v, const DumpContext&) 
 }
 
 std::string FieldTraits<TouchPadding>::Load(TouchPadding& v, const Json& j, LoadContext&) {
+  float f[4];
   bool ok = j.is_array() && j.size() == 4;
-  for (size_t i = 0; ok && i < 4; ++i) ok = j[i].is_number();
+  for (size_t i = 0; ok && i < 4; ++i) ok = FiniteFloat(j[i], f[i]);
   if (!ok) return JsonTypeError("[left, bottom, right, top]", j);
-  v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+  v = {f[0], f[1], f[2], f[3]};
   return {};
 }
 

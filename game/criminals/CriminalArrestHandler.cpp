@@ -88,8 +88,7 @@ void CriminalArrestHandler::OfficerArrest() {
     if (auto* anim = GetComponent<EnemyAnimatorHandler>()) anim->BonusCrimibalArrested();
     DisableBonusObjects();
     if (moneyVFX) moneyVFX->Play();
-    if (auto* money = scene.FindFirst<MoneyManager>())
-      money->SetMoney(money->Money() + kBonusReward);
+    if (auto* money = scene.FindFirst<MoneyManager>()) money->AddMoney(kBonusReward);
   }
   Hit();
   Feedback::DeviceVibration(GetRuntime());

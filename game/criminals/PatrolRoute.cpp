@@ -17,10 +17,12 @@ void Step(NavAgent* agent, const std::vector<Ref<SceneObject>>& points, int& des
     return;
   }
   if (!agent) return;
-  destPoint %= int(points.size());
+  // Content may start a patrol at any index, negative too: wrap it onto the route.
+  int n = int(points.size());
+  destPoint = (destPoint % n + n) % n;
   if (const SceneObject* p = points[destPoint].Get()) agent->SetDestination(p->Position());
   if (agent->RemainingDistance() < kSwitchDistance) {
-    destPoint = (destPoint + 1) % int(points.size());
+    destPoint = (destPoint + 1) % n;
     if (const SceneObject* p = points[destPoint].Get()) agent->SetDestination(p->Position());
   }
 }

@@ -16,6 +16,12 @@ void Rope::Reflect(TypeBuilder<Rope>& t) {
       });
 }
 
+void Rope::OnDestroy() {
+  // The hinge on the weight ahead held this rope's last link; it goes with the rope.
+  if (HingeJoint* joint = endJoint_.Get()) GetScene()->Destroy(*joint);
+  endJoint_.Reset();
+}
+
 void Rope::GenerateRope(Weight& weight) {
   if (built_ || !linkTemplate) return;
   built_ = true;
@@ -28,7 +34,7 @@ void Rope::GenerateRope(Weight& weight) {
     if (k < links - 1) {
       prev = rb;
     } else if (rb) {
-      weight.ConnectRopeEnd(*rb);
+      endJoint_ = Ref<HingeJoint>(weight.ConnectRopeEnd(*rb));
     }
   }
 }

@@ -7,6 +7,7 @@
 
 namespace pt {
 
+class HingeJoint;
 class Weight;
 
 class Rope : public Component {
@@ -24,8 +25,12 @@ class Rope : public Component {
   static void Reflect(TypeBuilder<Rope>& t);
   static constexpr int kLinks = 9;
 
+ protected:
+  void OnDestroy() override;
+
  private:
   bool built_ = false;
+  Ref<HingeJoint> endJoint_;  // on the weight ahead
 };
 
 }  // namespace pt

@@ -5,12 +5,13 @@
 
 namespace pt {
 
-void Weight::ConnectRopeEnd(Rigidbody& endRB) {
+HingeJoint& Weight::ConnectRopeEnd(Rigidbody& endRB) {
   auto& joint = Object().AddComponent<HingeJoint>();
   joint.autoConfigureConnectedAnchor = false;
   joint.connectedBody = Ref<Rigidbody>(endRB);
   joint.anchor = Vec3::Zero();
   joint.connectedAnchor = Vec3::Zero();
+  return joint;
 }
 
 }  // namespace pt

@@ -1,6 +1,8 @@
 #include "game/economy/Money.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -49,9 +51,19 @@ void Money::DisableRB() {
 int Money::RollValue(const std::vector<int>& amount, int incomeLevel, Random& random) {
   if (amount.size() < 2) return 0;
   float f = 1 + kIncomeStep * float(incomeLevel);
-  int low = int(f * float(amount[0]));
-  int high = int(f * float(amount[1]));
-  return random.Range(low, high + 1);
+  // Worked in double and kept in int range: a base value near the limit must not overflow.
+  auto scaled = [f](int base) {
+    double v = std::trunc(double(f * float(base)));
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
+  };
+  int low = scaled(amount[0]), high = scaled(amount[1]);
+  constexpr int kTop = std::numeric_limits<int>::max();
+  if (high < kTop) return random.Range(low, high + 1);
+  // high + 1 would overflow: roll as many values one lower, low - 1 standing for the top.
+  if (low == std::numeric_limits<int>::min()) return random.Range(low, high);
+  int r = random.Range(low - 1, high);
+  return r < low ? high : r;
 }
 
 void Money::OnTick() {
@@ -102,7 +114,7 @@ void Money::OnTriggerEnter(Collider& other) {
   Runtime& rt = GetRuntime();
   int value = RollValue(amount, GameManager::moneyLevel, rt.GetRandom());
   if (MoneyManager* manager = GetScene()->FindFirst<MoneyManager>()) {
-    manager->SetMoney(manager->Money() + value);
+    manager->AddMoney(value);
   }
   Feedback::MediumImpact(rt);
   GetScene()->Destroy(Object());

@@ -1,5 +1,6 @@
 #include "game/economy/MoneyManager.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/core/Runtime.h"
@@ -37,8 +38,13 @@ void MoneyManager::OnDisable() {
 void MoneyManager::OnStart() {
   ProgressStore* store = GetRuntime().Find<ProgressStore>();
   SetMoney(store ? store->GetInt(ProgressKeys::kMoney, 0) : 0);
-  increaseMoneyInput.OnPerformed(
-      [this](const InputActionEvent&) { SetMoney(money + kShortcutAmount); });
+  increaseMoneyInput.OnPerformed([this](const InputActionEvent&) { AddMoney(kShortcutAmount); });
+}
+
+int MoneyManager::SaturatingAdd(int balance, int gain) {
+  int sum;
+  if (!__builtin_add_overflow(balance, gain, &sum)) return sum;
+  return gain > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
 }
 
 void MoneyManager::SetMoney(int value) {

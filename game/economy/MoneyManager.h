@@ -19,9 +19,13 @@ class MoneyManager : public Component {
 
   // The balance.
   int Money() const { return money; }
-  // Stores, shows and signals the new balance; callers write the current balance plus or minus
-  // an amount. Before creation (loading, template copies) it only takes the value.
+  // Stores, shows and signals the new balance; spenders write the current balance minus the
+  // price. Before creation (loading, template copies) it only takes the value.
   void SetMoney(int value);
+  // Every payer goes through here: the balance plus gain, saturating at the largest int.
+  void AddMoney(int gain) { SetMoney(SaturatingAdd(money, gain)); }
+  // balance + gain without overflow: a gain never makes the balance wrap negative.
+  static int SaturatingAdd(int balance, int gain);
 
   static void Reflect(TypeBuilder<MoneyManager>& t);
   static constexpr const char* kLabelTag = "MoneyText";

@@ -1,5 +1,6 @@
 #include "game/handcuffs/HandcuffPositionHandler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -48,7 +49,14 @@ void HandcuffPositionHandler::OnStart() {
   int bought = 0;
   if (auto* store = GetRuntime().Find<ProgressStore>())
     bought = store->GetInt(ProgressKeys::kHandcuff, 0);
-  int n = initialHandcuffCount + bought;
+  // Summed wide: a stored count near the int limit must not overflow. The fill is bounded so
+  // that a huge stored count cannot lock the player out; the stored value itself is kept.
+  long long wanted = (long long)initialHandcuffCount + bought;
+  int n = int(std::clamp<long long>(wanted, 0, kMaxStartFill));
+  if (wanted > kMaxStartFill) {
+    Log::Warning("handcuffs: " + std::to_string(wanted) + " to start with, more than the stack " +
+                 "holds; starting with " + std::to_string(kMaxStartFill));
+  }
   for (int i = 0; i < n; ++i)
     if (Handcuff* h = AddPlaced()) h->Object().SetLocalEulerAngles({-20, 0, 0});
   // The arrest may run in this frame's physics steps, before the first tick refreshes it.

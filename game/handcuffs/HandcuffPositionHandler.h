@@ -40,6 +40,8 @@ class HandcuffPositionHandler : public Component {
   static constexpr int kMaxHandcuffs = 100;
   static constexpr float kTrimInterval = 3;
   static constexpr int kDebugBatch = 10;
+  // The most handcuffs the start-up fill places, whatever the store says.
+  static constexpr int kMaxStartFill = 1000;
   static constexpr const char* kSlotsName = "Handcuffs";
   static constexpr const char* kCollectedName = "CollectedHandcuffs";
   static constexpr const char* kDestroyerName = "HandcuffDestroyer";

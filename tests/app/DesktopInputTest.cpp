@@ -1,9 +1,18 @@
 // SDL events through the desktop front end: the mouse as the primary touch in drawable pixels
-// from the bottom left, arrow keys and WASD on the movement action, modal overlays.
+// from the bottom left, arrow keys and WASD on the movement action, modal overlays, and a
+// recording of them that replays headless.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
 #include "engine/input/InputAction.h"
 #include "engine/ui/PointerHandler.h"
 #include "game/publisher/PublisherServices.h"
@@ -158,6 +167,102 @@ TEST_F(DesktopTest, F1ShowsTheDebugOverlayOverTheFrame) {
   Frames(2);
   EXPECT_TRUE(app->Overlay().Visible());
   EXPECT_NE(corner(), plain);
+}
+
+// A window run recorded with --record and replayed headless with the same seed reaches the
+// same state: touches, keys, a focus loss and uneven frame times included.
+TEST(Record, AWindowRunReplayedHeadlessGivesTheSameDump) {
+  namespace fs = std::filesystem;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // The software renderer draws the town on this thread: its worker threads, left running at
+  // exit, trip LeakSanitizer's stop-the-world in the sanitized build.
+  setenv("LP_NUM_THREADS", "0", 0);
+  Log::SetStderr(false);
+  fs::path dir = fs::temp_directory_path() / ("pt-record-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "window");
+  fs::create_directories(dir / "replay");
+  auto read = [](const fs::path& p) {
+    std::stringstream s;
+    s << std::ifstream(p).rdbuf();
+    return s.str();
+  };
+  LaunchOptions o;
+  o.scene = 1;
+  o.seed = 5;
+  o.store = (dir / "window" / "store.db").string();
+  o.record = (dir / "rec.txt").string();
+  o.dumpState = (dir / "window.json").string();
+  {
+    Game game(o);
+    InstallDesktop(game.GetRuntime());
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    DesktopApp app(game);
+    DesktopSettings settings;
+    settings.hidden = true;
+    settings.sound = false;
+    ASSERT_TRUE(app.Open(error, settings)) << error;
+    // The player's frames are uneven, as a real window's are.
+    const float deltas[] = {1 / 60.0f, 1 / 30.0f, 0.013f, 0.021f};
+    int frame = 0;
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) app.Frame(deltas[frame++ % 4]);
+    };
+    frames(5);
+    Mouse(SDL_MOUSEBUTTONDOWN, 270, 600);
+    app.PumpEvents();
+    frames(2);
+    for (int k = 1; k <= 6; ++k) {
+      Mouse(SDL_MOUSEMOTION, 270 + 8 * k, 600 - 12 * k);
+      app.PumpEvents();
+      frames(3);
+    }
+    frames(40);
+    Mouse(SDL_MOUSEBUTTONUP, 318, 528);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_D);
+    app.PumpEvents();
+    frames(30);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;  // lets go of the key, pauses
+    app.HandleEvent(focus);
+    ASSERT_TRUE(app.Paused());
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    app.HandleEvent(focus);
+    frames(20);
+    game.Finish();
+  }
+  std::string recording = read(dir / "rec.txt");
+  for (const char* line : {"touch down", "touch move", "key d down", "key d up", "pause", "resume",
+                           "frame 0.013", "quit"}) {
+    EXPECT_NE(recording.find(line), std::string::npos) << line;
+  }
+
+  LaunchOptions r;
+  r.headless = true;
+  r.scene = 1;
+  r.seed = 5;
+  r.store = (dir / "replay" / "store.db").string();
+  r.input = o.record;
+  r.dumpState = (dir / "replay.json").string();
+  Game replay(r);
+  std::string error;
+  ASSERT_TRUE(replay.Start(error)) << error;
+  EXPECT_EQ(replay.RunHeadless(), 0);
+  std::string window = read(dir / "window.json"), headless = read(dir / "replay.json");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(Json::parse(window)["frame"], Json::parse(headless)["frame"]);
+  EXPECT_TRUE(window == headless) << "the replay's dump differs from the window's";
+  // The drag and the key walked the officer away from where he starts, (0, -30).
+  Json replayed = Json::parse(headless);
+  for (const Json& obj : replayed["objects"]) {
+    if (obj["path"].get<std::string>() != "Officer") continue;
+    float x = obj["position"][0].get<float>(), z = obj["position"][2].get<float>();
+    EXPECT_GT(std::hypot(x, z + 30), 1.0f);
+  }
+  fs::remove_all(dir);
+  Log::SetStderr(true);
 }
 
 }  // namespace pt::desktoptest

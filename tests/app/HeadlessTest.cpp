@@ -102,6 +102,11 @@ TEST_F(Headless, BrokenContentAndUnsafeNamesAreRefused) {
 
 TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
   std::ofstream(dir / "bad.txt") << "0 stick 1 0\n0.5 jump\n";
+  std::ofstream(dir / "huge.txt") << "0 stick 1e300 0\n";
+  std::ofstream(dir / "long.txt") << "0 " << std::string(10 << 20, 'x') << "\n";
+  std::ofstream(dir / "lost.txt") << "1 dump " << (dir / "missing" / "d.json").string() << "\n";
+  std::ofstream(dir / "open.txt") << "0 place \"Main Street 1 2 3\n";
+  std::string script = "--headless --scene 1 --frames 2 --input " + dir.string();
   struct Case {
     std::string args;
     std::string expected;
@@ -110,6 +115,17 @@ TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
       {"--headless --bogus", "unknown option"},
       {"--headless --input " + (dir / "bad.txt").string(), "bad.txt:2: unknown command \"jump\""},
       {"--headless --scene 99", "--scene 99"},
+      {"--headless --dt 1e-30", "--dt takes seconds from 0.0001 to 10"},
+      {"--headless --dt 1e-300", "--dt takes seconds from 0.0001 to 10"},
+      {"--headless --screenshot " + (dir / "s.png").string(), "--screenshot needs the window"},
+      {"--headless --record " + (dir / "r.txt").string(), "--record needs the window"},
+      {"--headless --dump-state " + (dir / "missing" / "d.json").string(), "no folder"},
+      {"--headless --dump-state " + dir.string(), "is a folder"},
+      {"--headless --input " + dir.string(), "can't read the input script"},
+      {script + "/lost.txt", "d.json: no folder"},
+      {script + "/huge.txt", "huge.txt:1: usage: T stick X Y"},
+      {script + "/long.txt", "long.txt:1: unknown command \"xxx"},
+      {script + "/open.txt", "open.txt:1: a quote is left open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -121,11 +137,51 @@ TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
     std::string err = ReadFile(dir / "err.txt");
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_LT(err.size(), 300u);
   }
+}
+
+TEST_F(Headless, ADumpThatCannotBeWrittenFailsTheRun) {
+  LaunchOptions o;
+  o.scene = 1;
+  o.frames = 2;
+  o.dumpState = "/dev/full";  // opens, then every write fails
+  EXPECT_EQ(Run(o), 1);
+}
+
+TEST(ScriptWords, AQuotedWordReadsBackAsItself) {
+  for (std::string word : {"plain", "Main Street", "Bank Heist/Criminal#2", "a\"b", "back\\slash",
+                           "tab\tin", "v\vtab", "#hash"}) {
+    SCOPED_TRACE(word);
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("0 place " + QuoteScriptWord(word) + " 0 0 0", "t", error)) << error;
+    ASSERT_EQ(script.Events().size(), 1u);
+    EXPECT_EQ(script.Events()[0].text, word);
+  }
+}
+
+TEST_F(Headless, APlacePathWithSpacesGoesInQuotes) {
+  std::ofstream(dir / "script.txt") << "0 place \"Main Street\" 4 5 6\n";
+  LaunchOptions o;
+  o.scene = 1;
+  o.frames = 2;
+  o.input = (dir / "script.txt").string();
+  o.dumpState = (dir / "end.json").string();
+  ASSERT_EQ(Run(o), 0);
+  Json dump = Json::parse(ReadFile(dir / "end.json"));
+  bool found = false;
+  for (const Json& obj : dump["objects"]) {
+    if (obj["path"] != "Main Street") continue;
+    found = true;
+    EXPECT_EQ(obj["position"], Json::parse("[4.0, 5.0, 6.0]"));
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(Headless, TheSameScriptGivesTheSameDump) {
   std::ofstream(dir / "script.txt") << "# walk about\n"
+                                       "\t\v \f\n"
                                        "0 stick 1 0\n"
                                        "0.5 place GameManager 1 2 3\n"
                                        "0.75 pause\n"

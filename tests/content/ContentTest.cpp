@@ -164,6 +164,49 @@ TEST_F(ContentFiles, FaultsNameTheFileAndTheJsonPath) {
   }
 }
 
+// Hostile files: each is one short line of error, never a crash, a hang or infinity loaded.
+TEST_F(ContentFiles, HostileFilesAreRefusedInOneShortLine) {
+  auto nested = [](int depth, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  std::string huge(1 << 20, 'x');
+  struct Case {
+    std::string scene;
+    std::string expected;
+  } cases[] = {
+      {R"({"objects": [{"components": [{"type": "Holder", "speed": 1e400}]}]})",
+       "a.json: invalid JSON: number overflow"},
+      {R"({"objects": [{"components": [{"type": "Holder", "speed": 1e39}]}]})",
+       "a.json: /objects/0/components/0/speed: expected a finite number, got 1e+39"},
+      {R"({"objects": [{"components": [{"type": "Holder", "numbers": [1, -1e39]}]}]})",
+       "a.json: /objects/0/components/0/numbers/1: expected a finite number"},
+      {R"({"objects": [{"position": [0, 1e39, 0]}]})", "a.json: /objects/0/position: expected"},
+      {R"({"objects": [{"components": [{"type": "Holder", "tint": [1, 1, 1e300]}]}]})",
+       "a.json: /objects/0/components/0/tint: expected a colour"},
+      {R"({"objects": [)" + nested(20000, R"({"children": [)", "]}") + "]}",
+       "a.json: invalid JSON: nested deeper than 200 levels at line 1"},
+      {R"({"objects": [{"components": [{"type": "Holder", "speed": )" + nested(50000, "[", "]") +
+           "}]}]}",
+       "a.json: invalid JSON: nested deeper than 200 levels"},
+      {R"({"objects": [{"components": [{"type": "Holder", "speed": [")" + huge + R"("]}]}]})",
+       "a.json: /objects/0/components/0/speed: expected a number, got [\"xxx"},
+      {R"({"objects": [{"components": [{"type": "Holder", "target": ")" + huge + R"("}]}]})",
+       "a.json: /objects/0/components/0/target: no object at"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::string error;
+    auto scene = Build(c.scene, error);
+    EXPECT_FALSE(scene);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error.substr(0, 400);
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_LT(error.size(), 600u);
+  }
+}
+
 TEST_F(ContentFiles, MissingOptionalReferencesAreNotFaults) {
   std::string error;
   auto scene =

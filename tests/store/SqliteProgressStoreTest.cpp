@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -246,7 +248,7 @@ TEST_F(StoreFile, CheckpointFoldsTheLogIntoTheFile) {
   SqliteProgressStore store(path.string());
   for (int i = 0; i < 50; ++i) store.SetInt("Money", i);
   EXPECT_GT(fs::file_size(path.string() + "-wal"), 0u);
-  store.Checkpoint();
+  EXPECT_TRUE(store.CheckpointNow());
   EXPECT_EQ(fs::file_size(path.string() + "-wal"), 0u);
   // The database file alone, without its log, now holds the progress.
   fs::copy_file(path, dir / "alone.db");
@@ -323,6 +325,168 @@ TEST(StoreDefaultPath, FollowsTheDataDirectoryConvention) {
   } else {
     unsetenv("XDG_DATA_HOME");
   }
+}
+
+// --- A VFS over the default one that counts the disk syncs made on each thread.
+
+struct CountedFile {
+  sqlite3_file base;
+  sqlite3_file* real;  // the default VFS's file, allocated right after this struct
+};
+
+thread_local int syncsOnThisThread = 0;
+
+sqlite3_file* Real(sqlite3_file* f) {
+  return reinterpret_cast<CountedFile*>(f)->real;
+}
+
+const sqlite3_io_methods kCountedMethods = {
+    3,
+    [](sqlite3_file* f) {
+      int rc = Real(f)->pMethods->xClose(Real(f));
+      f->pMethods = nullptr;
+      return rc;
+    },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+      return Real(f)->pMethods->xRead(Real(f), b, n, o);
+    },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+      return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
+    [](sqlite3_file* f, int flags) {
+      ++syncsOnThisThread;
+      return Real(f)->pMethods->xSync(Real(f), flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* size) {
+      return Real(f)->pMethods->xFileSize(Real(f), size);
+    },
+    [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); },
+    [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); },
+    [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); },
+    [](sqlite3_file* f, int op, void* a) {
+      return Real(f)->pMethods->xFileControl(Real(f), op, a);
+    },
+    [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+    [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+    [](sqlite3_file* f, int pg, int sz, int w, void volatile** p) {
+      return Real(f)->pMethods->xShmMap(Real(f), pg, sz, w, p);
+    },
+    [](sqlite3_file* f, int o, int n, int fl) {
+      return Real(f)->pMethods->xShmLock(Real(f), o, n, fl);
+    },
+    [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+    [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+      return Real(f)->pMethods->xFetch(Real(f), o, n, p);
+    },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+      return Real(f)->pMethods->xUnfetch(Real(f), o, p);
+    },
+};
+
+const char* CountingVfs() {
+  static sqlite3_vfs vfs = [] {
+    sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs v = *real;
+    v.zName = "pt-sync-count";
+    v.pAppData = real;
+    v.szOsFile = int(sizeof(CountedFile)) + real->szOsFile;
+    v.xOpen = [](sqlite3_vfs* self, const char* name, sqlite3_file* f, int flags, int* out) {
+      auto* real = static_cast<sqlite3_vfs*>(self->pAppData);
+      auto* counted = reinterpret_cast<CountedFile*>(f);
+      counted->real = reinterpret_cast<sqlite3_file*>(counted + 1);
+      int rc = real->xOpen(real, name, counted->real, flags, out);
+      f->pMethods = counted->real->pMethods ? &kCountedMethods : nullptr;
+      return rc;
+    };
+    return v;
+  }();
+  static bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+  return registered ? vfs.zName : nullptr;
+}
+
+TEST_F(StoreFile, SetsNeverSyncTheDiskAndTheLogStaysSmall) {
+  const char* vfs = CountingVfs();
+  ASSERT_NE(vfs, nullptr);
+  {
+    SqliteProgressStore store(path.string(), vfs);
+    syncsOnThisThread = 0;
+    // Play: a burst of sets, a pause (the checkpoint request), a resume and more sets, with the
+    // checkpoint thread folding and restarting the log meanwhile.
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 0; i < 2500; ++i) {
+        store.SetInt("Money", round * 10000 + i);
+        if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      store.Checkpoint();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_EQ(store.GetInt("Money"), round * 10000 + 2499);
+    }
+    EXPECT_EQ(syncsOnThisThread, 0);
+    // 10,000 sets of 4 KB pages each would be 40 MB of log without the checkpoints.
+    EXPECT_LE(fs::file_size(path.string() + "-wal"), 1u << 20);
+  }
+  EXPECT_EQ(Sql(path, "SELECT value FROM progress WHERE key = 'Money'"),
+            std::vector<std::string>{"32499"});
+}
+
+TEST_F(StoreFile, AnotherProgramsWriteLockNeverHoldsUpASet) {
+  { SqliteProgressStore(path.string()).SetInt("Money", 1); }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  {
+    SqliteProgressStore store(path.string());
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 2; i <= 20; ++i) store.SetInt("Money", i);
+    store.DeleteKey("Speed");
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(50));
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);  // reported once
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    EXPECT_EQ(store.GetInt("Money"), 20);  // read back from what is held
+    EXPECT_GT(store.Pending(), 0u);
+    // Free again: written by the next set (or the checkpoint thread, whichever comes first).
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("Income", 3);
+    EXPECT_EQ(store.Pending(), 0u);
+  }
+  sqlite3_close(other);
+  EXPECT_EQ(Sql(path, "SELECT key, value FROM progress ORDER BY key"),
+            (std::vector<std::string>{"Income|3", "Money|20"}));
+}
+
+// Root may write any file, so the read-only case runs as nobody in a child process.
+TEST_F(StoreFile, AReadOnlyFileGivesOneWarningAndARunInMemoryFromWhatItHolds) {
+  { SqliteProgressStore(path.string()).SetInt("Money", 42); }
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    Log::SetStderr(false);
+    LogCapture log;
+    SqliteProgressStore store(path.string());
+    int fault = 0;
+    if (log.CountLevel(LogLevel::Warning) != 1 || log.CountLevel(LogLevel::Error) != 0) fault = 1;
+    if (store.Persistent() || store.GetInt("Money") != 42) fault = 2;
+    for (int i = 0; i < 10; ++i) store.SetInt("Money", 43 + i);
+    if (store.GetInt("Money") != 52) fault = 3;
+    store.Checkpoint();
+    if (log.CountLevel(LogLevel::Warning) != 1 || log.CountLevel(LogLevel::Error) != 0) fault = 4;
+    _exit(fault);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Sql(path, "SELECT value FROM progress WHERE key = 'Money'"),
+            std::vector<std::string>{"42"});
 }
 
 }  // namespace

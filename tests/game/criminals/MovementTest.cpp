@@ -123,6 +123,21 @@ TEST_F(Persons, InnocentsWalkTheirRouteInOrderAndRun) {
   EXPECT_FALSE(waiting->GetBool("isRunning"));
 }
 
+TEST_F(Persons, AnyStartingWaypointIndexIsWrappedOntoTheRoute) {
+  Patrol& patrol = *world.scene().Find("Innocent")->GetComponent<Patrol>();
+  struct Case {
+    int destPoint, expected;
+  } cases[] = {{-1, 3}, {-6, 2}, {5, 1}, {INT32_MIN, 0}, {INT32_MAX, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destPoint);
+    // Far from every waypoint, so the step does not move on to the next one.
+    world.scene().Find("Innocent")->SetPosition({0, 0, 0});
+    patrol.destPoint = c.destPoint;
+    world.Step();
+    EXPECT_EQ(patrol.destPoint, c.expected);
+  }
+}
+
 TEST_F(Persons, ARouteWithoutWaypointsLogsEveryFrame) {
   SceneObject& lost = world.scene().CreateObject("Lost");
   lost.SetActive(false);

@@ -174,13 +174,23 @@ TEST_F(Ropes, AReleasedPersonGetsAFreshRopeForHisNextArrest) {
   ASSERT_TRUE(Person("P0").rope);
   EXPECT_EQ(&Person("P0").rope->Object(), fresh);
   EXPECT_EQ(fresh->ChildCount(), 1 + Rope::kLinks);
-  // The officer's weight keeps the old joint, whose body is gone, and holds the new rope too.
+  // The old rope's hinge on the officer's weight went with it; the new rope has its own.
   auto joints = Joints(WeightOf("Officer"));
-  ASSERT_EQ(joints.size(), 2u);
-  EXPECT_FALSE(joints[0]->connectedBody);
-  EXPECT_EQ(joints[1]->connectedBody.Get(), Body(Link("P0", 8)));
+  ASSERT_EQ(joints.size(), 1u);
+  EXPECT_EQ(joints[0]->connectedBody.Get(), Body(Link("P0", 8)));
   cw.world.Step(60);
   EXPECT_LT(WorstJointGap(joints), 0.03f);
+}
+
+TEST_F(Ropes, AConvictDestroyedWithHisRopeLeavesNoHingeOnTheWeightAhead) {
+  Arrest("P0");
+  Arrest("P1");
+  ASSERT_EQ(Joints(WeightOf("P0")).size(), 1u);
+  ASSERT_EQ(Joints(WeightOf("Officer")).size(), 1u);
+  cw.scene().Destroy(Obj("P1"));
+  cw.world.Step();
+  EXPECT_TRUE(Joints(WeightOf("P0")).empty());
+  EXPECT_EQ(Joints(WeightOf("Officer")).size(), 1u);
 }
 
 TEST_F(Ropes, ALinkBelowTheGroundIsPutBackInPlaceOnTheNextFrame) {

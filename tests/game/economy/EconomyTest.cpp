@@ -48,6 +48,12 @@ class Balance : public Economy {
   }
   Text& Label() { return *Manager().moneyText; }
   AnimationController& Pop() { return *Manager().moneyAnimation; }
+  void PressKey() {
+    input.Keyboard().KeyDown("m");
+    input.Update();
+    input.Keyboard().KeyUp("m");
+    input.Update();
+  }
 };
 
 TEST_F(Balance, AFreshInstallShowsZeroWithOnePopAndNoVibration) {
@@ -137,6 +143,65 @@ TEST(CoinValue, ScaledByIncomeTruncatedAndEveryValueOccurs) {
     EXPECT_EQ(*seen.begin(), c.low) << "level " << c.level;
     EXPECT_EQ(*seen.rbegin(), c.high) << "level " << c.level;
     EXPECT_EQ(int(seen.size()), c.high - c.low + 1) << "level " << c.level;
+  }
+}
+
+TEST(CoinValue, BaseValuesNearTheLimitStayInRange) {
+  struct Case {
+    std::vector<int> amount;
+    int level;
+  } cases[] = {{{INT32_MAX, INT32_MAX}, 0},
+               {{2000000000, 2000000000}, 1},
+               {{INT32_MAX - 1000, INT32_MAX}, 3},
+               {{INT32_MIN, INT32_MAX}, 0}};
+  Random random(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount[0]);
+    for (int i = 0; i < 200; ++i) {
+      int v = Money::RollValue(c.amount, c.level, random);
+      EXPECT_GE(v, c.level > 0 ? c.amount[0] : INT32_MIN);
+    }
+  }
+  std::vector<int> top{INT32_MAX, INT32_MAX};
+  EXPECT_EQ(Money::RollValue(top, 2, random), INT32_MAX);
+}
+
+TEST(BalanceGain, SaturatesInsteadOfWrapping) {
+  struct Case {
+    int balance, gain, expected;
+  } cases[] = {
+      {0, 5, 5},
+      {100, -30, 70},
+      {INT32_MAX - 3, 10, INT32_MAX},
+      {INT32_MAX, INT32_MAX, INT32_MAX},
+      {INT32_MAX - 200, 200, INT32_MAX},
+      {INT32_MIN + 1, -5, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MoneyManager::SaturatingAdd(c.balance, c.gain), c.expected) << c.balance;
+  }
+}
+
+TEST_F(Balance, EveryPayerNearTheLimitLeavesTheLargestBalanceStored) {
+  // The shortcut key, the bonus reward, a coin: each pays through AddMoney.
+  struct Case {
+    const char* payer;
+    std::function<void()> pay;
+  } cases[] = {
+      {"+200 key", [this] { PressKey(); }},
+      {"bonus 500", [this] { Manager().AddMoney(500); }},
+      {"coin", [this] { Manager().AddMoney(INT32_MAX); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payer);
+    world.store.SetInt("Money", INT32_MAX - 100);
+    Make(true);
+    world.Step();
+    c.pay();
+    world.Step();
+    EXPECT_EQ(Manager().Money(), INT32_MAX);
+    EXPECT_EQ(world.store.GetInt("Money"), INT32_MAX);
+    EXPECT_EQ(Label().text, std::to_string(INT32_MAX));
   }
 }
 

@@ -183,6 +183,21 @@ TEST_F(Stack, TheDebugKeyAddsTenHandcuffsOnTheirSlotsWithoutFlightOrTilt) {
   EXPECT_EQ(h.handcuffs.size(), 14u);
 }
 
+TEST_F(Stack, AHugeStoredCountFillsABoundedStackWithOneWarningAndIsKept) {
+  for (int stored : {2000000000, INT32_MAX}) {
+    SCOPED_TRACE(stored);
+    cw.world.log.Clear();
+    cw.world.store.SetInt(ProgressKeys::kHandcuff, stored);
+    HandcuffPositionHandler& h = Load(4);
+    EXPECT_EQ(int(h.handcuffs.size()), HandcuffPositionHandler::kMaxStartFill);
+    EXPECT_EQ(cw.world.log.CountLevel(LogLevel::Warning), 1);
+    EXPECT_EQ(cw.world.store.GetInt(ProgressKeys::kHandcuff), stored);
+    // The trim above a hundred keeps its pace: at most one per 3 s.
+    cw.world.Step(int(3 / kDt) + 2, kDt);
+    EXPECT_GE(int(h.handcuffs.size()), HandcuffPositionHandler::kMaxStartFill - 2);
+  }
+}
+
 TEST_F(Stack, AStackOverAHundredIsTrimmedOneEveryThreeSecondsToTheDestroyer) {
   HandcuffPositionHandler& h = Load(95);
   cw.world.Step(200, kDt);  // past the first 3 s: the timer runs on below 0
