@@ -312,7 +312,7 @@ class AutopilotRun : public Headless {
  protected:
   // Runs the program for seconds of play on the store at dir/s.db; the status lines it printed.
   std::string Play(int seconds, const std::string& more = "") {
-    std::string cmd = std::string(PT_BINARY_DIR) +
+    std::string cmd = std::string(PT_PROGRAM_LAUNCHER " " PT_BINARY_DIR) +
                       "/patrol-town --headless --content " PT_SOURCE_DIR
                       "/content --scene 1 --autopilot --seconds " +
                       std::to_string(seconds) + " --store " + Store().string() + " --log " +
