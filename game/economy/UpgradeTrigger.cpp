@@ -9,6 +9,7 @@
 #include "engine/store/ProgressStore.h"
 #include "game/camera/CameraFollow.h"
 #include "game/economy/AreaPop.h"
+#include "game/game_state/LoadingBar.h"
 #include "game/game_state/Vibration.h"
 #include "game/publisher/PublisherServices.h"
 
@@ -56,13 +57,7 @@ void UpgradeTrigger::OnCreate() {
       freeImageGameObject = Ref<SceneObject>(child);
       break;
     }
-  grayPart.Reset();
-  if (loadingBar) {
-    SceneObject& bar = loadingBar->Object();
-    grayPart = Ref<SceneObject>(bar.Parent() ? bar.Parent() : &bar);
-    loadingBar->fillAmount = 0;
-    grayPart->SetActive(false);
-  }
+  grayPart = HideLoadingBar(loadingBar.Get());
   RefreshPurchasable();
 }
 

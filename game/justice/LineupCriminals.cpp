@@ -10,6 +10,7 @@
 #include "game/criminals/Patrol.h"
 #include "game/criminals/Rope.h"
 #include "game/game_state/GameManager.h"
+#include "game/game_state/LoadingBar.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/publisher/PublisherServices.h"
 
@@ -44,13 +45,7 @@ void LineupCriminals::Reflect(TypeBuilder<LineupCriminals>& t) {
 
 void LineupCriminals::OnCreate() {
   Scene& scene = *GetScene();
-  grayPart.Reset();
-  if (loadingBar) {
-    SceneObject& bar = loadingBar->Object();
-    grayPart = Ref<SceneObject>(bar.Parent() ? bar.Parent() : &bar);
-    loadingBar->fillAmount = 0;
-    grayPart->SetActive(false);
-  }
+  grayPart = HideLoadingBar(loadingBar.Get());
   judge = Ref<Judge>(GetComponent<Judge>());
   std::string code = std::to_string(judgeCode);
   queuedCriminals = Ref<SceneObject>(scene.Find(kQueueHolderPrefix + code));

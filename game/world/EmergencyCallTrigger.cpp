@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "game/camera/Arrow.h"
 #include "game/economy/MoneyManager.h"
+#include "game/game_state/LoadingBar.h"
 #include "game/game_state/Vibration.h"
 
 namespace pt {
@@ -42,13 +43,7 @@ std::string EmergencyCallTrigger::CountdownText(float seconds) {
 }
 
 void EmergencyCallTrigger::OnStart() {
-  grayPart.Reset();
-  if (loadingBar) {
-    SceneObject& bar = loadingBar->Object();
-    grayPart = Ref<SceneObject>(bar.Parent() ? bar.Parent() : &bar);
-    loadingBar->fillAmount = 0;
-    grayPart->SetActive(false);
-  }
+  grayPart = HideLoadingBar(loadingBar.Get());
   timeOutCounter = emergencyTimeOutDuration;
   counter = timerDuration;
 }
