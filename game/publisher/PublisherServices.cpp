@@ -23,7 +23,6 @@ PublisherServices::PublisherServices(Runtime& runtime, ProgressStore& store, Pla
       interval_(settings_.interstitialInterval) {
   hook_ = runtime_.AddHook(Runtime::Phase::Input,
                            [this] { Advance(runtime_.GetTime().unscaledDelta); });
-  NoteScene();
 }
 
 PublisherServices::~PublisherServices() {
@@ -48,14 +47,13 @@ void PublisherServices::OnGameFinished(bool levelComplete, float score) {
 }
 
 bool PublisherServices::ShowInterstitial(std::function<void()> action, float delai, bool force) {
-  NoteScene();
   bool due = force || sinceAdvert_ >= interval_;
   if (card_ || !due || !settings_.advertReady) {
     if (action) action();
     return false;
   }
   interstitialDone_ = std::move(action);
-  requestScene_ = sceneLoads_;
+  requestScene_ = runtime_.SceneLoadCount();
   if (delai > 0) {
     card_ = AdvertCard{AdvertKind::Interstitial, true, delai, false, false};
     Hold();
@@ -66,13 +64,12 @@ bool PublisherServices::ShowInterstitial(std::function<void()> action, float del
 }
 
 bool PublisherServices::ShowRewarded(std::function<void(bool)> action) {
-  NoteScene();
   if (card_ || !settings_.advertReady) {
     if (action) action(false);
     return false;
   }
   rewardedDone_ = std::move(action);
-  requestScene_ = sceneLoads_;
+  requestScene_ = runtime_.SceneLoadCount();
   // A rewarded advert can be left at any time, without the reward.
   card_ = AdvertCard{AdvertKind::Rewarded, false, settings_.rewardedSeconds, true, false};
   return StartAdvert();
@@ -103,7 +100,6 @@ void PublisherServices::Hold() {
 }
 
 void PublisherServices::Advance(float unscaledDelta) {
-  NoteScene();
   if (!card_) {
     sinceAdvert_ += unscaledDelta;
     return;
@@ -122,7 +118,6 @@ void PublisherServices::Advance(float unscaledDelta) {
 }
 
 void PublisherServices::PressClose() {
-  NoteScene();
   if (card_ && card_->canClose && !card_->notice) Close();
 }
 
@@ -134,17 +129,12 @@ void PublisherServices::Close() {
   auto interstitialDone = std::exchange(interstitialDone_, nullptr);
   auto rewardedDone = std::exchange(rewardedDone_, nullptr);
   // A completion bound to a component of an unloaded scene would reach freed memory.
-  if (requestScene_ != sceneLoads_) return;
+  if (requestScene_ != runtime_.SceneLoadCount()) return;
   if (closed.kind == AdvertKind::Rewarded) {
     if (rewardedDone) rewardedDone(closed.rewardEarned);
   } else if (interstitialDone) {
     interstitialDone();
   }
-}
-
-void PublisherServices::NoteScene() {
-  // By the runtime's count, not the scene's address, which a new scene may reuse.
-  sceneLoads_ = runtime_.SceneLoadCount();
 }
 
 }  // namespace pt

@@ -89,8 +89,6 @@ class PublisherServices {
 
  private:
   void Advance(float unscaledDelta);
-  // Counts scene loads, so a callback never reaches into a scene that has gone.
-  void NoteScene();
   // The advert itself starts (after its notice, if any); false if it failed to display.
   bool StartAdvert();
   void Hold();
@@ -107,8 +105,7 @@ class PublisherServices {
   std::function<void()> interstitialDone_;
   std::function<void(bool)> rewardedDone_;
   float heldTimeScale_ = 1;
-  long long sceneLoads_ = 0;
-  long long requestScene_ = 0;  // sceneLoads_ when the card on screen was asked for
+  long long requestScene_ = 0;  // the runtime's scene-load count when the card was asked for
 };
 
 }  // namespace pt
