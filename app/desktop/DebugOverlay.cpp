@@ -29,7 +29,7 @@ class LiveContext : public LoadContext, public DumpContext {
     return runtime_.FindTemplate(name, error);
   }
   const Resource* ResolveResource(std::string_view kind, std::string_view name,
-                              std::string& error) override {
+                                  std::string& error) override {
     return runtime_.GetResources().Find(kind, name, error);
   }
   int ResolveLayer(std::string_view name, std::string& error) override {

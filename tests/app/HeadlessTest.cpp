@@ -8,8 +8,8 @@
 #include "app/Game.h"
 #include "app/desktop/RenderList.h"
 #include "engine/core/Log.h"
-#include "engine/store/SqliteProgressStore.h"
 #include "engine/navigation/NavigationService.h"
+#include "engine/store/SqliteProgressStore.h"
 #include "tests/app/CountingAllocator.h"
 
 namespace pt {
