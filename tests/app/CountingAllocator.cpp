@@ -1,11 +1,12 @@
 #include "tests/app/CountingAllocator.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::atomic<long long> allocations{0};
+// Per thread: a frame's count must not take in what the store's checkpoint thread allocates
+// meanwhile.
+thread_local long long allocations = 0;
 }  // namespace
 
 // Every plain, array and nothrow form goes through malloc and free, so no pair ever mixes this
@@ -14,7 +15,7 @@ std::atomic<long long> allocations{0};
 // free under delete and warns of a mismatch.
 namespace {
 [[gnu::noinline]] void* Counted(std::size_t size) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  ++allocations;
   return std::malloc(size ? size : 1);
 }
 }  // namespace
@@ -55,7 +56,7 @@ namespace {
 namespace pt::test {
 
 long long HeapAllocations() {
-  return allocations.load(std::memory_order_relaxed);
+  return allocations;
 }
 
 }  // namespace pt::test

@@ -3,7 +3,7 @@
 
 namespace pt::test {
 
-// Every operator new of this test program so far.
+// Every operator new of the calling thread so far.
 long long HeapAllocations();
 
 }  // namespace pt::test
