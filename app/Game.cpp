@@ -38,6 +38,7 @@ bool Game::Start(std::string& error) {
   }
   if (!options_.input.empty() && !script_.Load(options_.input, error)) return false;
   if (!CheckOutputs(error)) return false;
+  if (!options_.report.empty() && !Report::Prepare(options_.report, error)) return false;
   if (!options_.record.empty() && !recorder_.Open(options_.record, error)) return false;
   if (!content_.Open(options_.content, error)) return false;
   runtime_.GetRandom().Seed(options_.seed);
@@ -75,6 +76,8 @@ bool Game::Start(std::string& error) {
     return false;
   }
   if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*this);
+  if (autopilot_ && !options_.report.empty())
+    report_ = std::make_unique<Report>(runtime_, *autopilot_, options_.report, options_.seed);
   // A window's recording holds its movement keys: the replay reads them as the window did.
   for (const ScriptEvent& e : script_.Events())
     if (e.kind == ScriptEvent::Kind::Frame) {
@@ -98,6 +101,7 @@ void Game::Frame(float dt) {
   recorder_.Frame(runtime_.GetTime().unscaledTime, dt);
   runtime_.Frame(dt);
   ++framesRun_;
+  if (report_) report_->Sample();
   if (autopilot_ && options_.headless && runtime_.GetTime().unscaledTime >= nextStatus_) {
     // A live line on a terminal; one line every ten seconds of game time in a log.
     bool live = isatty(STDERR_FILENO);
@@ -189,6 +193,11 @@ void Game::Finish() {
   runtime_.Quit();
   if (store_) store_->Checkpoint();
   if (!options_.dumpState.empty()) WriteDump(options_.dumpState);
+  std::string error;
+  if (report_ && !report_->Write(error)) {
+    Log::Error(error);
+    outputFailed_ = true;
+  }
 }
 
 void Game::Pause() {

@@ -9,6 +9,7 @@
 #include "app/Autopilot.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/Report.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
@@ -40,7 +41,7 @@ class Game {
   // The application lost or regained focus: the game's callbacks and a store checkpoint.
   void Pause();
   void Resume();
-  // 0, or 1 once an output that was asked for (a state dump) could not be written.
+  // 0, or 1 once an output that was asked for (a state dump, the report) could not be written.
   int ExitStatus() const { return outputFailed_ ? 1 : 0; }
   // What the window's player did, for --record (the window feeds the devices itself).
   void RecordKey(const std::string& name, bool down);
@@ -79,6 +80,7 @@ class Game {
   InputRecorder recorder_;
   float scriptedDelta_ = 0;  // this frame's delta time from a recorded script, or 0
   std::unique_ptr<Autopilot> autopilot_;
+  std::unique_ptr<Report> report_;  // --report
   double nextStatus_ = 0;
   long long framesRun_ = 0;
   bool finished_ = false;

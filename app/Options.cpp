@@ -45,7 +45,8 @@ const char* UsageText() {
          "  --autopilot         a built-in player walks the officer\n"
          "  --screenshot FILE   after --frames, write the last frame as a PNG and quit\n"
          "  --record FILE       write what the player does as an input script (window)\n"
-         "  --store-trace FILE  append 'set|stored KEY VALUE' for each store write (kill tests)\n";
+         "  --store-trace FILE  append 'set|stored KEY VALUE' for each store write (kill tests)\n"
+         "  --report DIR        with --autopilot: write DIR/report.json and DIR/balance.png\n";
 }
 
 bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::string& error) {
@@ -136,6 +137,12 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       if (!value(o.record)) return false;
     } else if (arg == "--store-trace") {
       if (!value(o.storeTrace)) return false;
+    } else if (arg == "--report") {
+      if (!value(o.report)) return false;
+      if (o.report.empty()) {
+        error = "--report takes a folder";
+        return false;
+      }
     } else {
       error = "unknown option \"" + Shown(arg) + "\" (see --help)";
       return false;
@@ -148,6 +155,11 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
   }
   if (o.headless && !o.record.empty()) {
     error = "--record needs the window (a headless run is its own script already)";
+    return false;
+  }
+  // Arrests and calls are the built-in player's counts; nobody else keeps them.
+  if (!o.report.empty() && !o.autopilot) {
+    error = "--report needs --autopilot (it counts what the built-in player does)";
     return false;
   }
   return true;

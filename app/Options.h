@@ -31,6 +31,7 @@ struct LaunchOptions {
   std::string screenshot;         // --screenshot FILE (window mode, after --frames)
   std::string record;             // --record FILE: what the player did, as an input script
   std::string storeTrace;         // --store-trace FILE: each store write, before and committed
+  std::string report;             // --report DIR: the run's economy, as report.json and a plot
   bool help = false;
 };
 

@@ -10,7 +10,7 @@ struct LogState {
   std::mutex mutex;
   bool toStderr = true;
   FILE* file = nullptr;
-  std::vector<std::pair<int, std::vector<LogLine>*>> captures;
+  std::vector<std::pair<int, std::function<void(LogLevel, std::string_view)>*>> sinks;
   int nextId = 1;
 };
 
@@ -43,7 +43,7 @@ void Write(LogLevel level, std::string_view text) {
     std::fprintf(s.file, "%s%.*s\n", Prefix(level), int(text.size()), text.data());
     std::fflush(s.file);
   }
-  for (auto& [id, lines] : s.captures) lines->push_back({level, std::string(text)});
+  for (auto& [id, onLine] : s.sinks) (*onLine)(level, text);
 }
 
 void Info(std::string_view text) {
@@ -76,18 +76,24 @@ bool OpenFile(const std::string& path) {
 
 }  // namespace Log
 
-LogCapture::LogCapture() {
+LogSink::LogSink(std::function<void(LogLevel, std::string_view)> onLine)
+    : onLine_(std::move(onLine)) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   id_ = s.nextId++;
-  s.captures.push_back({id_, &lines_});
+  s.sinks.push_back({id_, &onLine_});
 }
 
-LogCapture::~LogCapture() {
+LogSink::~LogSink() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  std::erase_if(s.captures, [this](auto& c) { return c.first == id_; });
+  std::erase_if(s.sinks, [this](auto& c) { return c.first == id_; });
 }
+
+LogCapture::LogCapture()
+    : sink_([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+      }) {}
 
 int LogCapture::Count(std::string_view text) const {
   int n = 0;

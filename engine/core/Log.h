@@ -29,11 +29,24 @@ void SetStderr(bool on);
 bool OpenFile(const std::string& path);
 }  // namespace Log
 
+// Hands every line to a callback while it lives, on the thread that logs it and with the log
+// held: the callback must not log.
+class LogSink {
+ public:
+  explicit LogSink(std::function<void(LogLevel, std::string_view)> onLine);
+  ~LogSink();
+  LogSink(const LogSink&) = delete;
+  LogSink& operator=(const LogSink&) = delete;
+
+ private:
+  std::function<void(LogLevel, std::string_view)> onLine_;
+  int id_;
+};
+
 // Collects every line logged while it lives; nests.
 class LogCapture {
  public:
   LogCapture();
-  ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
   const std::vector<LogLine>& Lines() const { return lines_; }
@@ -46,7 +59,7 @@ class LogCapture {
 
  private:
   std::vector<LogLine> lines_;
-  int id_;
+  LogSink sink_;
 };
 
 }  // namespace pt

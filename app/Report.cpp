@@ -1,0 +1,421 @@
+#include "app/Report.h"
+
+#include <stb_image_write.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Autopilot.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "game/criminals/EmojiHandler.h"
+#include "game/economy/Money.h"
+#include "game/economy/MoneyManager.h"
+#include "game/economy/UpgradeTrigger.h"
+#include "game/economy/ZoomManager.h"
+#include "game/justice/LineupCriminals.h"
+
+// A header of static functions, most of them unused here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb_easy_font.h>
+#pragma GCC diagnostic pop
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kJsonName = "report.json";
+constexpr const char* kPlotName = "balance.png";
+
+struct Rgb {
+  unsigned char r, g, b;
+};
+constexpr Rgb kWhite{255, 255, 255}, kInk{30, 30, 30}, kGrid{225, 225, 225}, kBalance{30, 90, 200},
+    kPurchase{200, 40, 40}, kPurchaseLine{240, 190, 190}, kReveal{20, 150, 60};
+
+// An RGB picture, y downward, drawn with filled rectangles: lines, markers and text.
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), pixels_(size_t(w) * size_t(h) * 3, 255) {}
+  void Fill(int x0, int y0, int x1, int y1, Rgb c) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        unsigned char* p = &pixels_[(size_t(y) * size_t(w_) + size_t(x)) * 3];
+        p[0] = c.r, p[1] = c.g, p[2] = c.b;
+      }
+  }
+  // A line of square dots `thick` pixels wide.
+  void Line(double x0, double y0, double x1, double y1, Rgb c, int thick) {
+    int steps = int(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
+    for (int i = 0; i <= steps; ++i) {
+      double f = double(i) / steps;
+      int x = int(std::lround(x0 + (x1 - x0) * f)), y = int(std::lround(y0 + (y1 - y0) * f));
+      Fill(x - thick / 2, y - thick / 2, x - thick / 2 + thick, y - thick / 2 + thick, c);
+    }
+  }
+  // stb_easy_font builds each glyph of quads in units of about a pixel; scaled up to be read.
+  void Text(int x, int y, const std::string& text, Rgb c, int scale = 2) {
+    std::vector<char> copy(text.begin(), text.end());
+    copy.push_back('\0');
+    alignas(16) static char quads[64 * 1024];
+    int n = stb_easy_font_print(0, 0, copy.data(), nullptr, quads, sizeof quads);
+    for (int q = 0; q < n; ++q) {
+      // Four vertices of x, y, z and a colour, 16 bytes each: the first and third are corners.
+      float v[10];
+      std::memcpy(v, quads + q * 64, sizeof v);
+      float xa = v[0], ya = v[1], xb = v[8], yb = v[9];
+      Fill(x + int(std::lround(xa * scale)), y + int(std::lround(ya * scale)),
+           x + int(std::lround(xb * scale)), y + int(std::lround(yb * scale)), c);
+    }
+  }
+  static int TextWidth(const std::string& text, int scale = 2) {
+    std::vector<char> copy(text.begin(), text.end());
+    copy.push_back('\0');
+    return stb_easy_font_width(copy.data()) * scale;
+  }
+  static constexpr int kTextHeight = 14;  // one line at scale 2, without descenders
+  bool WritePng(const std::string& path) const {
+    return stbi_write_png(path.c_str(), w_, h_, 3, pixels_.data(), w_ * 3) != 0;
+  }
+
+ private:
+  int w_, h_;
+  std::vector<unsigned char> pixels_;
+};
+
+// A round step for about `ticks` divisions of range: 1, 2 or 5 times a power of ten.
+double NiceStep(double range, int ticks) {
+  double raw = std::max(range, 1e-9) / ticks;
+  double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  double norm = raw / magnitude;
+  return (norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10) * magnitude;
+}
+
+std::string Number(double v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%g", std::abs(v) < 1e-9 ? 0.0 : v);
+  return s;
+}
+
+struct Rect {
+  int x0, y0, x1, y1;
+  bool Overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+void Plot(const std::vector<int>& balance, const std::vector<Report::Event>& purchases,
+          const std::vector<Report::Event>& reveals, const std::string& title, Canvas& c) {
+  const int left = 110, right = Report::kPlotWidth - 40, top = 70,
+            bottom = Report::kPlotHeight - 80;
+  double minutes = std::max(double(balance.size() > 1 ? balance.size() - 1 : 0), 60.0) / 60.0;
+  int most = 1;
+  for (int b : balance) most = std::max(most, b);
+  double xStep = NiceStep(minutes, 10), yStep = NiceStep(most, 8);
+  double xMax = std::ceil(minutes / xStep - 1e-9) * xStep;
+  double yMax = std::ceil(most / yStep - 1e-9) * yStep;
+  auto X = [&](double seconds) { return left + (right - left) * (seconds / 60.0) / xMax; };
+  auto Y = [&](double coins) { return bottom - (bottom - top) * coins / yMax; };
+
+  c.Text(left, 24, title, kInk);
+  for (int i = 0; i * xStep <= xMax + 1e-9; ++i) {
+    int x = int(std::lround(X(i * xStep * 60)));
+    c.Fill(x, top, x + 1, bottom, kGrid);
+    c.Fill(x - 1, bottom, x + 1, bottom + 6, kInk);
+    std::string label = Number(i * xStep);
+    c.Text(x - Canvas::TextWidth(label) / 2, bottom + 12, label, kInk);
+  }
+  for (int i = 0; i * yStep <= yMax + 1e-9; ++i) {
+    int y = int(std::lround(Y(i * yStep)));
+    c.Fill(left, y, right, y + 1, kGrid);
+    c.Fill(left - 6, y - 1, left, y + 1, kInk);
+    std::string label = Number(i * yStep);
+    c.Text(left - 12 - Canvas::TextWidth(label), y - Canvas::kTextHeight / 2, label, kInk);
+  }
+  c.Fill(left - 1, top, left + 1, bottom + 1, kInk);
+  c.Fill(left - 1, bottom - 1, right, bottom + 1, kInk);
+  c.Text((left + right - Canvas::TextWidth("minutes")) / 2, bottom + 44, "minutes", kInk);
+  c.Text(left - 12 - Canvas::TextWidth("coins"), top - 30, "coins", kInk);
+
+  // Dashed lines first, so the balance and the labels lie over them.
+  for (const Report::Event& p : purchases)
+    for (double y = Y(0); y > top; y -= 8) c.Line(X(p.t), y, X(p.t), y - 4, kPurchaseLine, 1);
+  for (size_t s = 1; s < balance.size(); ++s)
+    c.Line(X(double(s - 1)), Y(balance[s - 1]), X(double(s)), Y(balance[s]), kBalance, 2);
+  for (const Report::Event& r : reveals) {
+    int x = int(std::lround(X(r.t)));
+    for (int d = 0; d < 7; ++d) c.Fill(x - d, bottom - 14 + d, x + d + 1, bottom - 13 + d, kReveal);
+  }
+  // Each key over its marker, lifted a row at a time until it clears the labels before it.
+  std::vector<Rect> placed;
+  for (const Report::Event& p : purchases) {
+    size_t second = std::min(size_t(std::max(p.t, 0.0)), balance.empty() ? 0 : balance.size() - 1);
+    int at = balance.empty() ? 0 : balance[second];  // the balance just before the price left it
+    int x = int(std::lround(X(p.t))), y = int(std::lround(Y(at)));
+    c.Fill(x - 5, y - 5, x + 6, y + 6, kInk);
+    c.Fill(x - 4, y - 4, x + 5, y + 5, kPurchase);
+    int w = Canvas::TextWidth(p.key);
+    Rect r{x - w / 2, y - 12 - Canvas::kTextHeight, x - w / 2 + w, y - 12};
+    if (r.x1 > right) r.x0 -= r.x1 - right, r.x1 = right;
+    for (int tries = 0; tries < 12; ++tries) {
+      bool clear =
+          std::none_of(placed.begin(), placed.end(), [&](const Rect& o) { return o.Overlaps(r); });
+      if (clear && r.y0 >= top) break;
+      int lift = r.y0 - Canvas::kTextHeight - 6 >= top ? -(Canvas::kTextHeight + 6)
+                                                       : Canvas::kTextHeight + 6;
+      r.y0 += lift, r.y1 += lift;
+    }
+    placed.push_back(r);
+    c.Fill(r.x0 - 2, r.y0 - 2, r.x1 + 2, r.y1 + 4, kWhite);
+    c.Text(r.x0, r.y0, p.key, kPurchase);
+  }
+  // The legend, in the margin above the plot's right end.
+  int lx = right - Canvas::TextWidth("balance") - Canvas::TextWidth("purchase (key)") -
+           Canvas::TextWidth("area revealed") - 3 * 34 - 2 * 24,
+      ly = top - 30;
+  c.Line(lx, ly + 7, lx + 24, ly + 7, kBalance, 2);
+  lx += 34;
+  c.Text(lx, ly, "balance", kInk);
+  lx += Canvas::TextWidth("balance") + 24;
+  c.Fill(lx + 7, ly + 2, lx + 18, ly + 13, kPurchase);
+  lx += 34;
+  c.Text(lx, ly, "purchase (key)", kInk);
+  lx += Canvas::TextWidth("purchase (key)") + 24;
+  for (int d = 0; d < 7; ++d) c.Fill(lx + 12 - d, ly + 3 + d, lx + 13 + d, ly + 4 + d, kReveal);
+  lx += 34;
+  c.Text(lx, ly, "area revealed", kInk);
+}
+
+Json EventsJson(const std::vector<Report::Event>& events, bool withRewarded) {
+  Json out = Json::array();
+  for (const Report::Event& e : events) {
+    Json j = {{"t", std::round(e.t * 10) / 10}, {"key", e.key}, {"price", e.price}};
+    if (withRewarded) j["rewarded"] = e.rewarded;
+    out.push_back(j);
+  }
+  return out;
+}
+
+// Moves a finished temporary file into place; false with the reason in error.
+bool Commit(const fs::path& from, const fs::path& to, std::string& error) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) error = to.string() + ": can't put the report in place (" + ec.message() + ")";
+  return !ec;
+}
+
+}  // namespace
+
+bool Report::Prepare(const std::string& folder, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) {
+    error = folder + ": can't make the report folder";
+    return false;
+  }
+  fs::path probe = fs::path(folder) / (".report-" + std::to_string(::getpid()));
+  bool writable = bool(std::ofstream(probe) << "report\n");
+  fs::remove(probe, ec);
+  if (!writable) {
+    error = folder + ": can't write the report there";
+    return false;
+  }
+  for (const char* name : {kJsonName, kPlotName}) {
+    fs::path old = fs::path(folder) / name;
+    if (fs::is_directory(old, ec)) {
+      error = old.string() + ": is a folder, not a file to write";
+      return false;
+    }
+    fs::remove(old, ec);
+  }
+  return true;
+}
+
+Report::Report(Runtime& runtime, const Autopilot& autopilot, std::string folder,
+               unsigned long long seed)
+    : runtime_(runtime),
+      autopilot_(autopilot),
+      folder_(std::move(folder)),
+      seed_(seed),
+      sink_([this](LogLevel level, std::string_view text) { OnLine(level, text); }) {}
+
+double Report::Clock() const {
+  return sceneStart_ + runtime_.GetTime().time;
+}
+
+double Report::SceneStart() const {
+  // A scene loaded since the last sample starts where the one before it ended.
+  return runtime_.SceneLoadCount() != sceneLoads_ ? sceneStart_ + sceneTime_ : sceneStart_;
+}
+
+void Report::OnLine(LogLevel level, std::string_view text) {
+  // "t 83.2 s  bought Land1 for 150", or "... for a rewarded video"; only the main thread
+  // writes these, so nothing else of the report is touched from another.
+  if (level != LogLevel::Info || !text.starts_with("t ")) return;
+  size_t bought = text.find(" s  bought "), price = text.rfind(" for ");
+  if (bought == std::string_view::npos || price == std::string_view::npos || price < bought + 11)
+    return;
+  Event e;
+  e.t = std::strtod(std::string(text.substr(2, bought - 2)).c_str(), nullptr);
+  e.t += SceneStart();
+  e.key = std::string(text.substr(bought + 11, price - bought - 11));
+  std::string_view paid = text.substr(price + 5);
+  e.rewarded = paid == "a rewarded video";
+  e.price = e.rewarded ? 0 : std::atoi(std::string(paid).c_str());
+  purchases_.push_back(std::move(e));
+}
+
+void Report::NewScene() {
+  sceneStart_ += sceneTime_;
+  sceneTime_ = 0;
+  sceneLoads_ = runtime_.SceneLoadCount();
+  queued_.clear();
+  coinsSeen_.clear();
+  money_ = nullptr;
+  zoom_ = nullptr;
+  Scene* scene = runtime_.ActiveScene();
+  if (!scene) return;
+  scene_ = scene->BuildIndex();
+  money_ = scene->FindFirst<MoneyManager>(true);
+  if (money_) lastBalance_ = money_->Money();
+  // Areas revealed or bought in an earlier run are where this run starts, not its events.
+  zoom_ = scene->FindFirst<ZoomManager>(true);
+  zoomState_ = zoom_ ? zoom_->currentState : 0;
+  std::vector<UpgradeTrigger*> spots;
+  scene->FindAll(spots, true);
+  for (UpgradeTrigger* spot : spots) {
+    bool known = std::any_of(areas_.begin(), areas_.end(),
+                             [&](const Area& a) { return a.key == spot->purchasableID; });
+    if (!known) areas_.push_back({spot->purchasableID, spot->cost, spot->IsBought()});
+  }
+}
+
+void Report::Sample() {
+  if (runtime_.SceneLoadCount() != sceneLoads_) NewScene();
+  sceneTime_ = runtime_.GetTime().time;
+  int balance = money_ ? money_->Money() : lastBalance_;
+  if (balance > lastBalance_) income_ += balance - lastBalance_;
+  lastBalance_ = balance;
+  while (Clock() >= nextSecond_ - 1e-9) {
+    balance_.push_back(balance);
+    nextSecond_ += 1;
+  }
+  CountVerdicts();
+  CountCoins();
+  CountReveals();
+}
+
+void Report::CountVerdicts() {
+  Scene* scene = runtime_.ActiveScene();
+  if (!scene) return;
+  judges_.clear();
+  scene->FindAll(judges_, true);
+  queuedNow_.clear();
+  for (LineupCriminals* judge : judges_)
+    if (SceneObject* holder = judge->queuedCriminals.Get())
+      queuedNow_.insert(queuedNow_.end(), holder->Children().begin(), holder->Children().end());
+  // Leaving a queue is the verdict: a convict walks off to the van and goes, an innocent is free.
+  for (const Ref<SceneObject>& person : queued_) {
+    SceneObject* p = person.Get();
+    if (p && std::find(queuedNow_.begin(), queuedNow_.end(), p) != queuedNow_.end()) continue;
+    const EmojiHandler* emoji = p ? p->GetComponent<EmojiHandler>() : nullptr;
+    if (p && emoji && !emoji->isCriminal) {
+      ++releases_;
+    } else {
+      ++convictions_;
+    }
+  }
+  queued_.assign(queuedNow_.begin(), queuedNow_.end());
+}
+
+void Report::CountCoins() {
+  Scene* scene = runtime_.ActiveScene();
+  if (!scene) return;
+  coinsNow_.clear();
+  scene->FindAll(coinsNow_, true);
+  // A coin goes only when the officer picks it up.
+  for (const Ref<Money>& coin : coinsSeen_) coins_ += !coin;
+  coinsSeen_.assign(coinsNow_.begin(), coinsNow_.end());
+}
+
+void Report::CountReveals() {
+  ZoomManager* zoom = zoom_.Get();
+  if (!zoom) return;
+  for (; zoomState_ < zoom->currentState; ++zoomState_) {
+    int k = zoomState_;
+    Event e{Clock(), "area " + std::to_string(k + 1), 0};
+    if (k < int(zoom->requiredMoneyAmounts.size())) e.price = zoom->requiredMoneyAmounts[size_t(k)];
+    // Named after the spot it reveals, at that spot's price.
+    SceneObject* area =
+        k < int(zoom->areasToUnlock.size()) ? zoom->areasToUnlock[size_t(k)].Get() : nullptr;
+    if (UpgradeTrigger* spot =
+            area ? area->GetComponentInChildren<UpgradeTrigger>(true) : nullptr) {
+      e.key = spot->purchasableID;
+      e.price = spot->cost;
+    }
+    reveals_.push_back(std::move(e));
+  }
+}
+
+bool Report::Write(std::string& error) const {
+  Json areas = Json::array();
+  for (const Area& a : areas_) {
+    Json j = {{"key", a.key}, {"price", a.price}, {"boughtBefore", a.boughtBefore}, {"t", nullptr}};
+    for (const Event& p : purchases_)
+      if (p.key == a.key && j["t"].is_null()) j["t"] = std::round(p.t * 10) / 10;
+    areas.push_back(j);
+  }
+  Json report = {
+      {"scene", scene_},
+      {"seed", seed_},
+      {"seconds", std::round(Clock() * 10) / 10},
+      {"purchases", EventsJson(purchases_, true)},
+      {"unlocks", EventsJson(reveals_, false)},
+      {"areas", areas},
+      {"arrests", autopilot_.Arrests()},
+      {"convictions", convictions_},
+      {"releases", releases_},
+      {"coins", coins_},
+      {"income", income_},
+      {"emergencies", {{"taken", autopilot_.CallsTaken()}, {"cleared", autopilot_.CallsCleared()}}},
+      {"balance", balance_},
+  };
+  fs::path json = fs::path(folder_) / kJsonName, plot = fs::path(folder_) / kPlotName;
+  fs::path jsonPart = json.string() + ".part", plotPart = plot.string() + ".part";
+  std::error_code ec;
+  {
+    std::ofstream out(jsonPart, std::ios::binary | std::ios::trunc);
+    if (out) out << report.dump(1) << "\n";
+    if (!out.flush()) {
+      fs::remove(jsonPart, ec);
+      error = json.string() + ": can't write the report";
+      return false;
+    }
+  }
+  Canvas canvas(kPlotWidth, kPlotHeight);
+  char title[160];
+  std::snprintf(title, sizeof title, "Balance over game time - scene %d, seed %llu", scene_, seed_);
+  Plot(balance_, purchases_, reveals_, title, canvas);
+  if (!canvas.WritePng(plotPart.string())) {
+    fs::remove(jsonPart, ec);
+    fs::remove(plotPart, ec);
+    error = plot.string() + ": can't write the plot";
+    return false;
+  }
+  // The plot first: a report.json in place always has its plot beside it.
+  if (!Commit(plotPart, plot, error)) return false;
+  if (!Commit(jsonPart, json, error)) {
+    fs::remove(plot, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pt
