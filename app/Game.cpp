@@ -88,6 +88,8 @@ bool Game::Start(std::string& error) {
     error = "scene " + std::to_string(options_.scene) + " failed to load";
     return false;
   }
+  // The scene as loaded, before its first tick: what earlier runs left is where this one starts.
+  if (report_) report_->Sample();
   return true;
 }
 

@@ -14,11 +14,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/store/ProgressStore.h"
 #include "game/criminals/EmojiHandler.h"
 #include "game/economy/Money.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/economy/ZoomManager.h"
+#include "game/game_state/ProgressKeys.h"
 #include "game/justice/LineupCriminals.h"
 
 // A header of static functions, most of them unused here.
@@ -284,7 +286,8 @@ void Report::NewScene() {
   if (!scene) return;
   scene_ = scene->BuildIndex();
   money_ = scene->FindFirst<MoneyManager>(true);
-  if (money_) lastBalance_ = money_->Money();
+  if (ProgressStore* store = runtime_.Find<ProgressStore>())
+    lastBalance_ = store->GetInt(ProgressKeys::kMoney, 0);
   // Areas revealed or bought in an earlier run are where this run starts, not its events.
   zoom_ = scene->FindFirst<ZoomManager>(true);
   zoomState_ = zoom_ ? zoom_->currentState : 0;
@@ -300,7 +303,8 @@ void Report::NewScene() {
 void Report::Sample() {
   if (runtime_.SceneLoadCount() != sceneLoads_) NewScene();
   sceneTime_ = runtime_.GetTime().time;
-  int balance = money_ ? money_->Money() : lastBalance_;
+  // Until its start the manager has not read the stored balance yet.
+  int balance = money_ && money_->IsStarted() ? money_->Money() : lastBalance_;
   if (balance > lastBalance_) income_ += balance - lastBalance_;
   lastBalance_ = balance;
   while (Clock() >= nextSecond_ - 1e-9) {

@@ -36,7 +36,8 @@ class Report {
   // Listens to the log from now on; make it before the first scene loads. The seed goes into
   // the report as it is.
   Report(Runtime& runtime, const Autopilot& autopilot, std::string folder, unsigned long long seed);
-  // After each frame: the balance, verdicts, coins and areas revealed since the last.
+  // Once the first scene has loaded, then after each frame: the balance, verdicts, coins and
+  // areas revealed since the last.
   void Sample();
   // Writes both files, each under a temporary name first; false with one line in error and
   // neither file in place.
