@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The first map's pacing, as the autopilot plays it: 45 minutes of game time for each seed from
+# a fresh store, two runs at a time, then every bound of scripts/pacing.py checked on each run's
+# report. Exits non-zero when a bound fails.
+#
+#   scripts/pacing.sh [OUT]     reports go to OUT/r1 ... OUT/r5 (default: build/pacing)
+#
+# SEEDS="1 2 3", JOBS=4, SECONDS_PLAYED=2700 and PROGRAM=path/to/patrol-town override the
+# defaults; scripts/pacing.py OUT/r* checks the reports again without playing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/build/pacing}
+program=${PROGRAM:-$root/build/patrol-town}
+seeds=${SEEDS:-1 2 3 4 5}
+jobs=${JOBS:-2}
+played=${SECONDS_PLAYED:-2700}
+[[ -x $program ]] || { echo "pacing: no program at $program (build first)" >&2; exit 2; }
+mkdir -p "$out"
+
+run() {
+  local seed=$1 dir="$out/r$1"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  # Its own store: no run starts with another's money or areas.
+  "$program" --headless --content "$root/content" --scene 1 --autopilot --seconds "$played" \
+    --seed "$seed" --report "$dir" --store "$dir/store.db" --log "$dir/log.txt" \
+    2>"$dir/status.txt" || { echo "pacing: seed $seed failed, see $dir/status.txt" >&2; return 1; }
+}
+export -f run
+export out program root played
+
+status=0
+printf '%s\n' $seeds | xargs -P "$jobs" -I{} bash -c 'run {}' || status=1
+dirs=()
+for seed in $seeds; do dirs+=("$out/r$seed"); done
+python3 "$root/scripts/pacing.py" "${dirs[@]}" || status=1
+exit $status
