@@ -174,7 +174,7 @@ void Plot(const std::vector<int>& balance, const std::vector<Report::Event>& pur
                                                        : Canvas::kTextHeight + 6;
       r.y0 += lift, r.y1 += lift;
     }
-    placed.push_back(r);
+    placed.push_back({r.x0 - 4, r.y0 - 4, r.x1 + 4, r.y1 + 6});  // with the backing's margin
     c.Fill(r.x0 - 2, r.y0 - 2, r.x1 + 2, r.y1 + 4, kWhite);
     c.Text(r.x0, r.y0, p.key, kPurchase);
   }
@@ -280,6 +280,7 @@ void Report::NewScene() {
   sceneLoads_ = runtime_.SceneLoadCount();
   queued_.clear();
   coinsSeen_.clear();
+  nextCount_ = sceneStart_;
   money_ = nullptr;
   zoom_ = nullptr;
   Scene* scene = runtime_.ActiveScene();
@@ -311,8 +312,13 @@ void Report::Sample() {
     balance_.push_back(balance);
     nextSecond_ += 1;
   }
-  CountVerdicts();
-  CountCoins();
+  // A coin lies about for longer than this and a trial takes longer: walking the scene for them
+  // every frame would only slow the run down.
+  if (Clock() >= nextCount_) {
+    nextCount_ = Clock() + kCountEvery;
+    CountVerdicts();
+    CountCoins();
+  }
   CountReveals();
 }
 
@@ -379,7 +385,7 @@ bool Report::Write(std::string& error) const {
   Json report = {
       {"scene", scene_},
       {"seed", seed_},
-      {"seconds", std::round(Clock() * 10) / 10},
+      {"seconds", std::floor(Clock() * 10) / 10},
       {"purchases", EventsJson(purchases_, true)},
       {"unlocks", EventsJson(reveals_, false)},
       {"areas", areas},

@@ -75,6 +75,8 @@ class Report {
   double sceneStart_ = 0;      // game seconds at which the current scene began
   double sceneTime_ = 0;       // the current scene's own time at the last sample
   double nextSecond_ = 0;
+  double nextCount_ = 0;  // game seconds of the next look for verdicts and coins
+  static constexpr double kCountEvery = 0.1;
   std::vector<int> balance_;  // one a second of game time, from 0
   std::vector<Event> purchases_;
   std::vector<Event> reveals_;
