@@ -38,85 +38,99 @@ class ReportRun : public testing::Test {
   fs::path dir;
 };
 
-// A minute with money to spend: the first areas are bought, and the report says when, for how
-// much, and where the money went.
+// A minute of play from a fresh store and from one with money to spend: the report says what
+// the officer caught and earned, what was bought when and for how much, and where the money went.
 TEST_F(ReportRun, AMinuteOfPlayWritesTheEconomyAndItsPlot) {
-  SqliteProgressStore(dir.string() + "/s.db").SetInt("Money", 100000);
-  fs::path out = dir / "new" / "r";  // made by the run
-  ASSERT_EQ(Play("--seconds 60 --seed 3 --report " + out.string()), 0);
+  for (int start : {0, 100000}) {
+    SCOPED_TRACE(start);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    SqliteProgressStore(dir.string() + "/s.db").SetInt("Money", start);
+    fs::path out = dir / "new" / "r";  // made by the run
+    ASSERT_EQ(Play("--seconds 60 --seed 3 --report " + out.string()), 0);
 
-  std::ifstream in(out / "report.json");
-  Json report = Json::parse(in);
-  EXPECT_EQ(report["scene"], 1);
-  EXPECT_EQ(report["seed"], 3);
-  double seconds = report["seconds"];
-  EXPECT_GT(seconds, 40);
-  EXPECT_LE(seconds, 60);
-  const Json& balance = report["balance"];
-  ASSERT_EQ(balance.size(), size_t(seconds) + 1) << "one sample a second, from 0";
-  EXPECT_EQ(balance[0], 100000);
-  for (const Json& b : balance) EXPECT_GE(b.get<int>(), 0);
+    std::ifstream in(out / "report.json");
+    Json report = Json::parse(in);
+    EXPECT_EQ(report["scene"], 1);
+    EXPECT_EQ(report["seed"], 3);
+    double seconds = report["seconds"];
+    EXPECT_GT(seconds, 40);
+    EXPECT_LE(seconds, 60);
+    const Json& balance = report["balance"];
+    ASSERT_EQ(balance.size(), size_t(seconds) + 1) << "one sample a second, from 0";
+    EXPECT_EQ(balance[0], start);
+    for (const Json& b : balance) EXPECT_GE(b.get<int>(), 0);
 
-  // Every area of the map is listed with its price; each bought one with its time.
-  const Json& areas = report["areas"];
-  ASSERT_EQ(areas.size(), 5u);
-  const Json& purchases = report["purchases"];
-  ASSERT_GE(purchases.size(), 1u) << purchases;
-  double before = 0;
-  int spent = 0;
-  for (const Json& p : purchases) {
-    SCOPED_TRACE(p.dump());
-    double t = p["t"];
-    EXPECT_GE(t, before);
-    EXPECT_LE(t, seconds);
-    before = t;
-    EXPECT_FALSE(p["rewarded"].get<bool>());
-    auto area = std::find_if(areas.begin(), areas.end(),
-                             [&](const Json& a) { return a["key"] == p["key"]; });
-    ASSERT_NE(area, areas.end());
-    EXPECT_EQ((*area)["price"], p["price"]);
-    EXPECT_EQ((*area)["t"], p["t"]);
-    EXPECT_FALSE((*area)["boughtBefore"].get<bool>());
-    spent += p["price"].get<int>();
-  }
-  for (const Json& a : areas) {
-    if (a["t"].is_null()) {
-      EXPECT_TRUE(std::none_of(purchases.begin(), purchases.end(), [&](const Json& p) {
-        return p["key"] == a["key"];
-      })) << a;
+    // Every area of the map is listed with its price; each bought one with its time.
+    const Json& areas = report["areas"];
+    ASSERT_FALSE(areas.empty());
+    const Json& purchases = report["purchases"];
+    double before = 0;
+    int spent = 0, areasBought = 0;
+    for (const Json& p : purchases) {
+      SCOPED_TRACE(p.dump());
+      double t = p["t"];
+      EXPECT_GE(t, before);
+      EXPECT_LE(t, seconds);
+      before = t;
+      EXPECT_FALSE(p["rewarded"].get<bool>());
+      spent += p["price"].get<int>();
+      // Upgrades are bought under their level's key; an area under its own, once.
+      auto area = std::find_if(areas.begin(), areas.end(),
+                               [&](const Json& a) { return a["key"] == p["key"]; });
+      if (area == areas.end()) continue;
+      ++areasBought;
+      EXPECT_EQ((*area)["price"], p["price"]);
+      EXPECT_EQ((*area)["t"], p["t"]);
+      EXPECT_FALSE((*area)["boughtBefore"].get<bool>());
     }
-  }
-  // Only purchases take money: what is left is the start, plus every rise, less the prices.
-  EXPECT_EQ(SqliteProgressStore(dir.string() + "/s.db").GetInt("Money", 0),
-            100000 + report["income"].get<int>() - spent);
-  // The camera reveals them all at once: the balance is past every threshold.
-  EXPECT_EQ(report["unlocks"].size(), 5u);
-  EXPECT_LT(report["unlocks"][0]["t"].get<double>(), 1.0);
-  for (const char* count : {"arrests", "convictions", "releases", "coins", "income"})
-    EXPECT_GE(report[count].get<long long>(), 0) << count;
-  EXPECT_LE(report["convictions"].get<int>() + report["releases"].get<int>(),
-            report["arrests"].get<int>());
-  EXPECT_GE(report["emergencies"]["taken"].get<int>(), report["emergencies"]["cleared"].get<int>());
+    for (const Json& a : areas) {
+      if (a["t"].is_null()) {
+        EXPECT_TRUE(std::none_of(purchases.begin(), purchases.end(), [&](const Json& p) {
+          return p["key"] == a["key"];
+        })) << a;
+      }
+    }
+    // Only purchases take money: what is left is the start, plus every rise, less the prices.
+    EXPECT_EQ(SqliteProgressStore(dir.string() + "/s.db").GetInt("Money", 0),
+              start + report["income"].get<int>() - spent);
+    EXPECT_LE(report["convictions"].get<int>() + report["releases"].get<int>(),
+              report["arrests"].get<int>());
+    EXPECT_GE(report["emergencies"]["taken"].get<int>(),
+              report["emergencies"]["cleared"].get<int>());
+    if (start == 0) {
+      // The first minute is spent catching criminals and taking them to the judge.
+      for (const char* count : {"arrests", "convictions", "coins", "income"})
+        EXPECT_GT(report[count].get<int>(), 0) << count;
+      EXPECT_EQ(report["coins"].get<int>() > 0, report["income"].get<int>() > 0);
+    } else {
+      EXPECT_GE(areasBought, 1);
+      // The camera reveals them all at once: the balance is past every threshold.
+      EXPECT_EQ(report["unlocks"].size(), areas.size());
+      EXPECT_LT(report["unlocks"][0]["t"].get<double>(), 1.0);
+    }
 
-  int w = 0, h = 0, channels = 0;
-  unsigned char* png = stbi_load((out / "balance.png").c_str(), &w, &h, &channels, 3);
-  ASSERT_NE(png, nullptr) << stbi_failure_reason();
-  EXPECT_EQ(w, Report::kPlotWidth);
-  EXPECT_EQ(h, Report::kPlotHeight);
-  // The balance line and the purchase markers are drawn in their colours.
-  int line = 0, markers = 0;
-  for (int i = 0; i < w * h; ++i) {
-    const unsigned char* p = png + 3 * i;
-    line += p[0] == 30 && p[1] == 90 && p[2] == 200;
-    markers += p[0] == 200 && p[1] == 40 && p[2] == 40;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* png = stbi_load((out / "balance.png").c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(png, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, Report::kPlotWidth);
+    EXPECT_EQ(h, Report::kPlotHeight);
+    // The balance line and a marker for each purchase are drawn in their colours.
+    int line = 0, markers = 0;
+    for (int i = 0; i < w * h; ++i) {
+      const unsigned char* p = png + 3 * i;
+      line += p[0] == 30 && p[1] == 90 && p[2] == 200;
+      markers += p[0] == 200 && p[1] == 40 && p[2] == 40;
+    }
+    stbi_image_free(png);
+    EXPECT_GT(line, 500);
+    EXPECT_GT(markers, 50 * int(purchases.size()));
+    // Nothing is left under a temporary name.
+    for (const auto& entry : fs::directory_iterator(out))
+      EXPECT_TRUE(entry.path().filename() == "report.json" ||
+                  entry.path().filename() == "balance.png")
+          << entry.path();
   }
-  stbi_image_free(png);
-  EXPECT_GT(line, 500);
-  EXPECT_GT(markers, 50 * int(purchases.size()));
-  // Nothing is left under a temporary name.
-  for (const auto& entry : fs::directory_iterator(out))
-    EXPECT_EQ(entry.path().extension(), entry.path().filename() == "report.json" ? ".json" : ".png")
-        << entry.path();
 }
 
 // The folder is checked before anything runs: one line and exit 2, and an earlier report is not
