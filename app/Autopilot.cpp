@@ -77,6 +77,7 @@ constexpr const char* kUpgradeKeys[] = {"Speed",    "Handcuff",      "Income",
                                         "Hireling", "HirelingSpeed", "HirelingCapacity"};
 // The shop's buy buttons, row by row.
 constexpr const char* kShopMethods[] = {"UpgradeSpeed", "UpgradeMoney", "UpgradeHireling"};
+constexpr const char* kShopExit = "ExitButton";
 
 // The first button below root whose click calls method.
 const Button* ButtonCalling(const SceneObject& root, const char* method) {
@@ -139,22 +140,22 @@ SceneObject* Autopilot::Upgrade(Scene& scene, int money, int& row) {
   return best;
 }
 
-void Autopilot::PressShopButton(Scene& scene) {
-  pressIn_ -= game_.Options().dt;
-  if (shopRow_ < 0 || touchUp_ > 0 || pressIn_ > 0) return;
+bool Autopilot::TapShopButton(Scene& scene, const char* method) {
+  if (touchUp_ > 0 || pressIn_ > 0) return false;
   auto* zone = scene.FindFirst<ShopUIActivater>();
   auto* shop = scene.FindFirst<ShopButtonsHandler>();
   // A finger waits for the panel to have grown.
   if (!zone || !shop || !zone->shopUI ||
       zone->shopUI->LocalScale().x < 0.95f * zone->originalShopUIScale.x)
-    return;
-  const Button* button = ButtonCalling(shop->Object(), kShopMethods[shopRow_]);
+    return false;
+  const Button* button = ButtonCalling(shop->Object(), method);
   const auto* rect = button ? button->GetComponent<RectTransform>() : nullptr;
-  if (!rect) return;
+  if (!rect) return false;
   touchAt_ = rect->ScreenRect().Center();
   game_.Input().Touch().Down(touchAt_);
   touchUp_ = 2;
   pressIn_ = kPressEvery;
+  return true;
 }
 
 Vec2 Autopilot::StickToward(Vec3 d) {
@@ -440,7 +441,7 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
               (goal_ == Goal::Emergency && !person);
   if ((arrest && distance < 0.9f) || (wait && distance < 0.5f)) {
     Hold(officer, {});
-    if (goal_ == Goal::Purchase) PressShopButton(scene);
+    if (goal_ == Goal::Purchase && shopRow_ >= 0) TapShopButton(scene, kShopMethods[shopRow_]);
     return;
   }
   float dt = game_.Options().dt;
@@ -482,8 +483,17 @@ void Autopilot::Update() {
   }
   SceneObject* officer = scene->FindWithTag("Player");
   if (!officer) return;
+  pressIn_ -= game_.Options().dt;
   Count(*scene);
   Choose(*scene, *officer);
+  // Done with the shop, its panel is closed before he walks off, as a player would.
+  auto* zone = scene->FindFirst<ShopUIActivater>();
+  bool shopping = goal_ == Goal::Purchase && zone && target_.Get() == &zone->Object();
+  if (zone && zone->isItOn && !shopping &&
+      (touchUp_ > 0 || pressIn_ > 0 || TapShopButton(*scene, kShopExit))) {
+    Hold(*officer, {});
+    return;
+  }
   Steer(*scene, *officer);
 }
 

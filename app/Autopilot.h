@@ -3,8 +3,8 @@
 // in order of precedence: take an emergency call when one is available and nobody follows the
 // officer, and arrest the call's criminals while it runs; buy the cheapest area it can afford
 // (standing on the pad until the bar is full), and once every area is bought the cheapest upgrade
-// spot or shop row it can afford up to kUpgradeLevels (the shop's buy buttons pressed with a
-// touch, as a finger would), lead a file of a few persons (or all that are left)
+// spot or shop row it can afford up to kUpgradeLevels (the shop's buttons pressed with a touch,
+// as a finger would, its exit too), lead a file of a few persons (or all that are left)
 // to a judge, walk over the coins, walk to the nearest free criminal and stand by him until the
 // arrest (leaving the one the hireling is after to him while another is free), and catch the
 // bonus criminal. He runs twice as fast, so the officer waits on his route ahead of him (ahead of
@@ -80,8 +80,9 @@ class Autopilot {
   // The cheapest upgrade spot or shop zone the balance covers, once no area is left to buy;
   // row: the shop row to press there.
   SceneObject* Upgrade(Scene& scene, int money, int& row);
-  // Standing in the shop: a touch on the row's buy button once the panel is open.
-  void PressShopButton(Scene& scene);
+  // A tap on the shop panel's button that calls method, once the panel has grown; false when
+  // none went down.
+  bool TapShopButton(Scene& scene, const char* method);
   int StoredLevel(const char* key) const;
   // Where to wait for the roaming bonus criminal: the first point of his route ahead that the
   // officer reaches kBonusLead seconds before him; false when none comes within the horizon.
