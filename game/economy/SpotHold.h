@@ -16,9 +16,6 @@
 #include "game/hirelings/HirelingMovement.h"
 
 namespace pt {
-
-class ProgressStore;
-
 namespace SpotHold {
 
 inline constexpr float kCooldown = 2.0f;  // seconds after a purchase before the next
