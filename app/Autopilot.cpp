@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 #include "app/Game.h"
@@ -10,9 +11,19 @@
 #include "engine/navigation/NavigationService.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/criminals/BonusCriminalPatrol.h"
 #include "game/criminals/CriminalArrestHandler.h"
+#include "game/economy/HandcuffUpgradeTrigger.h"
+#include "game/economy/HireTrigger.h"
+#include "game/economy/HirelingCapacityUpgradeTrigger.h"
+#include "game/economy/HirelingSpeedUpgradeTrigger.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/ShopButtonsHandler.h"
+#include "game/economy/ShopUIActivater.h"
+#include "game/economy/SpeedUpUpgradeTrigger.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/hirelings/HirelingMovement.h"
 #include "game/player/PlayerController.h"
@@ -61,7 +72,91 @@ void WidenCorners(NavPath& path, float extra) {
   path.corners = std::move(moved);
 }
 
+// The levels the upgrades keep, for the count of upgrades bought.
+constexpr const char* kUpgradeKeys[] = {"Speed",    "Handcuff",      "Income",
+                                        "Hireling", "HirelingSpeed", "HirelingCapacity"};
+// The shop's buy buttons, row by row.
+constexpr const char* kShopMethods[] = {"UpgradeSpeed", "UpgradeMoney", "UpgradeHireling"};
+constexpr const char* kShopExit = "ExitButton";
+
+// The first button below root whose click calls method.
+const Button* ButtonCalling(const SceneObject& root, const char* method) {
+  if (const auto* button = root.GetComponent<Button>())
+    for (const ButtonCall& call : button->onClick)
+      if (call.method && call.method->name == method) return button;
+  for (const SceneObject* child : root.Children())
+    if (const Button* found = ButtonCalling(*child, method)) return found;
+  return nullptr;
+}
+
 }  // namespace
+
+int Autopilot::StoredLevel(const char* key) const {
+  return game_.Store().GetInt(key, 0);
+}
+
+int Autopilot::Upgrades() const {
+  int sum = 0;
+  for (const char* key : kUpgradeKeys) sum += StoredLevel(key);
+  return levelsAtStart_ < 0 ? 0 : sum - levelsAtStart_;
+}
+
+SceneObject* Autopilot::Upgrade(Scene& scene, int money, int& row) {
+  row = -1;
+  std::vector<UpgradeTrigger*> areas;
+  scene.FindAll(areas, true);
+  for (UpgradeTrigger* area : areas)
+    if (!area->IsBought()) return nullptr;
+  SceneObject* best = nullptr;
+  int bestCost = 0;
+  auto consider = [&](SceneObject& at, int cost, bool cooling, int level, int shopRow) {
+    if (cooling || cost > money || level >= kUpgradeLevels) return;
+    if (best && cost >= bestCost) return;
+    best = &at;
+    bestCost = cost;
+    row = shopRow;
+  };
+  auto spots = [&](auto* kind, const char* key, int cap) {
+    std::vector<std::remove_pointer_t<decltype(kind)>*> found;
+    scene.FindAll(found);
+    for (auto* spot : found)
+      consider(spot->Object(), spot->cost, spot->isCooldownOn,
+               StoredLevel(key) + kUpgradeLevels - cap, -1);
+  };
+  spots(static_cast<SpeedUpUpgradeTrigger*>(nullptr), "Speed", kUpgradeLevels);
+  spots(static_cast<HandcuffUpgradeTrigger*>(nullptr), "Handcuff", kUpgradeLevels);
+  spots(static_cast<HireTrigger*>(nullptr), "Hireling", 1);
+  if (scene.FindFirst<HirelingMovement>()) {
+    spots(static_cast<HirelingSpeedUpgradeTrigger*>(nullptr), "HirelingSpeed", kUpgradeLevels);
+    spots(static_cast<HirelingCapacityUpgradeTrigger*>(nullptr), "HirelingCapacity",
+          kUpgradeLevels);
+  }
+  auto* zone = scene.FindFirst<ShopUIActivater>();
+  auto* shop = scene.FindFirst<ShopButtonsHandler>(true);
+  if (zone && shop && shop->purchasableID.size() >= 3 && shop->cost.size() >= 3)
+    for (int r = 0; r < 3; ++r)
+      consider(zone->Object(), shop->cost[r], false, StoredLevel(shop->purchasableID[r].c_str()),
+               r);
+  return best;
+}
+
+bool Autopilot::TapShopButton(Scene& scene, const char* method) {
+  if (touchUp_ > 0 || pressIn_ > 0) return false;
+  auto* zone = scene.FindFirst<ShopUIActivater>();
+  auto* shop = scene.FindFirst<ShopButtonsHandler>();
+  // A finger waits for the panel to have grown.
+  if (!zone || !shop || !zone->shopUI ||
+      zone->shopUI->LocalScale().x < 0.95f * zone->originalShopUIScale.x)
+    return false;
+  const Button* button = ButtonCalling(shop->Object(), method);
+  const auto* rect = button ? button->GetComponent<RectTransform>() : nullptr;
+  if (!rect) return false;
+  touchAt_ = rect->ScreenRect().Center();
+  game_.Input().Touch().Down(touchAt_);
+  touchUp_ = 2;
+  pressIn_ = kPressEvery;
+  return true;
+}
 
 Vec2 Autopilot::StickToward(Vec3 d) {
   if (d.x * d.x + d.z * d.z < 1e-6f) return {};
@@ -208,6 +303,9 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
     if (!money || spot->IsBought() || spot->isCooldownOn || spot->cost > money->Money()) continue;
     if (!cheapest || spot->cost < cheapest->cost) cheapest = spot;
   }
+  // With every area bought, the upgrades.
+  SceneObject* upgrade = nullptr;
+  if (!cheapest && money) upgrade = Upgrade(scene, money->Money(), shopRow_);
 
   // The call spot while a call waits and nobody follows, then the call's nearest criminal. An
   // available call waits without limit, so an area the balance covers is bought first.
@@ -247,7 +345,7 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
       case Goal::Emergency:
         return emergency;
       case Goal::Purchase:
-        return cheapest ? &cheapest->Object() : nullptr;
+        return cheapest ? &cheapest->Object() : upgrade;
       case Goal::Judge:
         return inLine > 0 && (inLine >= kFileLength || !nearest) ? nearestOf(judges) : nullptr;
       case Goal::Coin:
@@ -343,6 +441,7 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
               (goal_ == Goal::Emergency && !person);
   if ((arrest && distance < 0.9f) || (wait && distance < 0.5f)) {
     Hold(officer, {});
+    if (goal_ == Goal::Purchase && shopRow_ >= 0) TapShopButton(scene, kShopMethods[shopRow_]);
     return;
   }
   float dt = game_.Options().dt;
@@ -376,10 +475,25 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
 void Autopilot::Update() {
   Scene* scene = game_.GetRuntime().ActiveScene();
   if (!scene) return;
+  // A touch on a button is lifted a frame after it went down, as a tap.
+  if (touchUp_ > 0 && --touchUp_ == 0) game_.Input().Touch().Up(touchAt_);
+  if (levelsAtStart_ < 0) {
+    levelsAtStart_ = 0;
+    for (const char* key : kUpgradeKeys) levelsAtStart_ += StoredLevel(key);
+  }
   SceneObject* officer = scene->FindWithTag("Player");
   if (!officer) return;
+  pressIn_ -= game_.Options().dt;
   Count(*scene);
   Choose(*scene, *officer);
+  // Done with the shop, its panel is closed before he walks off, as a player would.
+  auto* zone = scene->FindFirst<ShopUIActivater>();
+  bool shopping = goal_ == Goal::Purchase && zone && target_.Get() == &zone->Object();
+  if (zone && zone->isItOn && !shopping &&
+      (touchUp_ > 0 || pressIn_ > 0 || TapShopButton(*scene, kShopExit))) {
+    Hold(*officer, {});
+    return;
+  }
   Steer(*scene, *officer);
 }
 
@@ -388,12 +502,13 @@ std::string Autopilot::Status() const {
   int balance = 0;
   if (scene)
     if (auto* money = scene->FindFirst<MoneyManager>()) balance = money->Money();
-  char line[224];
+  char line[256];
   std::snprintf(line, sizeof line,
                 "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  bonus %2d  "
-                "calls %2d  cleared %2d  hireling %3d  stalled %4.1f s",
+                "calls %2d  cleared %2d  hireling %3d  stalled %4.1f s  upgrades %2d",
                 game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, purchases_,
-                bonusCatches_, callsTaken_, callsCleared_, hirelingDeliveries_, longestStall_);
+                bonusCatches_, callsTaken_, callsCleared_, hirelingDeliveries_, longestStall_,
+                Upgrades());
   return line;
 }
 

@@ -2,7 +2,9 @@
 // A built-in player: it plays through the movement input only, as a person would. Its goals,
 // in order of precedence: take an emergency call when one is available and nobody follows the
 // officer, and arrest the call's criminals while it runs; buy the cheapest area it can afford
-// (standing on the pad until the bar is full), lead a file of a few persons (or all that are left)
+// (standing on the pad until the bar is full), and once every area is bought the cheapest upgrade
+// spot or shop row it can afford up to kUpgradeLevels (the shop's buttons pressed with a touch,
+// as a finger would, its exit too), lead a file of a few persons (or all that are left)
 // to a judge, walk over the coins, walk to the nearest free criminal and stand by him until the
 // arrest (leaving the one the hireling is after to him while another is free), and catch the
 // bonus criminal. He runs twice as fast, so the officer waits on his route ahead of him (ahead of
@@ -31,7 +33,7 @@ class Autopilot {
   // Before each frame: picks a goal and sets the virtual stick.
   void Update();
   // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0  calls 1  cleared 1
-  // hireling 2  stalled 0.4 s"
+  // hireling 2  stalled 0.4 s  upgrades 3"
   std::string Status() const;
   int Arrests() const { return arrests_; }
   int Verdicts() const { return verdicts_; }
@@ -43,6 +45,8 @@ class Autopilot {
   float LongestStall() const { return longestStall_; }
   // Lines the hireling handed to a judge.
   int HirelingDeliveries() const { return hirelingDeliveries_; }
+  // Levels bought at upgrade spots and in the shop since the run began.
+  int Upgrades() const;
 
   // Persons it leads before it heads for a judge (fewer when nobody is left to catch).
   static constexpr int kFileLength = 3;
@@ -57,6 +61,10 @@ class Autopilot {
   static constexpr float kStillRadius = 0.25f;
   // Seconds standing still with the stick held before it steps aside and plans again.
   static constexpr float kStuckAfter = 1.0f;
+  // Each upgrade is bought up to this level (the hire counts as the hireling's first).
+  static constexpr int kUpgradeLevels = 3;
+  // Seconds between two presses of a shop button, so each press is seen bought first.
+  static constexpr float kPressEvery = 0.3f;
 
  private:
   // In order of precedence.
@@ -69,6 +77,13 @@ class Autopilot {
   // Sends the stick and keeps count of how long the officer has stood still under it.
   void Hold(SceneObject& officer, Vec2 stick);
   void Count(Scene& scene);
+  // The cheapest upgrade spot or shop zone the balance covers, once no area is left to buy;
+  // row: the shop row to press there.
+  SceneObject* Upgrade(Scene& scene, int money, int& row);
+  // A tap on the shop panel's button that calls method, once the panel has grown; false when
+  // none went down.
+  bool TapShopButton(Scene& scene, const char* method);
+  int StoredLevel(const char* key) const;
   // Where to wait for the roaming bonus criminal: the first point of his route ahead that the
   // officer reaches kBonusLead seconds before him; false when none comes within the horizon.
   // when: the seconds until he gets there.
@@ -105,6 +120,11 @@ class Autopilot {
   std::set<const void*> arrested_;  // persons seen arrested and not yet tried
   std::set<std::string> bought_;    // area keys seen bought (earlier runs' too)
   bool boughtSeen_ = false;
+  int shopRow_ = -1;        // the shop row the purchase goal is for, -1 for a spot
+  int touchUp_ = 0;         // frames until the touch on a button is lifted (0: none down)
+  Vec2 touchAt_;            // where that touch is
+  float pressIn_ = 0;       // seconds until the next press
+  int levelsAtStart_ = -1;  // the upgrade levels stored at the first look
 };
 
 }  // namespace pt

@@ -140,6 +140,136 @@ def spot(name, x, z, key, cost, area, hides, hides2=None, free=False):
             "components": [trigger], "children": children}
 
 
+# The upgrade spots: the area spot's pad and bar with another purchase behind them, and a word
+# on the pad that says what it sells. Kind: (component, word, word colour).
+UPGRADE_SPOTS = {
+    "speed": ("SpeedUpUpgradeTrigger", "SPEED", "#2E86DE"),
+    "handcuff": ("HandcuffUpgradeTrigger", "+1 CUFF", "#8E44AD"),
+    "hire": ("HireTrigger", "HIRE", "#E67E22"),
+    "hireling_speed": ("HirelingSpeedUpgradeTrigger", "HELPER SPEED", "#16A085"),
+    "hireling_capacity": ("HirelingCapacityUpgradeTrigger", "HELPER +1", "#16A085"),
+}
+
+
+def upgrade_spot_template(kind):
+    """The template of one kind of upgrade spot, written next to the area spot's."""
+    with open(os.path.join(ROOT, "templates", "area_spot.json")) as f:
+        template = json.load(f)
+    component, word, colour = UPGRADE_SPOTS[kind]
+    root = template["objects"][0]
+    for c in root["components"]:
+        if c["type"] == "UpgradeTrigger":
+            c["type"] = component
+    root["children"].append({
+        "name": "Word", "position": [0, 0.09, -0.95], "rotation": [90, 0, 0],
+        "scale": [0.01, 0.01, 0.01],
+        "components": [
+            {"type": "Canvas", "renderMode": "worldSpace"},
+            {"type": "RectTransform", "sizeDelta": [300, 80]},
+            {"type": "Text", "text": word, "fontSize": 62, "alignment": "middleCenter",
+             "color": colour}]})
+    return template
+
+
+def upgrade_spot(kind, name, x, z, cost, **fields):
+    """An upgrade spot of a kind at (x, z) selling at cost; fields set its component."""
+    component = dict({"type": UPGRADE_SPOTS[kind][0], "cost": cost}, **fields)
+    return {"name": name, "template": kind + "_spot", "position": [x, 0, z],
+            "components": [component],
+            "children": [{"template": "spot_price", "components": [{"type": "Text", "text": str(cost)}]}]}
+
+
+def speed_spot(x, z, cost=150, name="Speed Spot"):
+    return upgrade_spot("speed", name, x, z, cost)
+
+
+def handcuff_spot(x, z, cost=60, name="Handcuff Spot"):
+    return upgrade_spot("handcuff", name, x, z, cost)
+
+
+def hire_spot(x, z, cost=300, path="Upgrades/", hireling="Hireling", name="Hire Spot"):
+    """The hire spot; path is where it lies in the scene, so the pad can hide itself."""
+    return upgrade_spot("hire", name, x, z, cost, hireling=hireling,
+                        deactiveObjectAfterPurchase=path + name)
+
+
+# The shop's rows: label, store key, price.
+SHOP_ROWS = [("Officer speed", "Speed", 200), ("Income", "Income", 250), ("Hireling", "Hireling", 400)]
+SHOP_PIPS = 5
+
+
+def ui(name, anchor, at, size, components=(), children=(), pivot=None, active=True):
+    rect = {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor,
+            "anchoredPosition": at, "sizeDelta": size}
+    if pivot:
+        rect["pivot"] = pivot
+    out = {"name": name, "components": [rect] + list(components), "children": list(children)}
+    if not active:
+        out["active"] = False
+    return out
+
+
+def label(text, size, colour="#2B2B33", alignment="middleCenter"):
+    return {"type": "Text", "text": text, "fontSize": size, "alignment": alignment, "color": colour}
+
+
+def shop_panel(canvas="Shop Canvas", hireling="Hireling"):
+    """The shop's screen-space canvas and its panel: a row per upgrade with its price on a buy
+    button and its level as pips, and an exit button. Drawn above the joystick, so its buttons
+    take a press first."""
+    panel = canvas + "/Shop Panel"
+    methods = ["UpgradeSpeed", "UpgradeMoney", "UpgradeHireling"]
+    rows, dots = [], []
+    for r, (text, _, price) in enumerate(SHOP_ROWS):
+        row = panel + "/Row %d" % r
+        pips = []
+        for i in range(SHOP_PIPS):
+            pips.append(ui("Pip %d" % i, [0, 0.5], [20 + 36 * i, -22], [28, 28],
+                           [{"type": "Image", "sprite": "circle", "color": [0.8, 0.8, 0.84, 1],
+                             "raycastTarget": False}],
+                           [ui("Lit", [0.5, 0.5], [0, 0], [28, 28],
+                               [{"type": "Image", "sprite": "circle", "color": "#4CD964",
+                                 "raycastTarget": False}], active=False)]))
+        dots.append([row + "/Pip %d/Lit" % i for i in range(SHOP_PIPS)])
+        buy = ui("Buy", [1, 0.5], [-90, 0], [150, 74],
+                 [{"type": "Image", "sprite": "rounded", "color": "#4CD964"},
+                  {"type": "Button", "onClick": [{"target": panel, "component": "ShopButtonsHandler",
+                                                  "method": methods[r]}]}],
+                 [ui("Price", [0.5, 0.5], [0, 0], [150, 74], [label(str(price), 36, "#FFFFFF")])])
+        rows.append(ui("Row %d" % r, [0.5, 0.5], [0, 120 - 125 * r], [440, 110],
+                       [{"type": "Image", "sprite": "rounded", "color": [0.94, 0.95, 0.97, 1],
+                         "raycastTarget": False}],
+                       [ui("Name", [0, 0.5], [20, 22], [260, 40], [label(text, 30, "#2B2B33", "middleLeft")],
+                           pivot=[0, 0.5])] + pips + [buy]))
+    exit_button = ui("Exit", [1, 1], [-14, -14], [64, 64],
+                     [{"type": "Image", "sprite": "circle", "color": "#E74C3C"},
+                      {"type": "Button", "onClick": [{"target": panel, "component": "ShopButtonsHandler",
+                                                      "method": "ExitButton"}]}],
+                     [ui("X", [0.5, 0.5], [0, 0], [64, 64], [label("X", 34, "#FFFFFF")])], pivot=[1, 1])
+    shop = ui("Shop Panel", [0.5, 0.5], [0, 40], [480, 520],
+              [{"type": "Image", "sprite": "rounded", "color": [1, 1, 1, 0.96]},
+               {"type": "ShopButtonsHandler", "hireling": hireling,
+                "purchasableID": [key for _, key, _ in SHOP_ROWS],
+                "cost": [price for _, _, price in SHOP_ROWS],
+                "upgradeDots1": dots[0], "upgradeDots2": dots[1], "upgradeDots3": dots[2]}],
+              [ui("Title", [0.5, 1], [0, -44], [300, 60], [label("SHOP", 44)])] + rows + [exit_button])
+    return {"name": canvas, "layer": "UI", "components": [
+        {"type": "Canvas", "sortingOrder": 10, "scaleWithScreenSize": True}], "children": [shop]}
+
+
+def shop_zone(x, z, panel="Shop Canvas/Shop Panel", name="Shop"):
+    """The shop's zone on the ground: standing in it opens the panel."""
+    return {"name": name, "position": [x, 0, z], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [3, 2, 3], "center": [0, 1, 0]},
+        {"type": "ShopUIActivater", "shopUI": panel},
+        mesh("Plane", [3, 0, 3], "Zone", [0, 0.03, 0], False)],
+        "children": [{"name": "Word", "position": [0, 0.09, 0], "rotation": [90, 0, 0],
+                      "scale": [0.01, 0.01, 0.01], "components": [
+                          {"type": "Canvas", "renderMode": "worldSpace"},
+                          {"type": "RectTransform", "sizeDelta": [280, 100]},
+                          label("SHOP", 90, "#1B4F72")]}]}
+
+
 def road(name, x, z, w, d):
     return {"name": name, "position": [x, 0.01, z],
             "components": [mesh("Box", [w, 0.02, d], "Road", None, False)]}
@@ -567,6 +697,14 @@ def arrow_pivot():
          "children": [head(1), head(-1)]}]}
 
 
+def upgrades():
+    """Near the start: the speed and handcuff spots, the hire spot by the station where the
+    hireling waits, and the shop."""
+    return [{"name": "Upgrades", "children": [
+        speed_spot(6, -16), handcuff_spot(-6, -16), hire_spot(-6, -35), shop_zone(6, -35)]},
+        shop_panel()]
+
+
 def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5),
              emergency=False):
     officer = {"name": "Officer", "template": "officer", "position": list(OFFICER_START),
@@ -607,7 +745,7 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
         {"name": "Canvas", "template": "joystick_ui"},
         # The frame-time read-out sits where the balance is; F1's overlay shows frame time here.
         {"name": "FPS", "active": False, "components": [{"type": "FPSDisplayer"}]},
-    ] + progression(steps, free) + (emergency_call() if emergency else [])
+    ] + progression(steps, free) + upgrades() + (emergency_call() if emergency else [])
     return {"name": name, "objects": objs}
 
 
@@ -627,6 +765,8 @@ if __name__ == "__main__":
     for key, entry in RESPAWNED.items():
         write_template(group_template(key), entry[1])
     write_template(emergency_template(), "emergency_guys")
+    for kind in UPGRADE_SPOTS:
+        write_template(upgrade_spot_template(kind), kind + "_spot")
     write(gameplay("Main", emergency=True), "main.json")
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
     # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.

@@ -82,9 +82,13 @@ bool PublisherServices::StartAdvert() {
                           : "publisher: the interstitial failed to display");
     if (card_->notice) runtime_.SetTimeScale(heldTimeScale_);
     card_.reset();
-    interstitialDone_ = nullptr;
-    // An interstitial's completion stays unrun; a rewarded one always hears back.
-    if (auto done = std::exchange(rewardedDone_, nullptr)) done(false);
+    auto interstitialDone = std::exchange(interstitialDone_, nullptr);
+    auto rewardedDone = std::exchange(rewardedDone_, nullptr);
+    // Every completion hears back once, so a caller waiting on it is never left stuck; a
+    // notice that outlived its scene has nobody left to tell.
+    if (requestScene_ != runtime_.SceneLoadCount()) return false;
+    if (interstitialDone) interstitialDone();
+    if (rewardedDone) rewardedDone(false);
     return false;
   }
   if (!card_->notice) Hold();

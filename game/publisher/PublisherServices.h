@@ -67,9 +67,9 @@ class PublisherServices {
   float InterstitialInterval() const { return interval_; }
   void SetInterstitialInterval(float seconds) { interval_ = seconds; }
 
-  // Shows an interstitial if one is due (or force) and ready. action runs at most once: at once
-  // when none is shown, at the close otherwise, never when the advert fails to display. A
-  // positive delai shows a notice for that many seconds first. True if a card went up.
+  // Shows an interstitial if one is due (or force) and ready. action runs once: at once when
+  // none is shown, when the advert fails to display, at the close otherwise. A positive delai
+  // shows a notice for that many seconds first. True if a card went up.
   bool ShowInterstitial(std::function<void()> action, float delai, bool force);
   // Shows a rewarded advert; action runs once: with false at once when none is ready or it
   // fails to display, else at the close, with true when it was watched to the end.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/Game.h"
@@ -340,9 +341,12 @@ TEST_F(AutopilotRun, WithTheMoneyItBuysAllFiveAreasAndNeverGoesBelowZero) {
   SqliteProgressStore(Store().string()).SetInt("Money", 100000);
   std::string status = Play(600);
   SqliteProgressStore store(Store().string());
-  for (const char* key : {"Land1", "Judge1", "Land2", "Judge3", "Land3"})
-    EXPECT_EQ(store.GetInt(key, 0), 1) << key;
-  EXPECT_EQ(Purchases().size(), 5u);
+  const std::set<std::string> areas = {"Land1", "Judge1", "Land2", "Judge3", "Land3"};
+  for (const std::string& key : areas) EXPECT_EQ(store.GetInt(key, 0), 1) << key;
+  // Each area once (the upgrades bought afterwards have purchase lines of their own).
+  int areaLines = 0;
+  for (const auto& [t, key] : Purchases()) areaLines += int(areas.count(key));
+  EXPECT_EQ(areaLines, 5);
   std::string log = ReadFile(dir / "log.txt");
   EXPECT_EQ(log.find("error: "), std::string::npos) << log;
   std::istringstream lines(status);

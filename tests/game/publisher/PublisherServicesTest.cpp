@@ -94,8 +94,8 @@ TEST_F(Publisher, InterstitialWhenNotDueForcedNotReadyOrFailing) {
       {"not due", 0, false, true, false, false, 1, 1},
       {"forced", 0, true, true, false, true, 0, 1},
       {"none ready", 10, false, false, false, false, 1, 1},
-      {"fails to display", 10, false, true, true, false, 0, 0},
-      {"forced but failing", 0, true, true, true, false, 0, 0},
+      {"fails to display", 10, false, true, true, false, 1, 1},
+      {"forced but failing", 0, true, true, true, false, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +111,21 @@ TEST_F(Publisher, InterstitialWhenNotDueForcedNotReadyOrFailing) {
     EXPECT_EQ(calls, c.callsLater);
     EXPECT_EQ(TimeScale(), 1);
   }
+}
+
+TEST_F(Publisher, AnAdvertFailingAfterItsNoticeRunsTheCompletionOnceThen) {
+  PublisherServices& ads = Make();
+  ads.SetAdvertFailsToDisplay(true);
+  int calls = 0;
+  ASSERT_TRUE(ads.ShowInterstitial([&] { ++calls; }, 1, true));
+  Wait(0.5f);
+  EXPECT_EQ(calls, 0);
+  Wait(0.75f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(ads.IsInterstitialOrRewardedVisible());
+  EXPECT_EQ(TimeScale(), 1);
+  Wait(5);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(Publisher, NoticeThenAdvertHoldTheTimeScaleFoundAndRestoreIt) {

@@ -1,0 +1,56 @@
+#include "game/economy/HandcuffUpgradeTrigger.h"
+
+#include "engine/core/Runtime.h"
+#include "game/economy/SpotHold.h"
+#include "game/publisher/PublisherServices.h"
+
+namespace pt {
+
+void HandcuffUpgradeTrigger::Reflect(TypeBuilder<HandcuffUpgradeTrigger>& t) {
+  SpotHold::ReflectHold(t);
+  t.Field("handcuffPositionHandler", &HandcuffUpgradeTrigger::handcuffPositionHandler)
+      .Field("isCooldownOn", &HandcuffUpgradeTrigger::isCooldownOn)
+      .Field("gameManager", &HandcuffUpgradeTrigger::gameManager)
+      .Method(SpotHold::kCooldownCall, &HandcuffUpgradeTrigger::CooldownFinish);
+}
+
+void HandcuffUpgradeTrigger::OnCreate() {
+  SpotHold::Create(*this);
+  Scene& scene = *GetScene();
+  handcuffPositionHandler =
+      Ref<HandcuffPositionHandler>(scene.FindFirst<HandcuffPositionHandler>());
+  gameManager = Ref<GameManager>(scene.FindFirst<GameManager>());
+}
+
+void HandcuffUpgradeTrigger::OnTriggerStep(Collider& other) {
+  if (!SpotHold::Held(*this, other)) return;
+  isCooldownOn = true;
+  Ref<HandcuffUpgradeTrigger> self(this);
+  auto done = [self] {
+    if (self) self->Complete();
+  };
+  if (PublisherServices* publisher = PublisherServices::Of(GetRuntime())) {
+    publisher->ShowInterstitial(done, -1, false);
+  } else {
+    done();
+  }
+}
+
+void HandcuffUpgradeTrigger::Complete() {
+  Invoke(SpotHold::kCooldownCall, SpotHold::kCooldown);
+  SpotHold::ResetBar(*this);
+  int level = SpotHold::Level(*this, purchasableID);
+  // The stack grows a slot above its last when it has none free.
+  if (gameManager && gameManager->handcuffGameObject && handcuffPositionHandler) {
+    SceneObject* handcuff =
+        GetScene()->Spawn(gameManager->handcuffGameObject, Object().Position(), Quat::Identity());
+    if (handcuff) handcuffPositionHandler->TakeHandcuff(*handcuff);
+  }
+  SpotHold::Charge(*this, level);
+}
+
+void HandcuffUpgradeTrigger::OnTriggerExit(Collider& other) {
+  SpotHold::Exit(*this, other);
+}
+
+}  // namespace pt
