@@ -5,11 +5,12 @@
 // (standing on the pad until the bar is full), lead a file of a few persons (or all that are left)
 // to a judge, walk over the coins, walk to the nearest free criminal and stand by him until the
 // arrest (leaving the one the hireling is after to him while another is free), and catch the
-// bonus criminal. He runs twice as fast, so the officer waits on his route ahead of him (ahead of
-// the criminal goal when he comes by soon) and walks along as he passes. Routes come from the
-// navigation path query, their corners moved out for the officer's own width; when he stands
-// still with the stick held for a second, it steps aside and plans again. The officer is never
-// moved any other way.
+// bonus criminal; with nothing left to buy and nobody in line, walk through a gate that leads on
+// to a map further than the stored one. He runs twice as fast, so the officer waits on his route
+// ahead of him (ahead of the criminal goal when he comes by soon) and walks along as he passes.
+// Routes come from the navigation path query, their corners moved out for the officer's own width;
+// when he stands still with the stick held for a second, it steps aside and plans again. The
+// officer is never moved any other way.
 
 #include <set>
 #include <string>
@@ -60,7 +61,7 @@ class Autopilot {
 
  private:
   // In order of precedence.
-  enum class Goal { None, Emergency, Purchase, Judge, Coin, Criminal, BonusCriminal };
+  enum class Goal { None, Emergency, Purchase, Travel, Judge, Coin, Criminal, BonusCriminal };
   // The stick that walks the officer toward a world direction (he turns 20 degrees past it).
   static Vec2 StickToward(Vec3 direction);
   void Choose(Scene& scene, SceneObject& officer);
@@ -105,6 +106,7 @@ class Autopilot {
   std::set<const void*> arrested_;  // persons seen arrested and not yet tried
   std::set<std::string> bought_;    // area keys seen bought (earlier runs' too)
   bool boughtSeen_ = false;
+  long long sceneLoads_ = -1;  // the runtime's count at the last look: a new map starts afresh
 };
 
 }  // namespace pt

@@ -646,7 +646,9 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
 # gate it reveals takes the officer to the second map (build index 4).
 FIRST_MAP_AREAS = ["Land1", "Judge1", "Land2", "Judge3", "Land3"]
 PORTAL_AT = (10, -38)
-PORTAL_COST = 3000
+# Priced past what a quarter hour on the first map earns after its areas: the second map is the
+# long goal.
+PORTAL_COST = 10000
 SECOND_MAP_INDEX = 4
 
 
@@ -820,10 +822,11 @@ def second_map_town():
         innocent("Innocent", -20, 40, 1),
         innocent("Innocent", 30, -46, 2),
         innocent("Innocent", 6, 10, 2),
+        # The bonus criminal runs the south-east block, past the start and the jewel store.
         {"name": "PathBonus", "tag": "PathBonus", "children": [
             {"name": "Waypoint", "position": p} for p in
-            [[-50, 0, -50], [-50, 0, 50], [50, 0, 50], [50, 0, -50]]]},
-        {"name": "Bonus Spawn", "position": [-50, 0, -50]},
+            [[0, 0, -50], [0, 0, 0], [50, 0, 0], [50, 0, -50]]]},
+        {"name": "Bonus Spawn", "position": [50, 0, -50]},
         {"name": "Bonus Criminals", "components": [
             {"type": "BonusCriminalSpawner", "spawnPoint": "Bonus Spawn",
              "bonusCriminal": "bonus_criminal", "hasSpawned": False, "counter": 20}]},
