@@ -645,7 +645,7 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
 # The first map's areas: once every one is bought, a portal spot by the station opens and the
 # gate it reveals takes the officer to the second map (build index 4).
 FIRST_MAP_AREAS = ["Land1", "Judge1", "Land2", "Judge3", "Land3"]
-PORTAL_AT = (10, -38)
+PORTAL_AT = (4, -38)
 # Priced past what a quarter hour on the first map earns after its areas: the second map is the
 # long goal.
 PORTAL_COST = 10000
@@ -693,9 +693,10 @@ def portal():
     bought; the forwarder also sends on a player whose stored map is the second."""
     x, z = PORTAL_AT
     pad = spot("Portal Spot", 0, 0, "SecondMap", PORTAL_COST, "Portal/Gate", "Portal/Portal Spot")
+    # Its name goes with the pad once bought; the gate carries its own.
+    pad["children"].append(dict(signpost("To the city", 0, 2.4), name="Portal Sign"))
     return [{"name": "Portal", "active": False, "position": [x, 0, z],
-             "children": [pad, dict(sign("To the city", 2.2, 56), name="Portal Sign"),
-                          gate("Gate", 0, -4.5, 2, SECOND_MAP_INDEX, "Jewel", "To the city")]},
+             "children": [pad, gate("Gate", 5.5, 0, 2, SECOND_MAP_INDEX, "Jewel", "To the city")]},
             {"name": "Map Forwarder", "components": [
                 {"type": "MapForwarder", "areaKeys": FIRST_MAP_AREAS, "portal": "Portal",
                  "secondMapIndex": SECOND_MAP_INDEX}]}]
