@@ -752,8 +752,8 @@ SECOND_MAP_DECOR = {
     "cars": ((12, -54.6, 90, "Car"), (-34.6, -44, 0, "BuildingB"), (34.6, 40, 0, "Car"),
              (-24, 4.6, 90, "BuildingA"), (54.6, 36, 0, "BuildingC")),
 }
-SECOND_EMERGENCY_SPOT = (50, -50)
-SECOND_EMERGENCY_SPAWN = (36, -42)
+SECOND_EMERGENCY_SPOT = (24, 40)
+SECOND_EMERGENCY_SPAWN = (16, 32)
 WAY_BACK_AT = (-5, -61)
 
 
