@@ -161,7 +161,7 @@ void DebugOverlay::TestMenuWindow() {
   ImGui::SetNextWindowPos({io.DisplaySize.x - 8, 8}, ImGuiCond_Once, {1, 0});
   if (ImGui::Begin("Test scenes (F2)", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
     for (int i = 0; i < TestMenu::kEntries; ++i)
-      if (ImGui::Button(TestMenu::Label(i), {ImGui::GetFontSize() * 14, 0}) && testMenu_)
+      if (ImGui::Button(TestMenu::Label(i), {ImGui::GetFontSize() * 17, 0}) && testMenu_)
         testMenu_->Choose(i);
   }
   ImGui::End();

@@ -184,6 +184,7 @@ TEST_F(DesktopTest, F2ShowsTheTestMenuOnItsOwn) {
   EXPECT_TRUE(app->Overlay().TestMenuVisible());
   EXPECT_FALSE(app->Overlay().Visible());
   EXPECT_NE(corner(), plain);
+  KeepFrame("test_menu");
 }
 
 // A window run recorded with --record and replayed headless with the same seed reaches the
