@@ -25,9 +25,11 @@
 #include "game/economy/ShopUIActivater.h"
 #include "game/economy/SpeedUpUpgradeTrigger.h"
 #include "game/economy/UpgradeTrigger.h"
+#include "game/game_state/ProgressKeys.h"
 #include "game/hirelings/HirelingMovement.h"
 #include "game/player/PlayerController.h"
 #include "game/world/EmergencyCallTrigger.h"
+#include "game/world/MapGate.h"
 
 namespace pt {
 namespace {
@@ -306,6 +308,14 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   // With every area bought, the upgrades.
   SceneObject* upgrade = nullptr;
   if (!cheapest && money) upgrade = Upgrade(scene, money->Money(), shopRow_);
+  // A gate on show to a map further on than the one stored.
+  SceneObject* onward = nullptr;
+  ProgressStore* store = game_.GetRuntime().Find<ProgressStore>();
+  int map = store ? store->GetInt(ProgressKeys::kMap, 1) : 1;
+  std::vector<MapGate*> gates;
+  scene.FindAll(gates);
+  for (MapGate* gate : gates)
+    if (gate->map > map) onward = &gate->Object();
 
   // The call spot while a call waits and nobody follows, then the call's nearest criminal. An
   // available call waits without limit, so an area the balance covers is bought first.
@@ -346,6 +356,8 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
         return emergency;
       case Goal::Purchase:
         return cheapest ? &cheapest->Object() : upgrade;
+      case Goal::Travel:
+        return inLine == 0 ? onward : nullptr;
       case Goal::Judge:
         return inLine > 0 && (inLine >= kFileLength || !nearest) ? nearestOf(judges) : nullptr;
       case Goal::Coin:
@@ -361,8 +373,8 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   };
   Goal goal = Goal::None;
   SceneObject* target = nullptr;
-  for (Goal g : {Goal::Emergency, Goal::Purchase, Goal::Judge, Goal::Coin, Goal::BonusCriminal,
-                 Goal::Criminal}) {
+  for (Goal g : {Goal::Emergency, Goal::Purchase, Goal::Travel, Goal::Judge, Goal::Coin,
+                 Goal::BonusCriminal, Goal::Criminal}) {
     if ((target = pick(g))) {
       goal = g;
       // The bonus criminal is caught where he will pass: he goes ahead of the waiting criminals
@@ -483,6 +495,13 @@ void Autopilot::Update() {
   }
   SceneObject* officer = scene->FindWithTag("Player");
   if (!officer) return;
+  // Nobody of the last map is here: those arrested there had no verdict.
+  if (game_.GetRuntime().SceneLoadCount() != sceneLoads_) {
+    sceneLoads_ = game_.GetRuntime().SceneLoadCount();
+    arrested_.clear();
+    hisCatch_.clear();
+    callOn_ = false;
+  }
   pressIn_ -= game_.Options().dt;
   Count(*scene);
   Choose(*scene, *officer);

@@ -7,11 +7,12 @@
 // as a finger would, its exit too), lead a file of a few persons (or all that are left)
 // to a judge, walk over the coins, walk to the nearest free criminal and stand by him until the
 // arrest (leaving the one the hireling is after to him while another is free), and catch the
-// bonus criminal. He runs twice as fast, so the officer waits on his route ahead of him (ahead of
-// the criminal goal when he comes by soon) and walks along as he passes. Routes come from the
-// navigation path query, their corners moved out for the officer's own width; when he stands
-// still with the stick held for a second, it steps aside and plans again. The officer is never
-// moved any other way.
+// bonus criminal; with nothing left to buy and nobody in line, walk through a gate that leads on
+// to a map further than the stored one. He runs twice as fast, so the officer waits on his route
+// ahead of him (ahead of the criminal goal when he comes by soon) and walks along as he passes.
+// Routes come from the navigation path query, their corners moved out for the officer's own width;
+// when he stands still with the stick held for a second, it steps aside and plans again. The
+// officer is never moved any other way.
 
 #include <set>
 #include <string>
@@ -68,7 +69,7 @@ class Autopilot {
 
  private:
   // In order of precedence.
-  enum class Goal { None, Emergency, Purchase, Judge, Coin, Criminal, BonusCriminal };
+  enum class Goal { None, Emergency, Purchase, Travel, Judge, Coin, Criminal, BonusCriminal };
   // The stick that walks the officer toward a world direction (he turns 20 degrees past it).
   static Vec2 StickToward(Vec3 direction);
   void Choose(Scene& scene, SceneObject& officer);
@@ -120,11 +121,12 @@ class Autopilot {
   std::set<const void*> arrested_;  // persons seen arrested and not yet tried
   std::set<std::string> bought_;    // area keys seen bought (earlier runs' too)
   bool boughtSeen_ = false;
-  int shopRow_ = -1;        // the shop row the purchase goal is for, -1 for a spot
-  int touchUp_ = 0;         // frames until the touch on a button is lifted (0: none down)
-  Vec2 touchAt_;            // where that touch is
-  float pressIn_ = 0;       // seconds until the next press
-  int levelsAtStart_ = -1;  // the upgrade levels stored at the first look
+  int shopRow_ = -1;           // the shop row the purchase goal is for, -1 for a spot
+  int touchUp_ = 0;            // frames until the touch on a button is lifted (0: none down)
+  Vec2 touchAt_;               // where that touch is
+  float pressIn_ = 0;          // seconds until the next press
+  int levelsAtStart_ = -1;     // the upgrade levels stored at the first look
+  long long sceneLoads_ = -1;  // the runtime's count at the last look: a new map starts afresh
 };
 
 }  // namespace pt

@@ -292,8 +292,16 @@ void Report::NewScene() {
   // Areas revealed or bought in an earlier run are where this run starts, not its events.
   zoom_ = scene->FindFirst<ZoomManager>(true);
   zoomState_ = zoom_ ? zoom_->currentState : 0;
+  // The map's areas are the spots its camera reveals (a portal onward is not one of them); a
+  // scene without the reveal counts every spot.
   std::vector<UpgradeTrigger*> spots;
-  scene->FindAll(spots, true);
+  if (ZoomManager* zoom = zoom_.Get()) {
+    for (const auto& area : zoom->areasToUnlock)
+      if (UpgradeTrigger* spot =
+              area.Get() ? area->GetComponentInChildren<UpgradeTrigger>(true) : nullptr)
+        spots.push_back(spot);
+  }
+  if (spots.empty()) scene->FindAll(spots, true);
   for (UpgradeTrigger* spot : spots) {
     bool known = std::any_of(areas_.begin(), areas_.end(),
                              [&](const Area& a) { return a.key == spot->purchasableID; });

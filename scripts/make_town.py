@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the first map's scene files: content/scenes/main.json and its two A/B variants.
+"""Writes the scene files of both maps: content/scenes/main.json and its two A/B variants, and
+the second map, content/scenes/second_map.json, with their crime-scene group templates.
 
-The town is laid out here once, so the variants differ from the main scene only in the
-component values the A/B samples change. Run it after changing the layout:
+The first town is laid out here once, so the variants differ from the main scene only in the
+component values the A/B samples change; the second map is built from the same pieces. Run it after changing the layout:
     python3 scripts/make_town.py
 """
 import json
@@ -346,8 +347,8 @@ RESPAWNED = {
 }
 
 
-def group_template(key):
-    _, file, _, _, tag, criminals, victims = RESPAWNED[key]
+def group_template(key, table=RESPAWNED):
+    _, file, _, _, tag, criminals, victims = table[key]
     root = file.replace("_", " ").title()
     persons = [dict(criminal(*c), name="Criminal " + str(i + 1)) for i, c in enumerate(criminals)]
     for i, (vx, vz, yaw, by) in enumerate(victims):
@@ -380,11 +381,11 @@ def emergency_template():
     return {"objects": [{"name": root, "children": persons}]}
 
 
-def emergency_call():
+def emergency_call(at=EMERGENCY_SPOT, spawn=EMERGENCY_SPAWN):
     """The call spot at the event zone, its countdown under the balance, the group's spawn point
     and the victims' celebration."""
-    x, z = EMERGENCY_SPOT
-    sx, sz = EMERGENCY_SPAWN
+    x, z = at
+    sx, sz = spawn
     screen = {"name": "Emergency Countdown", "layer": "UI", "components": [
         {"type": "Canvas", "sortingOrder": 5, "scaleWithScreenSize": True,
          "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
@@ -402,15 +403,18 @@ def emergency_call():
             confetti(EMERGENCY_TAG, sx, sz)]
 
 
-def respawner(key, path, x, z):
+def respawner(key, path, x, z, table=RESPAWNED, component="Spawner"):
     """A crime scene that refills: its spawn point, its respawner and its celebration, under
-    path (a land's respawner sits in the land, absent until it is bought)."""
-    rtype, file, point_field, template_field, tag, _, victims = RESPAWNED[key]
+    path (a land's respawner sits in the land, absent until it is bought). The second map's
+    respawners also carry the count of victims that never leave the group."""
+    rtype, file, point_field, template_field, tag, _, victims = table[key]
     name = file.replace("_", " ").title()
     point = {"name": name + " Spawn Point", "position": [x, 0, z]}
-    spawner = {"name": name + " Respawner", "components": [
-        {"type": "Spawner", "respawnerType": rtype, "respawnKey": "<Keyboard>/t",
-         template_field: file, point_field: path + point["name"]}]}
+    fields = {"type": component, "respawnerType": rtype, "respawnKey": "<Keyboard>/t"}
+    if component == "NewMapSpawner":
+        fields["victimCount"] = len(victims)
+    fields.update({template_field: file, point_field: path + point["name"]})
+    spawner = {"name": name + " Respawner", "components": [fields]}
     return [point, spawner] + ([confetti(tag, x, z)] if victims else [])
 
 
@@ -425,19 +429,20 @@ def innocent(name, x, z, path):
             "children": ROPE}
 
 
-def judges():
+def judges(z=32):
     """Three judges before the courthouse, each with its queue holder and five standing places.
     Judge 2 is open from the start; judges 1 and 3 stand in areas bought at their spots."""
     children = []
+    jz = z
     for code, x in ((1, -9), (2, 0), (3, 9)):
         judge = [
-            {"name": "Judge " + str(code), "template": "judge", "position": [x, 0, 32],
+            {"name": "Judge " + str(code), "template": "judge", "position": [x, 0, jz],
              "rotation": [0, 180, 0],
              "components": [{"type": "LineupCriminals", "judgeCode": code,
                              "policeWanPosition": "PoliceVan/Door"}]},
             {"name": "QueuedCriminals" + str(code)},
             {"name": "Queue " + str(code), "tag": "Queue" + str(code),
-             "children": [{"name": "Place", "position": [x + dx, 0, 30.2]} for dx in (-2, -1, 0, 1, 2)]},
+             "children": [{"name": "Place", "position": [x + dx, 0, round(jz - 1.8, 3)]} for dx in (-2, -1, 0, 1, 2)]},
         ]
         if code == 2:
             children += judge
@@ -446,8 +451,8 @@ def judges():
     return {"name": "Judges", "children": children}
 
 
-def police_van():
-    return {"name": "PoliceVan", "position": [-21, 0, 32], "rotation": [0, 90, 0], "components": [
+def police_van(x=-21, z=32):
+    return {"name": "PoliceVan", "position": [x, 0, z], "rotation": [0, 90, 0], "components": [
         {"type": "BoxCollider", "size": [2.2, 2, 4.5], "center": [0, 1, 0]},
         {"type": "NavObstacle", "size": [2.2, 2, 4.5], "center": [0, 1, 0]},
         mesh("Box", [2.2, 1.8, 4.5], "PoliceVan", [0, 1.1, 0])],
@@ -475,20 +480,33 @@ def parked_car(x, z, yaw, material):
         "children": wheels(0.9, 1.25, 0.36)}
 
 
-def decor():
+# The first map's street furniture: the roads' middle lines (name, centre, length, along x),
+# the crossings they keep clear of and how far out, lamps, benches, hydrants and parked cars.
+FIRST_MAP_DECOR = {
+    "roads": (("Main", 0, 0, 2 * HALF - 4, False), ("Cross", 0, 0, 2 * HALF - 4, True),
+              ("North", 0, 30, 2 * HALF - 12, True), ("South", 0, -30, 2 * HALF - 12, True),
+              ("West", -30, 0, 66, False), ("East", 30, 0, 66, False)),
+    "crossings": (-30, 0, 30), "reach": 36,
+    "lamps": ((-5, -20), (5, -8), (-5, 8), (5, 20), (-20, -5), (20, 5), (-20, 34), (20, -34)),
+    "benches": ((-5.2, -12, 90), (5.2, 12, 270), (-12, 34.2, 180)),
+    "hydrants": ((5, -21), (-5, 21), (21, -5)),
+    "cars": ((12, -34.6, 90, "Car"), (-34.6, -24, 0, "BuildingB")),
+}
+
+
+def decor(layout=FIRST_MAP_DECOR):
     """Looks only, nothing to walk into: dashes down the middle of the roads, street lamps,
     benches and hydrants on the verges, cars parked at the kerb."""
     dashes = []
-    for name, x, z, length, along_x in (("Main", 0, 0, 2 * HALF - 4, False), ("Cross", 0, 0, 2 * HALF - 4, True),
-                                        ("North", 0, 30, 2 * HALF - 12, True), ("South", 0, -30, 2 * HALF - 12, True),
-                                        ("West", -30, 0, 66, False), ("East", 30, 0, 66, False)):
+    crossings, reach = layout["crossings"], layout["reach"]
+    for name, x, z, length, along_x in layout["roads"]:
         steps = int(length // 4)
         for i in range(steps):
             t = (i + 0.5) * 4 - length / 2
             px, pz = (x + t, z) if along_x else (x, z + t)
             # Clear of the crossings.
             cross = abs(pz if along_x else px)
-            if any(abs((px if along_x else pz) - c) < 5 for c in (-30, 0, 30)) and cross < 36:
+            if any(abs((px if along_x else pz) - c) < 5 for c in crossings) and cross < reach:
                 continue
             size = [1.6, 0.01, 0.22] if along_x else [0.22, 0.01, 1.6]
             dashes.append({"name": "Dash", "position": [px, 0.03, pz],
@@ -512,27 +530,40 @@ def decor():
             mesh("Sphere", [0.32, 0.22, 0.32], "Hydrant", [0, 0.62, 0]),
             mesh("Cylinder", [0.5, 0.1, 0.16], "Hydrant", [0, 0.38, 0])]}
 
-    props = [lamp(x, z) for x, z in ((-5, -20), (5, -8), (-5, 8), (5, 20), (-20, -5), (20, 5),
-                                     (-20, 34), (20, -34))]
-    props += [bench(-5.2, -12, 90), bench(5.2, 12, 270), bench(-12, 34.2, 180)]
-    props += [hydrant(5, -21), hydrant(-5, 21), hydrant(21, -5)]
-    props += [parked_car(12, -34.6, 90, "Car"), parked_car(-34.6, -24, 0, "BuildingB")]
+    props = [lamp(x, z) for x, z in layout["lamps"]]
+    props += [bench(*b) for b in layout["benches"]]
+    props += [hydrant(x, z) for x, z in layout["hydrants"]]
+    props += [parked_car(*c) for c in layout["cars"]]
     return {"name": "Decor", "children": dashes + props}
 
 
-def town():
-    objs = [
+def streets(half, ring, ring_across, ring_along):
+    """The ground (half wide each way), the walkable surface and the roads: a cross through the
+    middle and a ring ring out from it."""
+    return [
         {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0], "components": [
-            {"type": "BoxCollider", "size": [2 * HALF, 1, 2 * HALF]},
-            mesh("Box", [2 * HALF, 1, 2 * HALF], "Grass", None, False)]},
-        {"name": "Walkable", "components": [{"type": "NavSurface", "size": [2 * HALF - 2, 2 * HALF - 2]}]},
-        # Roads: a cross and a ring.
-        road("Main Street", 0, 0, 8, 2 * HALF - 4),
-        road("Cross Street", 0, 0, 2 * HALF - 4, 8),
-        road("North Road", 0, 30, 2 * HALF - 12, 6),
-        road("South Road", 0, -30, 2 * HALF - 12, 6),
-        road("West Road", -30, 0, 6, 66),
-        road("East Road", 30, 0, 6, 66),
+            {"type": "BoxCollider", "size": [2 * half, 1, 2 * half]},
+            mesh("Box", [2 * half, 1, 2 * half], "Grass", None, False)]},
+        {"name": "Walkable", "components": [{"type": "NavSurface", "size": [2 * half - 2, 2 * half - 2]}]},
+        road("Main Street", 0, 0, 8, 2 * half - 4),
+        road("Cross Street", 0, 0, 2 * half - 4, 8),
+        road("North Road", 0, ring, ring_across, 6),
+        road("South Road", 0, -ring, ring_across, 6),
+        road("West Road", -ring, 0, 6, ring_along),
+        road("East Road", ring, 0, 6, ring_along),
+    ]
+
+
+def prop(name, size, material, at=(0, 0)):
+    """Something solid standing at a crime scene, in the officer's and the agents' way."""
+    return {"name": name, "position": [at[0], 0, at[1]], "components": [
+        {"type": "BoxCollider", "size": size, "center": [0, size[1] / 2, 0]},
+        {"type": "NavObstacle", "size": size, "center": [0, size[1] / 2, 0]},
+        mesh("Box", size, material, [0, size[1] / 2, 0])]}
+
+
+def town():
+    objs = streets(HALF, 30, 2 * HALF - 12, 66) + [
         # The police station, where the officer starts.
         building("Police Station", -17, -37, 12, 8, 5, "PoliceVan", "PoliceCap"),
         # The courthouse behind the judges.
@@ -561,12 +592,6 @@ def town():
         {"type": "BoxCollider", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         {"type": "NavObstacle", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         mesh("Box", [2, 1.4, 1.4], "Wood", [0, 0.7, 0])]}
-    def prop(name, size, material, at=(0, 0)):
-        return {"name": name, "position": [at[0], 0, at[1]], "components": [
-            {"type": "BoxCollider", "size": size, "center": [0, size[1] / 2, 0]},
-            {"type": "NavObstacle", "size": size, "center": [0, size[1] / 2, 0]},
-            mesh("Box", size, material, [0, size[1] / 2, 0])]}
-
     # The crime scenes open from the start. Without respawning they are what the officer earns
     # the first four areas with (about 75 coins a criminal), so they hold 15 criminals; the
     # lands hold the others.
@@ -697,17 +722,33 @@ def arrow_pivot():
          "children": [head(1), head(-1)]}]}
 
 
-def upgrades():
-    """Near the start: the speed and handcuff spots, the hire spot by the station where the
-    hireling waits, and the shop."""
+# Near the first map's start: the speed and handcuff spots, the hire spot by the station where
+# the hireling waits, and the shop.
+FIRST_MAP_UPGRADE_SPOTS = {"speed": (6, -16), "handcuff": (-6, -16), "hire": (-6, -35),
+                           "shop": (6, -35)}
+
+
+def upgrades(at=FIRST_MAP_UPGRADE_SPOTS):
+    """The speed, handcuff and hire spots and the shop at their places, with the shop's panel.
+    The hireling's own speed and capacity are sold by the shop's hireling row only."""
     return [{"name": "Upgrades", "children": [
-        speed_spot(6, -16), handcuff_spot(-6, -16), hire_spot(-6, -35), shop_zone(6, -35)]},
-        shop_panel()]
+        speed_spot(*at["speed"]), handcuff_spot(*at["handcuff"]), hire_spot(*at["hire"]),
+        shop_zone(*at["shop"])]}, shop_panel()]
 
 
 def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5),
              emergency=False):
-    officer = {"name": "Officer", "template": "officer", "position": list(OFFICER_START),
+    scene = play_scene(name, town(), OFFICER_START, [-8, 0, -31], [judges(), police_van()],
+                       [[-3, 0.1, -24], [3, 0.1, -22]], extra_speed, showcase)
+    scene["objects"] += (progression(steps, free) + upgrades() +
+                         (emergency_call() if emergency else []) + portal())
+    return scene
+
+
+def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_speed, showcase):
+    """What every gameplay scene holds around its town: the game manager, the officer and his
+    lines, the waiting hireling, the court, the balance, the camera and the stick."""
+    officer = {"name": "Officer", "template": "officer", "position": list(start),
                "children": [
                    {"template": "handcuff_stack", "components": [
                        {"type": "HandcuffPositionHandler", "addHandcuffKey": "<Keyboard>/h"}]},
@@ -721,21 +762,18 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
             {"type": "GameManager", "hancuffOn": True, "isCostumeChange": False,
              "handcuffGameObject": "handcuff", "ropeClone": "rope", "restartKey": "<Keyboard>/r"}]},
         {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "DirectionalLight"}]},
-    ] + town() + [
+    ] + world + [
         officer,
         {"name": "Criminals", "tag": "Criminals"},
         {"name": "Criminals (Hireling)", "tag": "Criminals (Hireling)"},
         # The second officer waits by the station until he is hired.
-        {"name": "Hireling", "template": "hireling", "active": False, "position": [-8, 0, -31]},
-        judges(),
-        police_van(),
-        {"template": "handcuff", "position": [-3, 0.1, -24]},
-        {"template": "handcuff", "position": [3, 0.1, -22]},
+        {"name": "Hireling", "template": "hireling", "active": False, "position": hireling_at},
+    ] + court + [{"template": "handcuff", "position": p} for p in loose_handcuffs] + [
         {"name": "Money Label", "template": "money_label"},
         {"name": "Balance", "components": [{"type": "MoneyManager", "increaseMoneyInput": "<Keyboard>/m"}]},
         # The rig starts where the follow would put it, so the first frame shows the officer.
         {"name": "Main Camera", "template": "camera_rig",
-         "position": [OFFICER_START[i] + CAMERA_OFFSET[i] for i in range(3)],
+         "position": [start[i] + CAMERA_OFFSET[i] for i in range(3)],
          "rotation": CAMERA_ANGLES,
          "components": [{"type": "CameraFollow", "target": "Officer", "offset": CAMERA_OFFSET,
                          "defaultEulerAngles": CAMERA_ANGLES,
@@ -745,8 +783,213 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
         {"name": "Canvas", "template": "joystick_ui"},
         # The frame-time read-out sits where the balance is; F1's overlay shows frame time here.
         {"name": "FPS", "active": False, "components": [{"type": "FPSDisplayer"}]},
-    ] + progression(steps, free) + upgrades() + (emergency_call() if emergency else [])
+    ]
     return {"name": name, "objects": objs}
+
+
+# The first map's areas: once every one is bought, a portal spot by the station opens and the
+# gate it reveals takes the officer to the second map (build index 4).
+FIRST_MAP_AREAS = ["Land1", "Judge1", "Land2", "Judge3", "Land3"]
+PORTAL_AT = (4, -38)
+# Priced past what a quarter hour on the first map earns after its areas: the second map is the
+# long goal.
+PORTAL_COST = 10000
+SECOND_MAP_INDEX = 4
+
+
+def sign(text, height, font=64, width=420):
+    """A name over a place, in the world, facing the camera."""
+    return {"name": "Sign", "position": [0, height, 0], "scale": [0.01, 0.01, 0.01],
+            "components": [{"type": "Canvas", "renderMode": "worldSpace"},
+                           {"type": "RectTransform", "sizeDelta": [width, 90]}],
+            "children": [{"name": "Label", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Text", "text": text, "fontSize": font, "alignment": "middleCenter",
+                 "color": "#FFFFFF"}]}]}
+
+
+def signpost(text, x, z):
+    """A board on a post at the front of a place, with its name."""
+    return {"name": "Signpost", "position": [x, 0, z], "children": [
+        {"name": "Post", "components": [mesh("Cylinder", [0.16, 2.4, 0.16], "Metal", [0, 1.2, 0])]},
+        {"name": "Board", "position": [0, 2.6, 0],
+         "components": [mesh("Box", [4.4, 1.0, 0.1], "PoliceVan", None, False)]},
+        dict(sign(text, 2.6, 60), position=[0, 2.6, -0.07])]}
+
+
+def gate(name, x, z, leads_to, build_index, material, label):
+    """An archway the officer walks through to another map: its trigger stores the map and loads
+    its scene."""
+    posts = [{"name": "Post", "position": [sx * 1.7, 0, 0], "components": [
+        mesh("Box", [0.5, 3.2, 0.5], material, [0, 1.6, 0])]} for sx in (-1, 1)]
+    return {"name": name, "position": [x, 0, z], "children": posts + [
+        {"name": "Lintel", "position": [0, 3.2, 0],
+         "components": [mesh("Box", [3.9, 0.5, 0.6], material, [0, 0.25, 0])]},
+        {"name": "Glow", "position": [0, 0.03, 0],
+         "components": [mesh("Plane", [3, 0, 2], "Zone", None, False)]},
+        sign(label, 4.3),
+        {"name": "Way", "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [2.8, 2.5, 1.2], "center": [0, 1.25, 0]},
+            {"type": "MapGate", "map": leads_to, "buildIndex": build_index}]}]}
+
+
+def portal():
+    """The portal spot and the gate it reveals, hidden by the forwarder until every area is
+    bought; the forwarder also sends on a player whose stored map is the second."""
+    x, z = PORTAL_AT
+    pad = spot("Portal Spot", 0, 0, "SecondMap", PORTAL_COST, "Portal/Gate", "Portal/Portal Spot")
+    # Its name goes with the pad once bought; the gate carries its own.
+    pad["children"].append(dict(signpost("To the city", 0, 2.4), name="Portal Sign"))
+    return [{"name": "Portal", "active": False, "position": [x, 0, z],
+             "children": [pad, gate("Gate", 5.5, 0, 2, SECOND_MAP_INDEX, "Jewel", "To the city")]},
+            {"name": "Map Forwarder", "components": [
+                {"type": "MapForwarder", "areaKeys": FIRST_MAP_AREAS, "portal": "Portal",
+                 "secondMapIndex": SECOND_MAP_INDEX}]}]
+
+
+# The second map: a larger town (130 x 130) around a jewel store open from the start and five
+# lands bought at their spots, each with its own crime scene kept populated by a NewMapSpawner.
+# Its area keys are its own, so the first map's progress is untouched by it.
+HALF2 = 65
+SECOND_START = (0, 1.02, -50)
+# The second map's land groups (NewMapSpawner's respawner types 1 to 5), in the shape of
+# RESPAWNED; the jewel store (type 0) uses the first map's jewel store group. Land 3's copies are
+# turned to face -90 by its respawner, so its layout is written for that.
+LANDS = {
+    "land1": (1, "land1_guys", "land1SpawnPointS", "land1Guys", "Land1Confetti",
+              [(2.2, 0.5, 270), (-2.2, 1, 90)], [(0, -2.5, 0, 0)]),
+    "land2": (2, "land2_guys", "land2SpawnPointS", "land2Guys", None,
+              [(-1.5, -2, 90), (1.5, -2, 270), (0, 1.5, 180)], []),
+    "land3": (3, "land3_guys", "land3SpawnPointS", "land3Guys", "Land3Confetti",
+              [(-1.5, -1.5, 0), (1.5, -1.5, 0), (0, 2.5, 180)],
+              [(-2.8, 2, 90, None), (2.8, 2, 270, None)]),
+    "land4": (4, "land4_guys", "land4SpawnPointS", "land4Guys", "Land4Confetti",
+              [(-1, -2.5, 90), (1.5, -1, 270), (-1.5, 1.5, 90), (1, 3, 200)], [(2.5, 2, 270, None)]),
+    "land5": (5, "land5_guys", "land5SpawnPointS", "land5Guys", "Land5Confetti",
+              [(-2, -1, 90), (2, -1, 270), (0, 2.2, 180)], [(-3, 2.5, 120, None), (3, 2.5, 240, None)]),
+}
+# Key, spot position, price and the area it shows, with its fence; every spot is on show from
+# the start ("ZoomState" is shared with the first map and arrives full).
+SECOND_PROGRESSION = [
+    ("Map2Land1", -10, -32, 150, "Lands/Land1", "Fences/Land1 Fence"),
+    ("Map2Judge1", -14, 44, 300, "Judges/Judge1 Area", None),
+    ("Map2Land2", -30, 8, 450, "Lands/Land2", "Fences/Land2 Fence"),
+    ("Map2Land3", 30, 13, 650, "Lands/Land3", "Fences/Land3 Fence"),
+    ("Map2Judge3", 14, 44, 800, "Judges/Judge3 Area", None),
+    ("Map2Land4", -49, -22, 950, "Lands/Land4", "Fences/Land4 Fence"),
+    ("Map2Land5", 49, -10, 1200, "Lands/Land5", "Fences/Land5 Fence"),
+]
+# Kept free for the upgrade spots and the shop the first map has: speed, handcuffs, hire, the
+# hireling's speed and capacity, and the shop counter. Each is a clear patch of pavement.
+# In a row south of the start, clear of the jewel store and the station.
+SECOND_MAP_UPGRADE_SPOTS = {"speed": (6, -58), "handcuff": (12, -58), "hire": (18, -58),
+                            "shop": (25, -58)}
+SECOND_MAP_DECOR = {
+    "roads": (("Main", 0, 0, 2 * HALF2 - 4, False), ("Cross", 0, 0, 2 * HALF2 - 4, True),
+              ("North", 0, 50, 2 * HALF2 - 20, True), ("South", 0, -50, 2 * HALF2 - 20, True),
+              ("West", -50, 0, 106, False), ("East", 50, 0, 106, False)),
+    "crossings": (-50, 0, 50), "reach": 56,
+    "lamps": ((-5, -20), (5, -10), (-5, 8), (5, 22), (-5, 36), (5, -38), (-20, -5), (20, 5),
+              (-36, 5), (36, -5), (-20, 54), (20, -54), (-46, 30), (46, 30), (-46, -36), (46, 20)),
+    "benches": ((-5.2, -14, 90), (5.2, 14, 270), (-12, 54.2, 180), (12, 54.2, 180), (-46.8, 0, 90)),
+    "hydrants": ((5, -21), (-5, 21), (21, -5), (-21, 5), (46.5, -20), (-46.5, 20)),
+    "cars": ((12, -54.6, 90, "Car"), (-34.6, -44, 0, "BuildingB"), (34.6, 40, 0, "Car"),
+             (-24, 4.6, 90, "BuildingA"), (54.6, 36, 0, "BuildingC")),
+}
+SECOND_EMERGENCY_SPOT = (24, 40)
+SECOND_EMERGENCY_SPAWN = (16, 32)
+WAY_BACK_AT = (-5, -61)
+
+
+def second_map_town():
+    def car(name, at, material):
+        return dict(prop(name, [2, 1.3, 4], material, at), children=[
+            {"name": "Glass", "position": [0, 1.35, -0.2],
+             "components": [mesh("Box", [1.8, 0.7, 2], "Glass", None, False)]}])
+
+    objs = streets(HALF2, 50, 2 * HALF2 - 20, 106) + [
+        building("Police Station", -17, -57, 12, 8, 5, "PoliceVan", "PoliceCap"),
+        building("Courthouse", 0, 59, 24, 8, 6, "Sidewalk", "Roof"),
+        building("Library", 30, 59, 14, 8, 5, "BuildingC"),
+        building("Apartments", -30, 59, 14, 8, 8, "BuildingB"),
+        building("Offices", -30, -12, 10, 8, 6, "BuildingC"),
+        building("Shop Row", -14, 16, 10, 8, 4, "BuildingA"),
+        building("Cafe", 20, 10, 10, 8, 3.5, "BuildingA", "Wood"),
+        building("Hotel", 30, -10, 10, 8, 7, "BuildingB"),
+        building("Tower", -58, 30, 10, 10, 10, "Sidewalk"),
+        building("Garage", 58, 30, 10, 10, 4, "BuildingA", "Wood"),
+        # The jewel store, open from the start, its door on Main Street.
+        hall("Jewel Store", 12, -38, 8, 10, 4, "BuildingB", "Jewel", door_side=-1, contents=[
+            {"name": "Jewels", "components": [mesh("Sphere", [0.5, 0.5, 0.5], "Jewel", [0, 0.8, 0])]}]),
+        {"name": "Jewel Store Scene", "children": respawner(
+            "jewel", "Jewel Store Scene/", 12, -38, component="NewMapSpawner")},
+        dict(signpost("Jewel Store", 12, -43.8), name="Jewel Store Sign"),
+        decor(SECOND_MAP_DECOR),
+    ]
+    for x, z in [(-8, -24), (8, -20), (-24, 8), (-8, 30), (8, 30), (40, 40), (-40, -40), (24, -40),
+                 (-44, 44), (44, -30), (-58, 10), (58, 10)]:
+        objs.append(tree(x, z))
+    # Key, lot, name on its sign, what stands there once bought.
+    lands = [
+        ("Land1", -20, -32, "Car Lot", [car("Car", (-4.5, 3), "Car"), car("Van", (4.5, 3), "BuildingB")]),
+        ("Land2", -30, 20, "Bank", [hall("Bank", 0, 0, 8, 10, 5, "Sidewalk", "PoliceCap", door_side=1,
+                                 contents=[prop("Safe", [1.2, 1.2, 1.2], "Criminal", (-2.5, 0))])]),
+        ("Land3", 30, 25, "Museum", [hall("Museum", 0, 0, 10, 10, 5, "BuildingC", "Roof", contents=[
+            prop("Statue", [1, 2, 1], "Jewel", (0, -3.5))])]),
+        ("Land4", -59, -22, "Warehouse", [hall("Warehouse", 0, 0, 8, 10, 4.5, "BuildingC", "Wood", door_side=1,
+                                  contents=[prop("Crates", [2, 1.4, 1.4], "Wood", (-2, 3.5))])]),
+        ("Land5", 59, -10, "Docks", [prop("Containers", [2.4, 2.4, 5], "Car", (4, 0)),
+                            prop("Barrels", [1.2, 1.2, 1.2], "Barrier", (-1, -4.5))]),
+    ]
+    # A land's props stand at its lot; its respawner's spawn point is its middle.
+    objs.append({"name": "Lands", "children": [
+        {"name": key, "active": False, "position": [x, 0, z], "children": props + respawner(
+            key.lower(), "Lands/" + key + "/", 0, 0, LANDS, "NewMapSpawner")}
+        for key, x, z, _, props in lands]})
+    objs.append({"name": "Fences", "children": [
+        dict(fence(x, z, 12, 12), name=key + " Fence") for key, x, z, _, _ in lands]})
+    # Each lot is paved and named from the start, so a player sees what a spot buys.
+    objs.append({"name": "Lots", "children": [
+        {"name": key + " Lot", "position": [x, 0.012, z],
+         "components": [mesh("Box", [12, 0.02, 12], "Sidewalk", None, False)],
+         "children": [signpost(title, 0, -6.6)]} for key, x, z, title, _ in lands]})
+    objs += [
+        {"name": "Event Zone", "layer": "EventZone", "position": list(SECOND_EMERGENCY_SPOT[:1]) + [0] +
+         list(SECOND_EMERGENCY_SPOT[1:]), "components": [
+            {"type": "BoxCollider", "isTrigger": True, "size": [4, 2, 4], "center": [0, 1, 0]},
+            mesh("Plane", [4, 0, 4], "Zone", [0, 0.03, 0], False)]},
+        {"name": "Event Zoom", "components": [
+            {"type": "EventZoomHandler", "layermask": ["EventZone"]}]},
+        route(1, [(-40, -44), (-40, 40), (-6, 40), (-6, -44)]),
+        route(2, [(40, -46), (6, -46), (6, 40), (40, 40)]),
+        innocent("Innocent", -40, -20, 1),
+        innocent("Innocent", -6, 20, 1),
+        innocent("Innocent", -20, 40, 1),
+        innocent("Innocent", 30, -46, 2),
+        innocent("Innocent", 6, 10, 2),
+        # The bonus criminal runs the south-east block, past the start and the jewel store.
+        {"name": "PathBonus", "tag": "PathBonus", "children": [
+            {"name": "Waypoint", "position": p} for p in
+            [[0, 0, -50], [0, 0, 0], [50, 0, 0], [50, 0, -50]]]},
+        {"name": "Bonus Spawn", "position": [50, 0, -50]},
+        {"name": "Bonus Criminals", "components": [
+            {"type": "BonusCriminalSpawner", "spawnPoint": "Bonus Spawn",
+             "bonusCriminal": "bonus_criminal", "hasSpawned": False, "counter": 20}]},
+        # The way back to the first map: through the loader, which picks the player's variant.
+        gate("Way Back", WAY_BACK_AT[0], WAY_BACK_AT[1], 1, 0, "PoliceCap", "Back to town"),
+    ]
+    return objs
+
+
+def second_map():
+    scene = play_scene("Second Map", second_map_town(), SECOND_START, [-8, 0, -51],
+                       [judges(52), police_van(-21, 52)], [[-3, 0.1, -44], [3, 0.1, -42]], None,
+                       (0, 24, -18.5))
+    steps = progression(SECOND_PROGRESSION, False)
+    steps[-1]["components"][0]["isAreaZoomActive"] = False
+    scene["objects"] += (steps + upgrades(SECOND_MAP_UPGRADE_SPOTS) +
+                         emergency_call(SECOND_EMERGENCY_SPOT, SECOND_EMERGENCY_SPAWN))
+    return scene
 
 
 def write(scene, file):
@@ -767,6 +1010,8 @@ if __name__ == "__main__":
     write_template(emergency_template(), "emergency_guys")
     for kind in UPGRADE_SPOTS:
         write_template(upgrade_spot_template(kind), kind + "_spot")
+    for key in LANDS:
+        write_template(group_template(key, LANDS), LANDS[key][1])
     write(gameplay("Main", emergency=True), "main.json")
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
     # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.
@@ -778,3 +1023,4 @@ if __name__ == "__main__":
     write(gameplay("Main A", 1.0, gentle, showcase=(0, 20, -15.5)), "variant_a.json")
     # Rewarded play offers every area for a video while the officer can't pay for it.
     write(gameplay("Main B", 2.0, free=True, showcase=(0, 28, -21.5)), "variant_b.json")
+    write(second_map(), "second_map.json")

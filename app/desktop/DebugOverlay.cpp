@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "app/TestMenu.h"
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -89,7 +90,7 @@ bool DebugOverlay::Init(SDL_Window* window, void* glContext, std::string& error)
 }
 
 bool DebugOverlay::HandleEvent(const SDL_Event& event) {
-  if (!visible_ || !context_) return false;
+  if ((!visible_ && !testMenuVisible_) || !context_) return false;
   ImGui::SetCurrentContext(context_);
   ImGui_ImplSDL2_ProcessEvent(&event);
   const ImGuiIO& io = ImGui::GetIO();
@@ -123,10 +124,16 @@ void DebugOverlay::Select(SceneObject* object) {
 void DebugOverlay::Draw(Runtime& runtime, const FrameReport& report) {
   smoothedFrame_ =
       smoothedFrame_ <= 0 ? report.frameSeconds : Lerp(smoothedFrame_, report.frameSeconds, 0.1f);
-  if (!visible_ || !context_) return;
+  if ((!visible_ && !testMenuVisible_) || !context_) return;
   ImGui::SetCurrentContext(context_);
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  if (testMenuVisible_) TestMenuWindow();
+  if (!visible_) {
+    ImGui::Render();
+    pass_->Render(ImGui::GetDrawData());
+    return;
+  }
   const ImGuiIO& io = ImGui::GetIO();
   ImGui::SetNextWindowPos({8, 8}, ImGuiCond_Once);
   ImGui::SetNextWindowSize({std::min(420.0f, io.DisplaySize.x - 16), io.DisplaySize.y * 0.6f},
@@ -147,6 +154,17 @@ void DebugOverlay::Draw(Runtime& runtime, const FrameReport& report) {
   ImGui::End();
   ImGui::Render();
   pass_->Render(ImGui::GetDrawData());
+}
+
+void DebugOverlay::TestMenuWindow() {
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos({io.DisplaySize.x - 8, 8}, ImGuiCond_Once, {1, 0});
+  if (ImGui::Begin("Test scenes (F2)", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+    for (int i = 0; i < TestMenu::kEntries; ++i)
+      if (ImGui::Button(TestMenu::Label(i), {ImGui::GetFontSize() * 17, 0}) && testMenu_)
+        testMenu_->Choose(i);
+  }
+  ImGui::End();
 }
 
 void DebugOverlay::StatsSection(Runtime& runtime, const FrameReport& report) {

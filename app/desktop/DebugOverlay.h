@@ -1,7 +1,8 @@
 #pragma once
 // F1's debug overlay on Dear ImGui (its SDL2 platform backend, our GLES3 pass): frame time and
 // draw calls, the scene tree, and an inspector that shows and edits every field of every
-// component of the selected object through the reflection's save and load.
+// component of the selected object through the reflection's save and load. F2 opens the test
+// menu beside it: a button for each of the loader's test scenes.
 
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ namespace pt {
 
 class Runtime;
 class SceneObject;
+class TestMenu;
 class Component;
 struct FieldInfo;
 
@@ -39,6 +41,10 @@ class DebugOverlay {
   bool Init(SDL_Window* window, void* glContext, std::string& error);
   void Toggle() { visible_ = !visible_; }
   bool Visible() const { return visible_; }
+  // The test menu's window, shown or not on its own; its buttons choose on menu.
+  void SetTestMenu(TestMenu* menu) { testMenu_ = menu; }
+  void ToggleTestMenu() { testMenuVisible_ = !testMenuVisible_; }
+  bool TestMenuVisible() const { return testMenuVisible_; }
   // Gives an event to ImGui while shown; true when ImGui keeps it from the game (the pointer
   // over an overlay window, typing into a field).
   bool HandleEvent(const SDL_Event& event);
@@ -56,11 +62,14 @@ class DebugOverlay {
   void ComponentFields(Runtime& runtime, Component& component);
   bool FieldEditor(Runtime& runtime, Component& component, const FieldInfo& field);
   void StaticFields(Runtime& runtime);
+  void TestMenuWindow();
 
   ImGuiContext* context_ = nullptr;
   bool platformReady_ = false;
   std::unique_ptr<ImGuiPass> pass_;
   bool visible_ = false;
+  TestMenu* testMenu_ = nullptr;
+  bool testMenuVisible_ = false;
   bool pointerOwned_ = false;
   float smoothedFrame_ = 0;
   Ref<SceneObject> selected_;

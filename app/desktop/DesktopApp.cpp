@@ -28,7 +28,10 @@ DesktopApp::DesktopApp(Game& game)
       input_(game.Input()),
       publisher_(game.Publisher()),
       debug_(std::make_unique<DebugOverlay>()),
-      recording_(!game.Options().screenshot.empty()) {}
+      testMenu_(game.GetRuntime()),
+      recording_(!game.Options().screenshot.empty()) {
+  debug_->SetTestMenu(&testMenu_);
+}
 
 DesktopApp::~DesktopApp() {
   if (drawHook_) game_.GetRuntime().RemoveHook(drawHook_);
@@ -141,6 +144,10 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
   }
   if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F1 && !e.key.repeat) {
     debug_->Toggle();
+    return;
+  }
+  if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F2 && !e.key.repeat) {
+    debug_->ToggleTestMenu();
     return;
   }
   // A key let go while the overlay has the keyboard still reaches the game, which saw it go

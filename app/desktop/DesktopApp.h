@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TestMenu.h"
 #include "app/desktop/DebugOverlay.h"
 #include "app/desktop/DesktopInput.h"
 #include "app/desktop/PublisherOverlay.h"
@@ -92,6 +93,7 @@ class DesktopApp {
   RewardFeedback feedback_;
   float frameDelta_ = 0;  // of the frame being drawn; 0 when a paused window redraws
   std::unique_ptr<DebugOverlay> debug_;
+  TestMenu testMenu_;
   SoundDevice sound_;
   int drawHook_ = 0;
   int width_ = 0, height_ = 0;

@@ -11,6 +11,8 @@ inline constexpr const char* kHireling = "Hireling";
 inline constexpr const char* kHirelingSpeed = "HirelingSpeed";
 inline constexpr const char* kHirelingCapacity = "HirelingCapacity";
 inline constexpr const char* kZoomState = "ZoomState";
+// The map the player plays: 2 once he has gone through the portal to the second, else the first.
+inline constexpr const char* kMap = "Map";
 
 // What the development restart deletes, in this order; everything else survives it.
 inline constexpr const char* kRestartDeletes[] = {"Tutorial", "Speed", "Money", "Judge3", "Judge2",

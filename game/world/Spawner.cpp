@@ -36,7 +36,7 @@ void Spawner::Reflect(TypeBuilder<Spawner>& t) {
       .Method("RespawnBankHeist", &Spawner::RespawnBankHeist);
 }
 
-bool Spawner::SlotOf(int type, Slot& out) {
+bool Spawner::SlotOf(int type, CrimeSceneSlot& out) {
   // The threshold is the victims of each template: one, one, none, four.
   switch (type) {
     case 0:
@@ -58,10 +58,10 @@ bool Spawner::SlotOf(int type, Slot& out) {
 }
 
 void Spawner::OnCreate() {
-  Slot slot;
+  CrimeSceneSlot slot;
   if (!SlotOf(respawnerType, slot)) return;
   // Read once: moving the spawn point later changes nothing.
-  *slot.spawnPoint = *slot.spawnPointS ? (*slot.spawnPointS)->Position() : Object().Position();
+  slot.StoreSpawnPoint(Object());
   RespawnInitial();
 }
 
@@ -88,11 +88,8 @@ void Spawner::RespawnInitial() {
 }
 
 bool Spawner::IsCleared() {
-  Slot slot;
-  if (!SlotOf(respawnerType, slot)) return false;
-  // A group that is gone altogether counts as empty.
-  int members = *slot.current ? (*slot.current)->ChildCount() : 0;
-  return members <= slot.threshold;
+  CrimeSceneSlot slot;
+  return SlotOf(respawnerType, slot) && slot.Members() <= slot.threshold;
 }
 
 void Spawner::RespawnWhenNeeded() {
@@ -110,16 +107,9 @@ Sequence Spawner::RespawnSequence() {
   respawnInProgress = false;
 }
 
-void Spawner::Replace(const Slot& slot) {
-  if (SceneObject* old = slot.current->Get()) GetScene()->Destroy(*old);
-  SceneObject* group =
-      *slot.guys ? GetScene()->Spawn(*slot.guys, *slot.spawnPoint, Quat::Identity()) : nullptr;
-  *slot.current = Ref<SceneObject>(group);
-}
-
 void Spawner::RespawnType(int type) {
-  Slot slot;
-  if (SlotOf(type, slot)) Replace(slot);
+  CrimeSceneSlot slot;
+  if (SlotOf(type, slot)) slot.Replace(*GetScene());
 }
 
 void Spawner::RespawnGemStore() {

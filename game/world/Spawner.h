@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Sequence.h"
 #include "engine/input/InputAction.h"
+#include "game/world/CrimeSceneSlot.h"
 
 namespace pt {
 
@@ -44,19 +45,10 @@ class Spawner : public Component {
   void OnTick() override;
 
  private:
-  // The fields of one crime scene; the victims that never leave its group are its threshold.
-  struct Slot {
-    Ref<SceneObject>* current;
-    Template* guys;
-    Ref<SceneObject>* spawnPointS;
-    Vec3* spawnPoint;
-    int threshold;
-  };
   // The fields of the scene of a respawner type; false for a type outside 0 to 3.
-  bool SlotOf(int type, Slot& out);
+  bool SlotOf(int type, CrimeSceneSlot& out);
   bool IsCleared();
   void RespawnType(int type);
-  void Replace(const Slot& slot);
   Sequence RespawnSequence();
 
   Vec3 jeweleryStoreSpawnPoint, street1SpawnPoint, carTheftSpawnPoint, bankHeistSpawnPoint;

@@ -169,6 +169,24 @@ TEST_F(DesktopTest, F1ShowsTheDebugOverlayOverTheFrame) {
   EXPECT_NE(corner(), plain);
 }
 
+TEST_F(DesktopTest, F2ShowsTheTestMenuOnItsOwn) {
+  Start(InputScene());
+  Frames(1);
+  auto corner = [&] {
+    Rgb p = Pixel(width - 40, height - 30);
+    return p.r * 65536 + p.g * 256 + p.b;
+  };
+  int plain = corner();
+  Key(SDL_KEYDOWN, SDL_SCANCODE_F2);
+  Key(SDL_KEYUP, SDL_SCANCODE_F2);
+  app->PumpEvents();
+  Frames(2);
+  EXPECT_TRUE(app->Overlay().TestMenuVisible());
+  EXPECT_FALSE(app->Overlay().Visible());
+  EXPECT_NE(corner(), plain);
+  KeepFrame("test_menu");
+}
+
 // A window run recorded with --record and replayed headless with the same seed reaches the
 // same state: touches, keys, a focus loss and uneven frame times included.
 TEST(Record, AWindowRunReplayedHeadlessGivesTheSameDump) {

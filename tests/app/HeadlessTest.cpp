@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "app/Game.h"
+#include "app/TestMenu.h"
 #include "app/desktop/RenderList.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationService.h"
@@ -308,20 +310,26 @@ TEST_F(Headless, TheAutopilotArrestsDeliversAndCollects) {
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
-// The autopilot on the first map, as the program runs it: its log file and its status lines.
+// The autopilot on a map, as the program runs it: its log file and its status lines.
 class AutopilotRun : public Headless {
  protected:
   // Runs the program for seconds of play on the store at dir/s.db; the status lines it printed.
-  std::string Play(int seconds, const std::string& more = "") {
+  std::string Play(int seconds, const std::string& more = "", int scene = 1) {
     std::string cmd = std::string(PT_PROGRAM_LAUNCHER " " PT_BINARY_DIR) +
-                      "/patrol-town --headless --content " PT_SOURCE_DIR
-                      "/content --scene 1 --autopilot --seconds " +
-                      std::to_string(seconds) + " --store " + Store().string() + " --log " +
-                      (dir / "log.txt").string() + " " + more + " 2>" + (dir / "err.txt").string();
+                      "/patrol-town --headless --content " PT_SOURCE_DIR "/content --scene " +
+                      std::to_string(scene) + " --autopilot --seconds " + std::to_string(seconds) +
+                      " --store " + Store().string() + " --log " + (dir / "log.txt").string() +
+                      " " + more + " 2>" + (dir / "err.txt").string();
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return ReadFile(dir / "err.txt");
   }
   fs::path Store() { return dir / "s.db"; }
+  // The number after word in the last status line.
+  static int Last(const std::string& status, const char* word) {
+    std::string last = status.substr(status.rfind("t "));
+    size_t at = last.find(word);
+    return at == std::string::npos ? -1 : std::atoi(last.c_str() + at + std::strlen(word));
+  }
   // Game seconds and key of each purchase line of the log.
   std::vector<std::pair<float, std::string>> Purchases() {
     std::vector<std::pair<float, std::string>> out;
@@ -338,15 +346,18 @@ class AutopilotRun : public Headless {
 };
 
 TEST_F(AutopilotRun, WithTheMoneyItBuysAllFiveAreasAndNeverGoesBelowZero) {
+  // Then the portal, and the second map's areas beyond it.
   SqliteProgressStore(Store().string()).SetInt("Money", 100000);
   std::string status = Play(600);
   SqliteProgressStore store(Store().string());
-  const std::set<std::string> areas = {"Land1", "Judge1", "Land2", "Judge3", "Land3"};
+  // The five areas and the portal, each once (the upgrades bought between them have purchase
+  // lines of their own), and then the way through the portal.
+  const std::set<std::string> areas = {"Land1", "Judge1", "Land2", "Judge3", "Land3", "SecondMap"};
   for (const std::string& key : areas) EXPECT_EQ(store.GetInt(key, 0), 1) << key;
-  // Each area once (the upgrades bought afterwards have purchase lines of their own).
   int areaLines = 0;
   for (const auto& [t, key] : Purchases()) areaLines += int(areas.count(key));
-  EXPECT_EQ(areaLines, 5);
+  EXPECT_EQ(areaLines, int(areas.size()));
+  EXPECT_EQ(store.GetInt("Map", 0), 2) << "the officer went through the portal";
   std::string log = ReadFile(dir / "log.txt");
   EXPECT_EQ(log.find("error: "), std::string::npos) << log;
   std::istringstream lines(status);
@@ -358,6 +369,19 @@ TEST_F(AutopilotRun, WithTheMoneyItBuysAllFiveAreasAndNeverGoesBelowZero) {
     EXPECT_GE(std::atoi(line.c_str() + at + 8), 0) << line;
   }
   EXPECT_GE(seen, 59) << "a status line every ten seconds";
+}
+
+TEST_F(AutopilotRun, OnTheSecondMapWithTheMoneyItBuysEveryLandAndArrestsTwenty) {
+  SqliteProgressStore(Store().string()).SetInt("Money", 100000);
+  std::string status = Play(900, "", 4);
+  SqliteProgressStore store(Store().string());
+  for (const char* key : {"Map2Land1", "Map2Land2", "Map2Land3", "Map2Land4", "Map2Land5",
+                          "Map2Judge1", "Map2Judge3"})
+    EXPECT_EQ(store.GetInt(key, 0), 1) << key;
+  // The first map's areas are its own.
+  for (const char* key : {"Land1", "Land2", "Land3"}) EXPECT_FALSE(store.HasKey(key)) << key;
+  EXPECT_GE(Last(status, "arrests"), 20) << status;
+  EXPECT_EQ(ReadFile(dir / "log.txt").find("error: "), std::string::npos);
 }
 
 TEST_F(AutopilotRun, FromAnEmptyStoreTheFirstPurchaseComesWithinTwoMinutes) {
@@ -447,15 +471,51 @@ TEST_F(Headless, TheFirstMapsFramesThatSpawnAndDestroyNothingAllocateNothing) {
   ExpectSteadyFramesAllocateNothing(game, list, 20 * 60);
 }
 
-TEST_F(Headless, TheFirstMapsNavmeshShipsWithTheContent) {
-  Game game(FirstMap(dir));
+// The test menu takes its entry to the loader's TestScenes: from the loader itself, ahead of
+// its own decision, and from a gameplay scene by way of the loader.
+TEST_F(Headless, TheTestMenuReachesEverySceneByTheLoader) {
+  struct Case {
+    int from, entry, scene;
+    float interval;  // the publisher's interstitial interval afterwards
+  } cases[] = {{0, 4, 5, 60}, {0, 3, 4, 60}, {1, 3, 4, 60}, {4, 0, 1, 60},
+               {1, 6, 1, 25}, {1, 7, 7, 60}, {1, 8, 1, 60}, {1, -1, 1, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.entry));
+    LaunchOptions o = FirstMap(dir);
+    o.scene = c.from;
+    Game game(o);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    TestMenu menu(game.GetRuntime());
+    game.Frame(1.0f / 60);
+    menu.Choose(c.entry);
+    for (int f = 0; f < 10; ++f) game.Frame(1.0f / 60);
+    EXPECT_EQ(game.GetRuntime().ActiveScene()->BuildIndex(), c.scene);
+    EXPECT_EQ(game.Publisher().InterstitialInterval(), c.interval);
+  }
+}
+
+// The map at scene loads its mesh from content/navmesh rather than building it.
+void ExpectShippedNavmesh(const fs::path& dir, int scene, const char* map) {
+  LaunchOptions o = FirstMap(dir);
+  o.scene = scene;
+  Game game(o);
   std::string error;
   ASSERT_TRUE(game.Start(error)) << error;
   const NavBuildInfo& info =
       game.GetRuntime().ActiveScene()->Service<NavigationService>().BuildInfo();
   ASSERT_TRUE(info.ok);
-  EXPECT_TRUE(info.fromShipped) << "content/navmesh holds no mesh of the first map's geometry: "
-                                   "build the navmesh target (scripts/bake_navmesh.sh)";
+  EXPECT_TRUE(info.fromShipped) << "content/navmesh holds no mesh of the " << map
+                                << " map's geometry: build the navmesh target "
+                                   "(scripts/bake_navmesh.sh)";
+}
+
+TEST_F(Headless, TheFirstMapsNavmeshShipsWithTheContent) {
+  ExpectShippedNavmesh(dir, 1, "first");
+}
+
+TEST_F(Headless, TheSecondMapsNavmeshShipsWithTheContent) {
+  ExpectShippedNavmesh(dir, 4, "second");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputSystem.h"
+#include "game/world/NewMapSpawner.h"
 #include "game/world/Spawner.h"
 #include "tests/support/GameWorld.h"
 
@@ -13,36 +14,47 @@ class Respawner : public testing::Test {
  protected:
   static constexpr float kDt = 0.25f;
   static constexpr Vec3 kSpawnAt{5, 0, 7};
+  static constexpr Vec3 kTemplateAngles{0, 45, 0};
 
   // victims and criminals of the group template; preset: a current group set in the scene.
-  Spawner& Make(int type, int victims, int criminals, bool preset = false) {
+  // fill sets the respawner's template, spawn point and current group fields.
+  template <class T, class Fill>
+  T& MakeWith(int type, int victims, int criminals, bool preset, Fill fill) {
     world.Load([=](Scene& s) {
       s.CreateObject("Line").SetTag("Criminals");
       SceneObject& models = s.CreateObject("Models");
       models.SetActive(false);
       SceneObject& group = s.CreateObject("Group", &models);
+      group.SetEulerAngles(kTemplateAngles);
       for (int i = 0; i < criminals; ++i) s.CreateObject("C", &group);
       for (int i = 0; i < victims; ++i) s.CreateObject("V", &group);
-      s.CreateObject("Spawn Point").SetPosition(kSpawnAt);
+      SceneObject& point = s.CreateObject("Spawn Point");
+      point.SetPosition(kSpawnAt);
+      point.SetEulerAngles({0, 30, 0});
       if (preset) s.CreateObject("Old Group");
       SceneObject& holder = s.CreateObject("Respawner");
       holder.SetActive(false);
-      Spawner& sp = holder.AddComponent<Spawner>();
+      T& sp = holder.AddComponent<T>();
       sp.respawnerType = type;
       sp.respawnKey =
           InputAction("respawn", InputActionType::Button, {InputBinding::Control("<Keyboard>/t")});
-      Template model{"group", &group};
-      Ref<SceneObject> point(s.Find("Spawn Point"));
-      Ref<SceneObject> old(s.Find("Old Group"));
-      sp.jewelStoreGuys = sp.street1Guys = sp.carTheftGuys = sp.bankHeisterGuys = model;
-      sp.jeweleryStoreSpawnPointS = sp.street1SpawnPointS = sp.carTheftSpawnPointS =
-          sp.bankHeistSpawnPointS = point;
-      sp.currentJewelStore = sp.currentStreet1Guys = sp.currentCarTheft = sp.currentBankHeister =
-          old;
+      fill(sp, Template{"group", &group}, Ref<SceneObject>(&point),
+           Ref<SceneObject>(s.Find("Old Group")));
     });
     world.scene().Find("Respawner", true)->SetActive(true);
     world.Step(1, kDt);
-    return *world.scene().FindFirst<Spawner>();
+    return *world.scene().FindFirst<T>();
+  }
+  Spawner& Make(int type, int victims, int criminals, bool preset = false) {
+    return MakeWith<Spawner>(
+        type, victims, criminals, preset,
+        [](Spawner& sp, Template model, Ref<SceneObject> point, Ref<SceneObject> old) {
+          sp.jewelStoreGuys = sp.street1Guys = sp.carTheftGuys = sp.bankHeisterGuys = model;
+          sp.jeweleryStoreSpawnPointS = sp.street1SpawnPointS = sp.carTheftSpawnPointS =
+              sp.bankHeistSpawnPointS = point;
+          sp.currentJewelStore = sp.currentStreet1Guys = sp.currentCarTheft =
+              sp.currentBankHeister = old;
+        });
   }
   // The groups spawned so far that still exist.
   std::vector<SceneObject*> Groups() {
@@ -179,6 +191,112 @@ TEST_F(Respawner, DisabledWhileWaitingItWatchesAgainWhenEnabled) {
   Seconds(15.5f);
   ASSERT_EQ(Groups().size(), 1u);
   EXPECT_EQ(Groups()[0]->ChildCount(), 1);
+}
+
+// The second map's respawner: every scene's fields point at the same template and spawn point.
+class LandRespawner : public Respawner {
+ protected:
+  NewMapSpawner& MakeLand(int type, int victimCount, int victims, int criminals,
+                          bool preset = false) {
+    return MakeWith<NewMapSpawner>(type, victims, criminals, preset,
+                                   [victimCount](NewMapSpawner& sp, Template model,
+                                                 Ref<SceneObject> point, Ref<SceneObject> old) {
+                                     sp.victimCount = victimCount;
+                                     sp.jewelStoreGuys = sp.land1Guys = sp.land2Guys =
+                                         sp.land3Guys = sp.land4Guys = sp.land5Guys = model;
+                                     sp.jeweleryStoreSpawnPointS = sp.land1SpawnPointS =
+                                         sp.land2SpawnPointS = sp.land3SpawnPointS =
+                                             sp.land4SpawnPointS = sp.land5SpawnPointS = point;
+                                     sp.currentJewelStore = sp.currentLand1 = sp.currentLand2 =
+                                         sp.currentLand3 = sp.currentLand4 = sp.currentLand5 = old;
+                                   });
+  }
+  static void ExpectFacing(const SceneObject& group, Vec3 angles) {
+    Vec3 e = group.EulerAngles();
+    EXPECT_NEAR(e.x, angles.x, 1e-3f);
+    EXPECT_NEAR(e.y, angles.y, 1e-3f);
+    EXPECT_NEAR(e.z, angles.z, 1e-3f);
+  }
+};
+
+TEST_F(LandRespawner, LandThreeFacesMinusNinetyFromItsFirstCopyTheOthersNoRotation) {
+  // The template faces 45 and the spawn point 30: neither counts.
+  for (int type : {0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(type);
+    MakeLand(type, 1, 1, 1);
+    ASSERT_EQ(Groups().size(), 1u);
+    SceneObject* first = Groups()[0];
+    Vec3 facing = type == 3 ? Vec3{0, 270, 0} : Vec3{0, 0, 0};
+    ExpectFacing(*first, facing);
+    EXPECT_EQ(first->Position(), kSpawnAt);
+    Arrest(*first);
+    Seconds(15.5f);
+    ASSERT_EQ(Groups().size(), 1u);
+    ASSERT_NE(Groups()[0], first);
+    ExpectFacing(*Groups()[0], facing);
+  }
+}
+
+TEST_F(LandRespawner, ALandRefillsAtItsVictimCount) {
+  struct Case {
+    int type, victimCount, victims, criminals;
+  };
+  // With victimCount 0 a land waits for an empty group.
+  for (Case c : {Case{1, 0, 0, 2}, Case{4, 0, 0, 1}, Case{2, 2, 2, 2}, Case{5, 1, 1, 3}}) {
+    SCOPED_TRACE(c.type);
+    NewMapSpawner& sp = MakeLand(c.type, c.victimCount, c.victims, c.criminals);
+    SceneObject* first = Groups()[0];
+    for (int i = 1; i < c.criminals; ++i) Arrest(*first);
+    Seconds(20);
+    EXPECT_EQ(Groups(), std::vector<SceneObject*>{first});
+    PressKey();
+    EXPECT_EQ(Groups(), std::vector<SceneObject*>{first}) << "the key waits too";
+    Arrest(*first);
+    world.Step(1, kDt);
+    EXPECT_TRUE(sp.RespawnInProgress());
+    Seconds(15.25f);
+    ASSERT_EQ(Groups().size(), 1u);
+    EXPECT_NE(Groups()[0], first);
+    EXPECT_EQ(Groups()[0]->ChildCount(), c.victims + c.criminals);
+  }
+}
+
+TEST_F(LandRespawner, TheJewelStoreRefillsAtOneVictimWhileItsKeyWaitsForVictimCount) {
+  NewMapSpawner& sp = MakeLand(0, 0, 1, 2);
+  SceneObject* first = Groups()[0];
+  Arrest(*first);
+  Arrest(*first);
+  // Only the victim is left: the key (victimCount 0) does nothing, the check starts the wait.
+  PressKey();
+  EXPECT_EQ(Groups(), std::vector<SceneObject*>{first});
+  EXPECT_TRUE(sp.RespawnInProgress());
+  Seconds(15);
+  ASSERT_EQ(Groups().size(), 1u);
+  SceneObject* second = Groups()[0];
+  EXPECT_NE(second, first);
+  // A group emptied altogether answers the key at once.
+  Arrest(*second);
+  Arrest(*second);
+  second->Child(0)->SetParent(nullptr);
+  PressKey();
+  ASSERT_EQ(Groups().size(), 1u);
+  EXPECT_NE(Groups()[0], second);
+}
+
+TEST_F(LandRespawner, ATypeOutsideTheTableDoesNothingAndCreationSpawnsExactlyOne) {
+  for (int type : {-1, 6}) {
+    NewMapSpawner& sp = MakeLand(type, 0, 0, 0, true);
+    Seconds(20);
+    PressKey();
+    EXPECT_TRUE(Groups().empty());
+    EXPECT_NE(world.scene().Find("Old Group"), nullptr);
+    EXPECT_FALSE(sp.RespawnInProgress());
+  }
+  for (bool preset : {true, false}) {
+    MakeLand(2, 1, 1, 2, preset);
+    EXPECT_EQ(world.scene().Find("Old Group"), nullptr);
+    EXPECT_EQ(Groups().size(), 1u);
+  }
 }
 
 }  // namespace
