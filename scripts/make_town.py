@@ -881,9 +881,10 @@ SECOND_PROGRESSION = [
 ]
 # Kept free for the upgrade spots and the shop the first map has: speed, handcuffs, hire, the
 # hireling's speed and capacity, and the shop counter. Each is a clear patch of pavement.
-# In a row south of the start, clear of the jewel store and the station.
-SECOND_MAP_UPGRADE_SPOTS = {"speed": (6, -58), "handcuff": (12, -58), "hire": (18, -58),
-                            "shop": (25, -58)}
+# As on the first map: the speed and handcuff spots in sight of the start (clear of the jewel
+# store's door), the hire spot and the shop just behind it, by the hireling and the way back.
+SECOND_MAP_UPGRADE_SPOTS = {"speed": (-3, -39), "handcuff": (5, -47), "hire": (-5, -55),
+                            "shop": (6, -55)}
 SECOND_MAP_DECOR = {
     "roads": (("Main", 0, 0, 2 * HALF2 - 4, False), ("Cross", 0, 0, 2 * HALF2 - 4, True),
               ("North", 0, 50, 2 * HALF2 - 20, True), ("South", 0, -50, 2 * HALF2 - 20, True),
