@@ -34,19 +34,6 @@
 namespace pt {
 namespace {
 
-// Components of a type known by name (the judges and coins), in scene order.
-void FindByTypeName(Scene& scene, const char* name, std::vector<Component*>& out) {
-  const TypeInfo* type = TypeRegistry::Get().Find(name);
-  if (!type) return;
-  scene.ForEachObject(
-      [&](SceneObject& o) {
-        for (const auto& c : o.Components())
-          if (!c->IsDestroyed() && c->IsActiveAndEnabled() && c->Type().IsA(*type))
-            out.push_back(c.get());
-      },
-      false);
-}
-
 // A waiting person the officer may arrest: not arrested, not in a line or a queue.
 bool IsFree(const CriminalArrestHandler& h) {
   if (h.IsArrested() || !h.IsActiveAndEnabled()) return false;
@@ -105,10 +92,10 @@ int Autopilot::Upgrades() const {
 
 SceneObject* Autopilot::Upgrade(Scene& scene, int money, int& row) {
   row = -1;
-  std::vector<UpgradeTrigger*> areas;
-  scene.FindAll(areas, true);
-  for (UpgradeTrigger* area : areas)
-    if (!area->IsBought()) return nullptr;
+  bool allBought = true;
+  survey_.ForEach<UpgradeTrigger>(scene, true,
+                                  [&](UpgradeTrigger& area) { allBought &= area.IsBought(); });
+  if (!allBought) return nullptr;
   SceneObject* best = nullptr;
   int bestCost = 0;
   auto consider = [&](SceneObject& at, int cost, bool cooling, int level, int shopRow) {
@@ -119,22 +106,21 @@ SceneObject* Autopilot::Upgrade(Scene& scene, int money, int& row) {
     row = shopRow;
   };
   auto spots = [&](auto* kind, const char* key, int cap) {
-    std::vector<std::remove_pointer_t<decltype(kind)>*> found;
-    scene.FindAll(found);
-    for (auto* spot : found)
-      consider(spot->Object(), spot->cost, spot->isCooldownOn,
-               StoredLevel(key) + kUpgradeLevels - cap, -1);
+    survey_.ForEach<std::remove_pointer_t<decltype(kind)>>(scene, false, [&](auto& spot) {
+      consider(spot.Object(), spot.cost, spot.isCooldownOn, StoredLevel(key) + kUpgradeLevels - cap,
+               -1);
+    });
   };
   spots(static_cast<SpeedUpUpgradeTrigger*>(nullptr), "Speed", kUpgradeLevels);
   spots(static_cast<HandcuffUpgradeTrigger*>(nullptr), "Handcuff", kUpgradeLevels);
   spots(static_cast<HireTrigger*>(nullptr), "Hireling", 1);
-  if (scene.FindFirst<HirelingMovement>()) {
+  if (survey_.First<HirelingMovement>(scene)) {
     spots(static_cast<HirelingSpeedUpgradeTrigger*>(nullptr), "HirelingSpeed", kUpgradeLevels);
     spots(static_cast<HirelingCapacityUpgradeTrigger*>(nullptr), "HirelingCapacity",
           kUpgradeLevels);
   }
-  auto* zone = scene.FindFirst<ShopUIActivater>();
-  auto* shop = scene.FindFirst<ShopButtonsHandler>(true);
+  auto* zone = survey_.First<ShopUIActivater>(scene);
+  auto* shop = survey_.First<ShopButtonsHandler>(scene, true);
   if (zone && shop && shop->purchasableID.size() >= 3 && shop->cost.size() >= 3)
     for (int r = 0; r < 3; ++r)
       consider(zone->Object(), shop->cost[r], false, StoredLevel(shop->purchasableID[r].c_str()),
@@ -144,8 +130,8 @@ SceneObject* Autopilot::Upgrade(Scene& scene, int money, int& row) {
 
 bool Autopilot::TapShopButton(Scene& scene, const char* method) {
   if (touchUp_ > 0 || pressIn_ > 0) return false;
-  auto* zone = scene.FindFirst<ShopUIActivater>();
-  auto* shop = scene.FindFirst<ShopButtonsHandler>();
+  auto* zone = survey_.First<ShopUIActivater>(scene);
+  auto* shop = survey_.First<ShopButtonsHandler>(scene);
   // A finger waits for the panel to have grown.
   if (!zone || !shop || !zone->shopUI ||
       zone->shopUI->LocalScale().x < 0.95f * zone->originalShopUIScale.x)
@@ -167,40 +153,36 @@ Vec2 Autopilot::StickToward(Vec3 d) {
 }
 
 void Autopilot::Count(Scene& scene) {
-  std::vector<CriminalArrestHandler*> persons;
-  scene.FindAll(persons, true);
   std::set<const void*> now;
-  for (CriminalArrestHandler* h : persons) {
-    if (!h->IsArrested()) continue;
-    now.insert(h);
-    if (arrested_.count(h)) continue;
+  survey_.ForEach<CriminalArrestHandler>(scene, true, [&](CriminalArrestHandler& h) {
+    if (!h.IsArrested()) return;
+    now.insert(&h);
+    if (arrested_.count(&h)) return;
     ++arrests_;
-    if (h->GetComponent<BonusCriminalPatrol>()) ++bonusCatches_;
-  }
+    if (h.GetComponent<BonusCriminalPatrol>()) ++bonusCatches_;
+  });
   // Someone arrested before and gone or free again has had his verdict.
   for (const void* p : arrested_)
     if (!now.count(p)) ++verdicts_;
   arrested_ = std::move(now);
 
   // Areas bought in earlier runs are seen at the first look and not counted.
-  std::vector<UpgradeTrigger*> spots;
-  scene.FindAll(spots, true);
-  for (UpgradeTrigger* spot : spots) {
-    if (!spot->IsBought() || bought_.count(spot->purchasableID)) continue;
-    bought_.insert(spot->purchasableID);
+  survey_.ForEach<UpgradeTrigger>(scene, true, [&](UpgradeTrigger& spot) {
+    if (!spot.IsBought() || bought_.count(spot.purchasableID)) return;
+    bought_.insert(spot.purchasableID);
     if (boughtSeen_) ++purchases_;
-  }
+  });
   boughtSeen_ = true;
 
   // A call ends cleared when its group outlives it: a timed-out group goes at once.
-  if (auto* call = scene.FindFirst<EmergencyCallTrigger>()) {
+  if (auto* call = survey_.First<EmergencyCallTrigger>(scene)) {
     if (call->isEmergencyOn && !callOn_) ++callsTaken_;
     if (!call->isEmergencyOn && callOn_ && call->emergencyCriminalClone) ++callsCleared_;
     callOn_ = call->isEmergencyOn;
   }
   // The hireling delivered when someone in his line a frame ago stands in a judge's queue now.
-  SceneObject* hisLine = scene.FindWithTag("Criminals (Hireling)");
-  SceneObject* judges = scene.Find("Judges");
+  SceneObject* hisLine = survey_.WithTag(scene, "Criminals (Hireling)");
+  SceneObject* judges = survey_.Named(scene, "Judges");
   bool delivered = false;
   for (const Ref<SceneObject>& p : hisCatch_)
     delivered = delivered || (p && judges && p->Parent() != hisLine && p->IsChildOf(*judges));
@@ -263,48 +245,39 @@ bool Autopilot::BonusSpot(const SceneObject& bonus, const SceneObject& officer) 
 
 void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   Vec3 here = officer.Position();
-  SceneObject* line = scene.FindWithTag("Criminals");
+  SceneObject* line = survey_.WithTag(scene, "Criminals");
   int inLine = line ? line->ChildCount() : 0;
 
   std::vector<Component*> coins, judges;
-  FindByTypeName(scene, "Money", coins);
-  FindByTypeName(scene, "LineupCriminals", judges);
-  std::vector<CriminalArrestHandler*> persons;
-  scene.FindAll(persons);
+  survey_.Enabled(scene, "Money", coins);
+  survey_.Enabled(scene, "LineupCriminals", judges);
   // A colleague: the criminal the hireling is after is his while another is free.
   const SceneObject* his = nullptr;
-  if (auto* hireling = scene.FindFirst<HirelingMovement>())
+  if (auto* hireling = survey_.First<HirelingMovement>(scene))
     if (hireling->IsCriminalChase()) his = hireling->nearestCriminal.Get();
   CriminalArrestHandler* nearest = nullptr;
   CriminalArrestHandler* left = nullptr;
   CriminalArrestHandler* bonus = nullptr;
   float best = 1e9f;
-  for (CriminalArrestHandler* h : persons) {
-    if (!IsFree(*h)) continue;
-    if (h->GetComponent<BonusCriminalPatrol>()) {
-      bonus = h;
-      continue;
-    }
-    if (&h->Object() == his) {
-      left = h;
-      continue;
-    }
-    float d = Distance(h->Object().Position(), here);
-    if (d < best) {
+  survey_.ForEach<CriminalArrestHandler>(scene, false, [&](CriminalArrestHandler& h) {
+    if (!IsFree(h)) return;
+    if (h.GetComponent<BonusCriminalPatrol>()) {
+      bonus = &h;
+    } else if (&h.Object() == his) {
+      left = &h;
+    } else if (float d = Distance(h.Object().Position(), here); d < best) {
       best = d;
-      nearest = h;
+      nearest = &h;
     }
-  }
+  });
   if (!nearest) nearest = left;
   // The cheapest area on show that the balance covers.
-  MoneyManager* money = scene.FindFirst<MoneyManager>();
-  std::vector<UpgradeTrigger*> spots;
-  scene.FindAll(spots);
+  MoneyManager* money = survey_.First<MoneyManager>(scene);
   UpgradeTrigger* cheapest = nullptr;
-  for (UpgradeTrigger* spot : spots) {
-    if (!money || spot->IsBought() || spot->isCooldownOn || spot->cost > money->Money()) continue;
-    if (!cheapest || spot->cost < cheapest->cost) cheapest = spot;
-  }
+  survey_.ForEach<UpgradeTrigger>(scene, false, [&](UpgradeTrigger& spot) {
+    if (!money || spot.IsBought() || spot.isCooldownOn || spot.cost > money->Money()) return;
+    if (!cheapest || spot.cost < cheapest->cost) cheapest = &spot;
+  });
   // With every area bought, the upgrades.
   SceneObject* upgrade = nullptr;
   if (!cheapest && money) upgrade = Upgrade(scene, money->Money(), shopRow_);
@@ -312,15 +285,14 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   SceneObject* onward = nullptr;
   ProgressStore* store = game_.GetRuntime().Find<ProgressStore>();
   int map = store ? store->GetInt(ProgressKeys::kMap, 1) : 1;
-  std::vector<MapGate*> gates;
-  scene.FindAll(gates);
-  for (MapGate* gate : gates)
-    if (gate->map > map) onward = &gate->Object();
+  survey_.ForEach<MapGate>(scene, false, [&](MapGate& gate) {
+    if (gate.map > map) onward = &gate.Object();
+  });
 
   // The call spot while a call waits and nobody follows, then the call's nearest criminal. An
   // available call waits without limit, so an area the balance covers is bought first.
   SceneObject* emergency = nullptr;
-  if (auto* call = scene.FindFirst<EmergencyCallTrigger>()) {
+  if (auto* call = survey_.First<EmergencyCallTrigger>(scene)) {
     SceneObject* group = call->emergencyCriminalClone.Get();
     if (call->isEmergencyAvailable && inLine == 0 && !cheapest) emergency = &call->Object();
     if (call->isEmergencyOn && group) {
@@ -493,7 +465,7 @@ void Autopilot::Update() {
     levelsAtStart_ = 0;
     for (const char* key : kUpgradeKeys) levelsAtStart_ += StoredLevel(key);
   }
-  SceneObject* officer = scene->FindWithTag("Player");
+  SceneObject* officer = survey_.WithTag(*scene, "Player");
   if (!officer) return;
   // Nobody of the last map is here: those arrested there had no verdict.
   if (game_.GetRuntime().SceneLoadCount() != sceneLoads_) {
@@ -506,7 +478,7 @@ void Autopilot::Update() {
   Count(*scene);
   Choose(*scene, *officer);
   // Done with the shop, its panel is closed before he walks off, as a player would.
-  auto* zone = scene->FindFirst<ShopUIActivater>();
+  auto* zone = survey_.First<ShopUIActivater>(*scene);
   bool shopping = goal_ == Goal::Purchase && zone && target_.Get() == &zone->Object();
   if (zone && zone->isItOn && !shopping &&
       (touchUp_ > 0 || pressIn_ > 0 || TapShopButton(*scene, kShopExit))) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneSurvey.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/navigation/NavMesh.h"
@@ -127,6 +128,7 @@ class Autopilot {
   float pressIn_ = 0;          // seconds until the next press
   int levelsAtStart_ = -1;     // the upgrade levels stored at the first look
   long long sceneLoads_ = -1;  // the runtime's count at the last look: a new map starts afresh
+  SceneSurvey survey_;         // what it looks at, found again only when the scene changes
 };
 
 }  // namespace pt
