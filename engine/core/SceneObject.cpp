@@ -1,6 +1,7 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <unordered_map>
 
@@ -8,8 +9,18 @@
 
 namespace pt {
 
+namespace {
+std::atomic<uint64_t> transformClock{0};
+}  // namespace
+
 SceneObject::SceneObject(std::string name)
-    : name_(std::move(name)), life_(std::make_shared<Liveness>()) {}
+    : name_(std::move(name)), life_(std::make_shared<Liveness>()) {
+  TouchTransform();
+}
+
+void SceneObject::TouchTransform() {
+  transformStamp_ = transformClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 SceneObject::~SceneObject() {
   life_->alive = false;
@@ -39,6 +50,7 @@ Vec3 SceneObject::Position() const {
 
 void SceneObject::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  TouchTransform();
 }
 
 Quat SceneObject::Rotation() const {
@@ -47,6 +59,7 @@ Quat SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
+  TouchTransform();
 }
 
 Vec3 SceneObject::LossyScale() const {
@@ -84,6 +97,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     std::erase(scene_->roots_, this);
   }
   parent_ = parent;
+  TouchTransform();
   if (parent) {
     parent->children_.push_back(this);
   } else if (scene_) {

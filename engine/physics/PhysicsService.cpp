@@ -176,7 +176,7 @@ void PhysicsService::AddCollider(Collider& c) {
   if (c.serviceIndex_ >= 0) return;
   c.serviceIndex_ = int(colliders_.size());
   colliders_.push_back(
-      {&c, dynamic_cast<CharacterMover*>(&c) != nullptr, nullptr, {}, {}, {}, 0, false});
+      {&c, dynamic_cast<CharacterMover*>(&c) != nullptr, nullptr, {}, {}, {}, 0, false, 0, {}, {}});
   CreateColliderBody(c);
 }
 
@@ -193,9 +193,12 @@ void PhysicsService::RemoveCollider(Collider& c) {
 void PhysicsService::CreateColliderBody(Collider& c) {
   ColliderRec& rec = colliders_[size_t(c.serviceIndex_)];
   SceneObject& o = c.Object();
+  rec.stamp = o.TransformStamp();
   rec.pose = PoseOf(o);
   rec.shape = c.ScaledShape();
   rec.center = c.ScaledCenter();
+  rec.localShape = c.LocalShape();
+  rec.localCenter = c.center;
   rec.layer = o.Layer();
   rec.trigger = c.isTrigger;
   rec.rb = nullptr;
@@ -285,8 +288,15 @@ void PhysicsService::AddRigidbody(Rigidbody& rb) {
   rb.body_ = world_.CreateBody(d);
   rb.shapeCollider_ = nullptr;
   rb.serviceIndex_ = int(rigidbodies_.size());
-  rigidbodies_.push_back(
-      {&rb, d.pose, d.shape, {}, d.layer, rb.isKinematic, rb.mass, rb.useGravity});
+  rigidbodies_.push_back({&rb,
+                          o.TransformStamp(),
+                          d.pose,
+                          d.shape,
+                          {},
+                          d.layer,
+                          rb.isKinematic,
+                          rb.mass,
+                          rb.useGravity});
   ReattachColliders(o);
 }
 
@@ -379,6 +389,9 @@ void PhysicsService::PushPoses() {
     if (r.layer != layer) world_.SetLayer(rb.body_, r.layer = layer);
     // Moved by game code or a parent since the last step: kinematic bodies move there,
     // dynamic ones are put there.
+    uint64_t stamp = rb.Object().TransformStamp();
+    if (stamp == r.stamp) continue;
+    r.stamp = stamp;
     Pose pose = PoseOf(rb.Object());
     if (!SamePose(pose, r.pose)) {
       world_.SetPose(rb.body_, pose);
@@ -392,22 +405,32 @@ void PhysicsService::PushPoses() {
     if (!c.body_) continue;
     SceneObject& o = c.Object();
     bool shaped = r.rb && r.rb->shapeCollider_ == &c;
+    uint64_t stamp = o.TransformStamp();
+    bool moved = stamp != r.stamp;
+    r.stamp = stamp;
     if (!r.mover) {
       if (r.trigger != c.isTrigger) {
         retrigger.push_back(&c);
         continue;
       }
-      Shape shape = c.ScaledShape();
-      Vec3 center = c.ScaledCenter();
-      if (!SameShape(shape, r.shape) || center != r.center) {
-        r.shape = shape;
-        r.center = center;
-        world_.SetShape(c.body_, shape, center);
+      // The scaled shape changes only with the object's scale or the collider's own fields.
+      Shape local = c.LocalShape();
+      if (moved || !SameShape(local, r.localShape) || c.center != r.localCenter) {
+        r.localShape = local;
+        r.localCenter = c.center;
+        Shape shape = c.ScaledShape();
+        Vec3 center = c.ScaledCenter();
+        if (!SameShape(shape, r.shape) || center != r.center) {
+          r.shape = shape;
+          r.center = center;
+          world_.SetShape(c.body_, shape, center);
+        }
       }
     }
     if (shaped) continue;  // its rigid body carries the layer and the pose
     int layer = o.Layer();
     if (r.layer != layer) world_.SetLayer(c.body_, r.layer = layer);
+    if (!moved) continue;
     Pose pose = PoseOf(o);
     if (r.mover) pose.rotation = Quat::Identity();
     if (!SamePose(pose, r.pose)) {
@@ -432,6 +455,7 @@ void PhysicsService::PullDynamicPoses() {
     o.SetRotation(p.rotation);
     // Read back what the object holds, so rounding through a parent is not taken as a move.
     r.pose = PoseOf(o);
+    r.stamp = o.TransformStamp();
   }
 }
 
@@ -504,6 +528,7 @@ MoveResult PhysicsService::MoveCharacter(CharacterMover& m, Vec3 motion) {
   MoveResult result = world_.Move(m.body_, motion);
   o.SetPosition(world_.GetPose(m.body_).position);
   r.pose = {o.Position(), Quat::Identity()};
+  r.stamp = o.TransformStamp();
   m.grounded_ = result.grounded;
   return result;
 }

@@ -304,6 +304,30 @@ TEST_F(PhysicsSceneTest, TeleportAndReparentCauseNoCallbacks) {
   EXPECT_EQ(Entries("Pad:Exit").size(), 1u);
 }
 
+// A trigger's shape follows a parent's scale and its own fields, with nothing else moving.
+TEST_F(PhysicsSceneTest, TriggerShapeFollowsParentScaleAndOwnRadius) {
+  world.Load([](Scene& s) {
+    SceneObject& holder = Make(s, "Holder", {0, 1, 0});
+    SceneObject& pad = Make(s, "Pad", {0, 1, 0}, &holder);
+    AddSphere(pad, 0.5f, true);
+    pad.AddComponent<TriggerLog>();
+    AddSphere(Make(s, "Ball", {2.8f, 1, 0}), 0.5f);
+  });
+  Frames(2);
+  Scene& s = world.scene();
+  SceneObject& holder = *s.Find("Holder");
+  EXPECT_TRUE(Entries("Pad:").empty());
+  holder.SetLocalScale({5, 5, 5});
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:Enter").size(), 1u);
+  holder.SetLocalScale({1, 1, 1});
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:Exit").size(), 1u);
+  s.Find("Pad")->GetComponent<SphereCollider>()->radius = 2.5f;
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:Enter").size(), 2u);
+}
+
 // A dynamic crate falls and moves its object; a kinematic body follows its object and
 // carries the rigid body's shape collider along.
 TEST_F(PhysicsSceneTest, RigidBodiesMoveOrFollowTheirObjects) {
