@@ -1,7 +1,6 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <unordered_map>
 
@@ -9,18 +8,8 @@
 
 namespace pt {
 
-namespace {
-std::atomic<uint64_t> transformClock{0};
-}  // namespace
-
 SceneObject::SceneObject(std::string name)
-    : name_(std::move(name)), life_(std::make_shared<Liveness>()) {
-  TouchTransform();
-}
-
-void SceneObject::TouchTransform() {
-  transformStamp_ = transformClock.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+    : name_(std::move(name)), life_(std::make_shared<Liveness>()) {}
 
 SceneObject::~SceneObject() {
   life_->alive = false;
@@ -96,8 +85,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   } else if (scene_) {
     std::erase(scene_->roots_, this);
   }
+  transformStamp_ += (parent_ ? parent_->TransformStamp() : 0) + 1;
   parent_ = parent;
-  TouchTransform();
   if (parent) {
     parent->children_.push_back(this);
   } else if (scene_) {

@@ -60,9 +60,8 @@ class SceneObject {
   // Differs from an earlier reading whenever the world transform may have changed since: a
   // setter here or on a parent, or a new parent. Costs a walk up the parents, never down.
   uint64_t TransformStamp() const {
-    uint64_t stamp = transformStamp_;
-    for (const SceneObject* o = parent_; o; o = o->parent_)
-      stamp = stamp > o->transformStamp_ ? stamp : o->transformStamp_;
+    uint64_t stamp = 0;
+    for (const SceneObject* o = this; o; o = o->parent_) stamp += o->transformStamp_;
     return stamp;
   }
 
@@ -152,9 +151,9 @@ class SceneObject {
   friend class Component;
 
   void RemoveChild(SceneObject* child);
-  // Every transform write takes a new value of one process-wide counter, so the largest stamp up
-  // the parents grows with any change on the way.
-  void TouchTransform();
+  // Counts this object's transform writes; the stamp, the sum up the parents, grows with every
+  // write on the way (a new parent adds more than the old parents' sum, so it grows then too).
+  void TouchTransform() { ++transformStamp_; }
 
   std::string name_;
   std::string tag_ = "Untagged";
