@@ -29,14 +29,21 @@ class PhysicsDispatch {
         break;
     }
   }
-  // Every component of self's object that is still active gets the event about other.
+  // Every component of self's object that is still active and has the hook gets the event
+  // about other.
   static void SendToObject(TriggerPhase phase, Collider& self, Collider& other) {
+    static_assert(int(TriggerPhase::Enter) == 0 && int(TriggerPhase::Step) == 1 &&
+                  int(TriggerPhase::Exit) == 2);
     SceneObject& object = self.Object();
-    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+    const unsigned hook = 1u << unsigned(phase);
     const auto& components = object.Components();
     size_t count = components.size();  // components added by a callback wait for the next event
+    bool live = false;
     for (size_t i = 0; i < count && i < components.size(); i++) {
       Component& c = *components[i];
+      if (!(c.Type().triggerHooks & hook)) continue;  // most components have no trigger hooks
+      if (!live && (object.IsDestroyed() || !object.ActiveInHierarchy())) return;
+      live = true;
       if (c.IsActiveAndEnabled() && !c.IsDestroyed()) Send(phase, c, other);
       if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
     }

@@ -59,6 +59,11 @@ class TriggerLog : public Component {
   }
 };
 
+// Adds nothing of its own: it still hears every trigger event through its base's hooks.
+class QuietLog : public TriggerLog {
+  PT_COMPONENT_OF(QuietLog, TriggerLog)
+};
+
 // Moves its object by velocity every tick, through the character mover when it has one.
 class Walker : public Component {
   PT_COMPONENT(Walker)
@@ -267,6 +272,23 @@ TEST_F(PhysicsSceneTest, SpawnedInsideAndSwitchedOffNeverEnters) {
   b.SetActive(false);
   Frames(5);
   EXPECT_EQ(TriggerLog::Journal(), std::vector<std::string>{});
+}
+
+// Events reach the hooks a component has through its base, on an object whose other
+// components have none.
+TEST_F(PhysicsSceneTest, InheritedTriggerHooksHearEvents) {
+  world.Load([](Scene& s) {
+    SceneObject& pad = Make(s, "Pad", {0, 1, 0});
+    pad.AddComponent<Walker>();  // no trigger hooks
+    AddBox(pad, {2, 2, 2}, true);
+    pad.AddComponent<QuietLog>();
+    AddSphere(Make(s, "Ball", {0, 1, 0}), 0.5f);
+  });
+  Frames(2);
+  world.scene().Find("Ball")->SetPosition({9, 1, 0});
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:"), (std::vector<std::string>{"Pad:Enter(Ball)@1", "Pad:Step(Ball)@1",
+                                                       "Pad:Step(Ball)@2", "Pad:Exit(Ball)@3"}));
 }
 
 // Teleporting and re-parenting report nothing by themselves; the next fixed step decides.
