@@ -161,6 +161,18 @@ uint64_t PhysicsService::OwnerOf(const Collider& c) const {
   return reinterpret_cast<uintptr_t>(rb ? &rb->Object() : &c.Object());
 }
 
+unsigned PhysicsService::ObjectTriggerHooks(Collider& c) const {
+  // Every component added or destroyed moves the tree version.
+  uint64_t version = scene_.TreeVersion();
+  if (c.hooksVersion_ != version) {
+    c.hooksVersion_ = version;
+    c.objectTriggerHooks_ = 0;
+    for (const auto& component : c.Object().Components())
+      if (!component->IsDestroyed()) c.objectTriggerHooks_ |= component->Type().triggerHooks;
+  }
+  return c.objectTriggerHooks_;
+}
+
 void PhysicsService::ClearBodyCollider(BodyId body) {
   if (ColliderOf(body)) bodyColliders_[body.slot].second = nullptr;
 }
@@ -496,6 +508,9 @@ void PhysicsService::Dispatch() {
     TriggerEvent e = queue_[dispatchIndex_];
     auto [trigger, other] = sides_[dispatchIndex_];
     if (!trigger || !other) continue;
+    // A crowd resting on the ground makes a step event per person per step that nobody hears.
+    const unsigned hook = 1u << unsigned(e.phase);
+    if (!((ObjectTriggerHooks(*trigger) | ObjectTriggerHooks(*other)) & hook)) continue;
     // Enters and steps of a pair a callback has broken since are stale.
     if (e.phase != TriggerPhase::Exit && !world_.AreTouching(e.trigger, e.other)) continue;
     PhysicsDispatch::SendToObject(e.phase, *trigger, *other);

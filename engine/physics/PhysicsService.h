@@ -113,6 +113,8 @@ class PhysicsService : public SceneService {
   // queues them behind the running loop.
   void Dispatch();
   uint64_t OwnerOf(const Collider& c) const;
+  // The trigger hooks any component of c's object has (see TypeInfo::triggerHooks).
+  unsigned ObjectTriggerHooks(Collider& c) const;
 
   Scene& scene_;
   PhysicsWorld world_;

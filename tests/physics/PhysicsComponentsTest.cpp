@@ -291,6 +291,19 @@ TEST_F(PhysicsSceneTest, InheritedTriggerHooksHearEvents) {
                                                        "Pad:Step(Ball)@2", "Pad:Exit(Ball)@3"}));
 }
 
+// A pair nobody hears is passed over until a component that hears it is added.
+TEST_F(PhysicsSceneTest, AHookAddedLaterHearsThePairsNextStep) {
+  world.Load([](Scene& s) {
+    SceneObject& pad = Make(s, "Pad", {0, 1, 0});
+    AddBox(pad, {2, 2, 2}, true);
+    AddSphere(Make(s, "Ball", {0, 1, 0}), 0.5f);
+  });
+  Frames(3);
+  world.scene().Find("Pad")->AddComponent<TriggerLog>();
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:"), std::vector<std::string>{"Pad:Step(Ball)@4"});
+}
+
 // Teleporting and re-parenting report nothing by themselves; the next fixed step decides.
 TEST_F(PhysicsSceneTest, TeleportAndReparentCauseNoCallbacks) {
   world.Load([](Scene& s) {
