@@ -1,7 +1,8 @@
 // The whole program headless on the first map, as a player's phone would run it: the launch to
 // the first gameplay frame (the very first one, with no navmesh of this device's own yet, and a
 // warm one), the autopilot's frames during play (mean and p99), the real-time factor (game
-// seconds per wall second), and the peak memory of a ten-minute autopilot run.
+// seconds per wall second) with Bullet's share of a frame, and the peak memory of a ten-minute
+// autopilot run.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationService.h"
+#include "engine/physics/PhysicsService.h"
 
 namespace pt {
 namespace {
@@ -93,7 +95,7 @@ void BM_AutopilotPlay(benchmark::State& state) {
   auto data = FreshFolder("pt-bench-play");
   const int frames = int(double(state.range(0)) / kDt);
   std::vector<double> times(static_cast<size_t>(frames));
-  double total = 0, mean = 0, p99 = 0;
+  double total = 0, mean = 0, p99 = 0, solver = 0;
   int arrests = 0;
   for (auto _ : state) {
     std::filesystem::remove(data / "progress.db");
@@ -109,6 +111,8 @@ void BM_AutopilotPlay(benchmark::State& state) {
       times[size_t(f)] = std::chrono::duration<double>(Clock::now() - t0).count();
     }
     arrests = game.GetAutopilot()->Arrests();
+    if (Scene* scene = game.GetRuntime().ActiveScene())
+      solver = scene->Service<PhysicsService>().World().SolverSeconds();
     double sum = 0;
     for (double t : times) sum += t;
     std::vector<double> sorted = times;
@@ -123,6 +127,8 @@ void BM_AutopilotPlay(benchmark::State& state) {
   state.counters["p99/mean"] = mean > 0 ? p99 / mean : 0;
   state.counters["game_s/wall_s"] = total > 0 ? it * double(frames) * kDt / total : 0;
   state.counters["arrests"] = arrests;
+  // Bullet's own share of a frame, to tell the world's cost from the game's and the autopilot's.
+  state.counters["bullet_us"] = frames > 0 ? 1e6 * solver / frames : 0;
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_AutopilotPlay)->Arg(120)->UseManualTime()->Unit(benchmark::kMillisecond);

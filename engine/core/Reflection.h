@@ -41,6 +41,7 @@ struct JsonOfImpl {
 template <class T>
 using JsonOf = typename JsonOfImpl<T>::type;
 
+class Collider;
 class Component;
 struct Resource;
 class SceneObject;
@@ -291,6 +292,9 @@ struct TypeInfo {
   // Checks made once a file is loaded (a method name that must exist...): "" or the fault.
   std::vector<std::function<std::string(const Component&)>> validators;
   unsigned passes = 0;  // a bit (1 << ComponentPass) for each pass hook the type overrides
+  // A bit for each trigger hook the type overrides: 1 enter, 2 step, 4 exit (the physics
+  // world's phase order), so trigger events pass over components that ignore them.
+  unsigned triggerHooks = 0;
 
   bool HasPass(ComponentPass p) const { return (passes >> unsigned(p)) & 1u; }
   bool IsA(const TypeInfo& other) const {
@@ -429,6 +433,11 @@ constexpr unsigned PassBit(ComponentPass p) {
   return std::is_same_v<Hook, void (Component::*)()> ? 0u : 1u << unsigned(p);
 }
 
+template <class Hook>
+constexpr unsigned TriggerBit(unsigned bit) {
+  return std::is_same_v<Hook, void (Component::*)(Collider&)> ? 0u : 1u << bit;
+}
+
 template <class T>
 TypeInfo& BuildType() {
   static TypeInfo info = [] {
@@ -443,6 +452,7 @@ TypeInfo& BuildType() {
       t.validators = b.validators;
     }
     t.passes = T::OverriddenPasses();
+    t.triggerHooks = T::OverriddenTriggerHooks();
     if constexpr (!std::is_abstract_v<T>) {
       t.create = [] { return std::unique_ptr<Component>(new T()); };
     }
@@ -490,6 +500,11 @@ bool RegisterType() {
            ::pt::detail::PassBit<decltype(&Class::OnPause)>(P::Pause) |       \
            ::pt::detail::PassBit<decltype(&Class::OnResume)>(P::Resume) |     \
            ::pt::detail::PassBit<decltype(&Class::OnQuit)>(P::Quit);          \
+  }                                                                           \
+  static constexpr unsigned OverriddenTriggerHooks() {                        \
+    return ::pt::detail::TriggerBit<decltype(&Class::OnTriggerEnter)>(0) |    \
+           ::pt::detail::TriggerBit<decltype(&Class::OnTriggerStep)>(1) |     \
+           ::pt::detail::TriggerBit<decltype(&Class::OnTriggerExit)>(2);      \
   }                                                                           \
   inline static const bool ptRegistered_ = ::pt::detail::RegisterType<Class>();
 

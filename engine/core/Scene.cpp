@@ -150,6 +150,7 @@ SceneObject* Scene::SpawnCopy(const SceneObject& original, SceneObject* parent, 
     root.localPosition_ = parent ? parent->InverseTransformPoint(position) : position;
     root.localRotation_ =
         parent ? (parent->Rotation().Inverse() * rotation).Normalized() : rotation;
+    root.TouchTransform();
   }
   return &Adopt(std::move(nodes), parent);
 }

@@ -39,6 +39,7 @@ Vec3 SceneObject::Position() const {
 
 void SceneObject::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  TouchTransform();
 }
 
 Quat SceneObject::Rotation() const {
@@ -47,6 +48,7 @@ Quat SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(Quat world) {
   localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world;
+  TouchTransform();
 }
 
 Vec3 SceneObject::LossyScale() const {
@@ -83,6 +85,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   } else if (scene_) {
     std::erase(scene_->roots_, this);
   }
+  transformStamp_ += (parent_ ? parent_->TransformStamp() : 0) + 1;
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(this);

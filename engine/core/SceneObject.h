@@ -2,6 +2,7 @@
 // A node of the scene graph: name, tag, layer, active flag, a local transform (position,
 // rotation, scale) under its parent, ordered children, and the components attached to it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,13 +41,29 @@ class SceneObject {
 
   // --- Transform. World values compose the parents' transforms.
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    TouchTransform();
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat r) { localRotation_ = r; }
+  void SetLocalRotation(Quat r) {
+    localRotation_ = r;
+    TouchTransform();
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    TouchTransform();
+  }
   Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::Euler(degrees); }
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+  // Differs from an earlier reading whenever the world transform may have changed since: a
+  // setter here or on a parent, or a new parent. Costs a walk up the parents, never down.
+  uint64_t TransformStamp() const {
+    uint64_t stamp = 0;
+    for (const SceneObject* o = this; o; o = o->parent_) stamp += o->transformStamp_;
+    return stamp;
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 world);
@@ -134,6 +151,9 @@ class SceneObject {
   friend class Component;
 
   void RemoveChild(SceneObject* child);
+  // Counts this object's transform writes; the stamp, the sum up the parents, grows with every
+  // write on the way (a new parent adds more than the old parents' sum, so it grows then too).
+  void TouchTransform() { ++transformStamp_; }
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -142,6 +162,7 @@ class SceneObject {
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
+  uint64_t transformStamp_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -43,6 +43,9 @@ class Collider : public Component {
   friend class PhysicsService;
   BodyId body_;
   int serviceIndex_ = -1;
+  // The trigger hooks of the object's components taken together, as of a scene tree version.
+  unsigned objectTriggerHooks_ = 0;
+  uint64_t hooksVersion_ = UINT64_MAX;
 };
 
 class BoxCollider : public Collider {

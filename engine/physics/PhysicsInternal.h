@@ -108,6 +108,9 @@ struct PhysicsWorld::Impl {
   void Reinsert(BodyRec& rec);
   void ApplyFlags(BodyRec& rec);
   void SetTransform(BodyRec& rec, const btTransform& t);
+  // Brings the broadphase bounds of bodies moved since the last step up to date, for a query
+  // (a step recomputes every body's bounds itself).
+  void FlushBounds();
   void EmitExits(uint32_t slot);
   void RemoveJointSlot(uint32_t slot);
   void MarkMovingDynamics();
@@ -137,6 +140,7 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerEvent> events;
   mutable std::vector<uint32_t> overlapScratch;
   std::vector<btCollisionObject*> moverScratch;
+  std::vector<uint32_t> staleBounds;  // slots moved since the last step or query
 };
 
 }  // namespace pt

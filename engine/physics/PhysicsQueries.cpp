@@ -166,6 +166,7 @@ MoveResult PhysicsWorld::Move(BodyId id, Vec3 displacement) {
   BodyRec* found = w.Find(id);
   MoveResult result;
   if (!found || !found->isMover) return result;
+  w.FlushBounds();
   BodyRec& rec = *found;
   auto* capsule = static_cast<btConvexShape*>(rec.btShape.get());
   btTransform from = rec.body->getWorldTransform();
@@ -235,6 +236,7 @@ bool PhysicsWorld::IsGrounded(BodyId id) const {
 void PhysicsWorld::SphereOverlap(Vec3 center, float radius, uint32_t layerMask,
                                  std::vector<BodyId>& out) const {
   out.clear();
+  impl_->FlushBounds();
   const Impl& w = *impl_;
   btSphereShape sphere(std::max(radius, 1e-4f));
   btCollisionObject probe;

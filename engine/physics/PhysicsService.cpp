@@ -29,14 +29,21 @@ class PhysicsDispatch {
         break;
     }
   }
-  // Every component of self's object that is still active gets the event about other.
+  // Every component of self's object that is still active and has the hook gets the event
+  // about other.
   static void SendToObject(TriggerPhase phase, Collider& self, Collider& other) {
+    static_assert(int(TriggerPhase::Enter) == 0 && int(TriggerPhase::Step) == 1 &&
+                  int(TriggerPhase::Exit) == 2);
     SceneObject& object = self.Object();
-    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+    const unsigned hook = 1u << unsigned(phase);
     const auto& components = object.Components();
     size_t count = components.size();  // components added by a callback wait for the next event
+    bool live = false;
     for (size_t i = 0; i < count && i < components.size(); i++) {
       Component& c = *components[i];
+      if (!(c.Type().triggerHooks & hook)) continue;  // most components have no trigger hooks
+      if (!live && (object.IsDestroyed() || !object.ActiveInHierarchy())) return;
+      live = true;
       if (c.IsActiveAndEnabled() && !c.IsDestroyed()) Send(phase, c, other);
       if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
     }
@@ -154,6 +161,18 @@ uint64_t PhysicsService::OwnerOf(const Collider& c) const {
   return reinterpret_cast<uintptr_t>(rb ? &rb->Object() : &c.Object());
 }
 
+unsigned PhysicsService::ObjectTriggerHooks(Collider& c) const {
+  // Every component added or destroyed moves the tree version.
+  uint64_t version = scene_.TreeVersion();
+  if (c.hooksVersion_ != version) {
+    c.hooksVersion_ = version;
+    c.objectTriggerHooks_ = 0;
+    for (const auto& component : c.Object().Components())
+      if (!component->IsDestroyed()) c.objectTriggerHooks_ |= component->Type().triggerHooks;
+  }
+  return c.objectTriggerHooks_;
+}
+
 void PhysicsService::ClearBodyCollider(BodyId body) {
   if (ColliderOf(body)) bodyColliders_[body.slot].second = nullptr;
 }
@@ -176,7 +195,7 @@ void PhysicsService::AddCollider(Collider& c) {
   if (c.serviceIndex_ >= 0) return;
   c.serviceIndex_ = int(colliders_.size());
   colliders_.push_back(
-      {&c, dynamic_cast<CharacterMover*>(&c) != nullptr, nullptr, {}, {}, {}, 0, false});
+      {&c, dynamic_cast<CharacterMover*>(&c) != nullptr, nullptr, {}, {}, {}, 0, false, 0, {}, {}});
   CreateColliderBody(c);
 }
 
@@ -193,9 +212,12 @@ void PhysicsService::RemoveCollider(Collider& c) {
 void PhysicsService::CreateColliderBody(Collider& c) {
   ColliderRec& rec = colliders_[size_t(c.serviceIndex_)];
   SceneObject& o = c.Object();
+  rec.stamp = o.TransformStamp();
   rec.pose = PoseOf(o);
   rec.shape = c.ScaledShape();
   rec.center = c.ScaledCenter();
+  rec.localShape = c.LocalShape();
+  rec.localCenter = c.center;
   rec.layer = o.Layer();
   rec.trigger = c.isTrigger;
   rec.rb = nullptr;
@@ -285,8 +307,15 @@ void PhysicsService::AddRigidbody(Rigidbody& rb) {
   rb.body_ = world_.CreateBody(d);
   rb.shapeCollider_ = nullptr;
   rb.serviceIndex_ = int(rigidbodies_.size());
-  rigidbodies_.push_back(
-      {&rb, d.pose, d.shape, {}, d.layer, rb.isKinematic, rb.mass, rb.useGravity});
+  rigidbodies_.push_back({&rb,
+                          o.TransformStamp(),
+                          d.pose,
+                          d.shape,
+                          {},
+                          d.layer,
+                          rb.isKinematic,
+                          rb.mass,
+                          rb.useGravity});
   ReattachColliders(o);
 }
 
@@ -379,6 +408,9 @@ void PhysicsService::PushPoses() {
     if (r.layer != layer) world_.SetLayer(rb.body_, r.layer = layer);
     // Moved by game code or a parent since the last step: kinematic bodies move there,
     // dynamic ones are put there.
+    uint64_t stamp = rb.Object().TransformStamp();
+    if (stamp == r.stamp) continue;
+    r.stamp = stamp;
     Pose pose = PoseOf(rb.Object());
     if (!SamePose(pose, r.pose)) {
       world_.SetPose(rb.body_, pose);
@@ -392,22 +424,32 @@ void PhysicsService::PushPoses() {
     if (!c.body_) continue;
     SceneObject& o = c.Object();
     bool shaped = r.rb && r.rb->shapeCollider_ == &c;
+    uint64_t stamp = o.TransformStamp();
+    bool moved = stamp != r.stamp;
+    r.stamp = stamp;
     if (!r.mover) {
       if (r.trigger != c.isTrigger) {
         retrigger.push_back(&c);
         continue;
       }
-      Shape shape = c.ScaledShape();
-      Vec3 center = c.ScaledCenter();
-      if (!SameShape(shape, r.shape) || center != r.center) {
-        r.shape = shape;
-        r.center = center;
-        world_.SetShape(c.body_, shape, center);
+      // The scaled shape changes only with the object's scale or the collider's own fields.
+      Shape local = c.LocalShape();
+      if (moved || !SameShape(local, r.localShape) || c.center != r.localCenter) {
+        r.localShape = local;
+        r.localCenter = c.center;
+        Shape shape = c.ScaledShape();
+        Vec3 center = c.ScaledCenter();
+        if (!SameShape(shape, r.shape) || center != r.center) {
+          r.shape = shape;
+          r.center = center;
+          world_.SetShape(c.body_, shape, center);
+        }
       }
     }
     if (shaped) continue;  // its rigid body carries the layer and the pose
     int layer = o.Layer();
     if (r.layer != layer) world_.SetLayer(c.body_, r.layer = layer);
+    if (!moved) continue;
     Pose pose = PoseOf(o);
     if (r.mover) pose.rotation = Quat::Identity();
     if (!SamePose(pose, r.pose)) {
@@ -432,6 +474,7 @@ void PhysicsService::PullDynamicPoses() {
     o.SetRotation(p.rotation);
     // Read back what the object holds, so rounding through a parent is not taken as a move.
     r.pose = PoseOf(o);
+    r.stamp = o.TransformStamp();
   }
 }
 
@@ -465,6 +508,9 @@ void PhysicsService::Dispatch() {
     TriggerEvent e = queue_[dispatchIndex_];
     auto [trigger, other] = sides_[dispatchIndex_];
     if (!trigger || !other) continue;
+    // A crowd resting on the ground makes a step event per person per step that nobody hears.
+    const unsigned hook = 1u << unsigned(e.phase);
+    if (!((ObjectTriggerHooks(*trigger) | ObjectTriggerHooks(*other)) & hook)) continue;
     // Enters and steps of a pair a callback has broken since are stale.
     if (e.phase != TriggerPhase::Exit && !world_.AreTouching(e.trigger, e.other)) continue;
     PhysicsDispatch::SendToObject(e.phase, *trigger, *other);
@@ -504,6 +550,7 @@ MoveResult PhysicsService::MoveCharacter(CharacterMover& m, Vec3 motion) {
   MoveResult result = world_.Move(m.body_, motion);
   o.SetPosition(world_.GetPose(m.body_).position);
   r.pose = {o.Position(), Quat::Identity()};
+  r.stamp = o.TransformStamp();
   m.grounded_ = result.grounded;
   return result;
 }

@@ -82,9 +82,15 @@ class PhysicsService : public SceneService {
     Vec3 center;
     int layer;
     bool trigger;
+    // The object's transform stamp and the collider's own shape when pose and shape were last
+    // composed: while both hold, neither is composed again.
+    uint64_t stamp;
+    Shape localShape;
+    Vec3 localCenter;
   };
   struct RigidRec {
     Rigidbody* rb;
+    uint64_t stamp;  // the object's transform stamp when pose was last composed
     Pose pose;
     Shape shape;
     Vec3 center;
@@ -107,6 +113,8 @@ class PhysicsService : public SceneService {
   // queues them behind the running loop.
   void Dispatch();
   uint64_t OwnerOf(const Collider& c) const;
+  // The trigger hooks any component of c's object has (see TypeInfo::triggerHooks).
+  unsigned ObjectTriggerHooks(Collider& c) const;
 
   Scene& scene_;
   PhysicsWorld world_;

@@ -114,6 +114,8 @@ PhysicsWorld::Impl::Impl() {
   world->getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher->setNearCallback(TriggerNearCallback);
   world->setGravity(ToBt(gravity));
+  // Every step recomputes every body's bounds, so a pose set before it waits for it.
+  world->setForceUpdateAllAabbs(true);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -267,7 +269,15 @@ void PhysicsWorld::Impl::SetTransform(BodyRec& rec, const btTransform& t) {
     if (rec.motion == Motion::Dynamic) b.activate(true);
   }
   rec.changedAt = nextPass;
-  world->updateSingleAabb(&b);
+  staleBounds.push_back(uint32_t(b.getUserIndex()));
+}
+
+void PhysicsWorld::Impl::FlushBounds() {
+  for (uint32_t slot : staleBounds) {
+    BodyRec& rec = bodies[slot];
+    if (rec.alive && rec.body && rec.body->isInWorld()) world->updateSingleAabb(rec.body.get());
+  }
+  staleBounds.clear();
 }
 
 void PhysicsWorld::Impl::EmitExits(uint32_t slot) {
@@ -590,6 +600,7 @@ void PhysicsWorld::Step(float dt) {
   w.world->getSolverInfo().m_numIterations =
       w.liveJoints > 0 ? kJointSolverIterations : kSolverIterations;
   w.MarkMovingDynamics();
+  w.staleBounds.clear();
   // maxSubSteps 0: exactly one solver step of the given length, no interpolation.
   auto t0 = std::chrono::steady_clock::now();
   w.world->stepSimulation(dt, 0);

@@ -62,6 +62,21 @@ TEST(MoverTest, SlidesAlongWall) {
   EXPECT_NEAR(feet.y, 0.01f, 0.005f);
 }
 
+// Queries between steps see a body where it was last put, not where the last step left it.
+TEST(MoverTest, QueriesSeeBodiesMovedSinceTheStep) {
+  PhysicsWorld world;
+  testing::AddGround(world);
+  BodyId wall = world.CreateBody(Solid(Shape::Box({1, 3, 20}), {20, 1.5f, 0}));
+  BodyId mover = world.CreateMover(Officer({0, 0.01f, 0}));
+  world.Step(kDt);
+  world.SetPose(wall, {{2.5f, 1.5f, 0}, Quat::Identity()});  // face at x = 2
+  std::vector<BodyId> found;
+  world.SphereOverlap({2.5f, 1.5f, 0}, 0.2f, ~0u, found);
+  EXPECT_EQ(found, std::vector<BodyId>{wall});
+  world.Move(mover, {3, 0, 0});
+  EXPECT_NEAR(world.GetPose(mover).position.x, 1.5f, 0.01f) << "walked through the moved wall";
+}
+
 TEST(MoverTest, FallsOffLedgeAndLandsOnce) {
   PhysicsWorld world;
   testing::AddGround(world);

@@ -59,6 +59,11 @@ class TriggerLog : public Component {
   }
 };
 
+// Adds nothing of its own: it still hears every trigger event through its base's hooks.
+class QuietLog : public TriggerLog {
+  PT_COMPONENT_OF(QuietLog, TriggerLog)
+};
+
 // Moves its object by velocity every tick, through the character mover when it has one.
 class Walker : public Component {
   PT_COMPONENT(Walker)
@@ -269,6 +274,36 @@ TEST_F(PhysicsSceneTest, SpawnedInsideAndSwitchedOffNeverEnters) {
   EXPECT_EQ(TriggerLog::Journal(), std::vector<std::string>{});
 }
 
+// Events reach the hooks a component has through its base, on an object whose other
+// components have none.
+TEST_F(PhysicsSceneTest, InheritedTriggerHooksHearEvents) {
+  world.Load([](Scene& s) {
+    SceneObject& pad = Make(s, "Pad", {0, 1, 0});
+    pad.AddComponent<Walker>();  // no trigger hooks
+    AddBox(pad, {2, 2, 2}, true);
+    pad.AddComponent<QuietLog>();
+    AddSphere(Make(s, "Ball", {0, 1, 0}), 0.5f);
+  });
+  Frames(2);
+  world.scene().Find("Ball")->SetPosition({9, 1, 0});
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:"), (std::vector<std::string>{"Pad:Enter(Ball)@1", "Pad:Step(Ball)@1",
+                                                       "Pad:Step(Ball)@2", "Pad:Exit(Ball)@3"}));
+}
+
+// A pair nobody hears is passed over until a component that hears it is added.
+TEST_F(PhysicsSceneTest, AHookAddedLaterHearsThePairsNextStep) {
+  world.Load([](Scene& s) {
+    SceneObject& pad = Make(s, "Pad", {0, 1, 0});
+    AddBox(pad, {2, 2, 2}, true);
+    AddSphere(Make(s, "Ball", {0, 1, 0}), 0.5f);
+  });
+  Frames(3);
+  world.scene().Find("Pad")->AddComponent<TriggerLog>();
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:"), std::vector<std::string>{"Pad:Step(Ball)@4"});
+}
+
 // Teleporting and re-parenting report nothing by themselves; the next fixed step decides.
 TEST_F(PhysicsSceneTest, TeleportAndReparentCauseNoCallbacks) {
   world.Load([](Scene& s) {
@@ -302,6 +337,30 @@ TEST_F(PhysicsSceneTest, TeleportAndReparentCauseNoCallbacks) {
   EXPECT_EQ(Entries("Pad:Exit").size(), 0u);
   Frames(1);
   EXPECT_EQ(Entries("Pad:Exit").size(), 1u);
+}
+
+// A trigger's shape follows a parent's scale and its own fields, with nothing else moving.
+TEST_F(PhysicsSceneTest, TriggerShapeFollowsParentScaleAndOwnRadius) {
+  world.Load([](Scene& s) {
+    SceneObject& holder = Make(s, "Holder", {0, 1, 0});
+    SceneObject& pad = Make(s, "Pad", {0, 1, 0}, &holder);
+    AddSphere(pad, 0.5f, true);
+    pad.AddComponent<TriggerLog>();
+    AddSphere(Make(s, "Ball", {2.8f, 1, 0}), 0.5f);
+  });
+  Frames(2);
+  Scene& s = world.scene();
+  SceneObject& holder = *s.Find("Holder");
+  EXPECT_TRUE(Entries("Pad:").empty());
+  holder.SetLocalScale({5, 5, 5});
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:Enter").size(), 1u);
+  holder.SetLocalScale({1, 1, 1});
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:Exit").size(), 1u);
+  s.Find("Pad")->GetComponent<SphereCollider>()->radius = 2.5f;
+  Frames(1);
+  EXPECT_EQ(Entries("Pad:Enter").size(), 2u);
 }
 
 // A dynamic crate falls and moves its object; a kinematic body follows its object and
