@@ -8,10 +8,7 @@
 namespace pt {
 
 void NewMapSpawner::Reflect(TypeBuilder<NewMapSpawner>& t) {
-  t.Field("respawnKey", &NewMapSpawner::respawnKey)
-      .Field("respawnerType", &NewMapSpawner::respawnerType)
-      .Field("respawnTimer", &NewMapSpawner::respawnTimer)
-      .Field("victimCount", &NewMapSpawner::victimCount)
+  t.Field("victimCount", &NewMapSpawner::victimCount)
       .Field("currentJewelStore", &NewMapSpawner::currentJewelStore)
       .Field("jewelStoreGuys", &NewMapSpawner::jewelStoreGuys)
       .Field("jeweleryStoreSpawnPointS", &NewMapSpawner::jeweleryStoreSpawnPointS)
@@ -36,9 +33,6 @@ void NewMapSpawner::Reflect(TypeBuilder<NewMapSpawner>& t) {
       .Field("land5Guys", &NewMapSpawner::land5Guys)
       .Field("land5SpawnPointS", &NewMapSpawner::land5SpawnPointS)
       .Field("land5SpawnPoint", &NewMapSpawner::land5SpawnPoint)
-      .Field("respawnInProgress", &NewMapSpawner::respawnInProgress)
-      .Method("RespawnInitial", &NewMapSpawner::RespawnInitial)
-      .Method("Respawn", &NewMapSpawner::Respawn)
       .Method("RespawnGemStore", &NewMapSpawner::RespawnGemStore)
       .Method("RespawnLand1", &NewMapSpawner::RespawnLand1)
       .Method("RespawnLand2", &NewMapSpawner::RespawnLand2)
@@ -74,59 +68,8 @@ bool NewMapSpawner::SlotOf(int type, CrimeSceneSlot& out) {
   }
 }
 
-void NewMapSpawner::OnCreate() {
-  CrimeSceneSlot slot;
-  if (!SlotOf(respawnerType, slot)) return;
-  // Read once: moving the spawn point later changes nothing.
-  slot.StoreSpawnPoint(Object());
-  RespawnInitial();
-}
-
-void NewMapSpawner::OnEnable() {
-  respawnKey.Enable(GetRuntime());
-}
-
-void NewMapSpawner::OnDisable() {
-  respawnKey.Disable();
-  // Disabling ends the respawn sequence; without this the check would never run again.
-  respawnInProgress = false;
-}
-
-void NewMapSpawner::OnStart() {
-  respawnKey.OnPerformed([this](const InputActionEvent&) { Respawn(); });
-}
-
-void NewMapSpawner::OnTick() {
-  if (!respawnInProgress) RespawnWhenNeeded();
-}
-
-void NewMapSpawner::RespawnInitial() {
-  RespawnType(respawnerType);
-}
-
-void NewMapSpawner::RespawnWhenNeeded() {
-  CrimeSceneSlot slot;
-  if (SlotOf(respawnerType, slot) && slot.Members() <= slot.threshold)
-    StartSequence(RespawnSequence());
-}
-
-void NewMapSpawner::Respawn() {
-  CrimeSceneSlot slot;
-  if (SlotOf(respawnerType, slot) && slot.Members() <= victimCount) RespawnInitial();
-}
-
-Sequence NewMapSpawner::RespawnSequence() {
-  respawnInProgress = true;
-  co_await Seconds{respawnTimer};
-  RespawnInitial();
-  respawnInProgress = false;
-}
-
-void NewMapSpawner::RespawnType(int type) {
-  CrimeSceneSlot slot;
-  if (!SlotOf(type, slot)) return;
-  SceneObject* group = slot.Replace(*GetScene());
-  if (group && type == kTurnedLand) group->SetEulerAngles(kTurnedLandAngles);
+void NewMapSpawner::Spawned(int type, SceneObject& group) {
+  if (type == kTurnedLand) group.SetEulerAngles(kTurnedLandAngles);
 }
 
 void NewMapSpawner::RespawnGemStore() {

@@ -4,20 +4,14 @@
 // members or fewer; the jewel store at one for the per-frame check, at victimCount for the
 // development key. Every copy of land 3's group faces world (0, -90, 0).
 
-#include "engine/core/Component.h"
-#include "engine/core/Sequence.h"
-#include "engine/input/InputAction.h"
-#include "game/world/CrimeSceneSlot.h"
+#include "game/world/CrimeSceneRespawner.h"
 
 namespace pt {
 
-class NewMapSpawner : public Component {
-  PT_COMPONENT(NewMapSpawner)
+class NewMapSpawner : public CrimeSceneRespawner {
+  PT_COMPONENT_OF(NewMapSpawner, CrimeSceneRespawner)
  public:
-  InputAction respawnKey;   // development key: refill now if cleared
-  int respawnerType = 0;    // 0 jewel store, 1 to 5 the lands; others do nothing
-  float respawnTimer = 15;  // seconds between noticing a cleared scene and refilling it
-  int victimCount = 0;      // members of a land's group that never leave it
+  int victimCount = 0;  // members of a land's group that never leave it
 
   Ref<SceneObject> currentJewelStore;
   Template jewelStoreGuys;
@@ -28,12 +22,6 @@ class NewMapSpawner : public Component {
   Ref<SceneObject> land1SpawnPointS, land2SpawnPointS, land3SpawnPointS, land4SpawnPointS,
       land5SpawnPointS;
 
-  // Spawns the owned scene at once (creation).
-  void RespawnInitial();
-  // The per-frame cleared check; starts the respawn sequence.
-  void RespawnWhenNeeded();
-  // The development key: refills the owned scene at once if it holds victimCount or fewer.
-  void Respawn();
   // Replace one scene's group: the old group goes with whoever is still in it.
   void RespawnGemStore();
   void RespawnLand1();
@@ -42,28 +30,22 @@ class NewMapSpawner : public Component {
   void RespawnLand4();
   void RespawnLand5();
 
-  bool RespawnInProgress() const { return respawnInProgress; }
   static void Reflect(TypeBuilder<NewMapSpawner>& t);
   static constexpr int kTurnedLand = 3;
   static constexpr Vec3 kTurnedLandAngles{0, -90, 0};
 
  protected:
-  void OnCreate() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnStart() override;
-  void OnTick() override;
-
- private:
   // The fields of the scene of a respawner type with its per-frame threshold; false for a type
   // outside 0 to 5.
-  bool SlotOf(int type, CrimeSceneSlot& out);
-  void RespawnType(int type);
-  Sequence RespawnSequence();
+  bool SlotOf(int type, CrimeSceneSlot& out) override;
+  // The development key's threshold: victimCount, the jewel store's too.
+  int KeyThreshold(const CrimeSceneSlot&) const override { return victimCount; }
+  // Land 3's copies face kTurnedLandAngles.
+  void Spawned(int type, SceneObject& group) override;
 
+ private:
   Vec3 jeweleryStoreSpawnPoint, land1SpawnPoint, land2SpawnPoint, land3SpawnPoint, land4SpawnPoint,
       land5SpawnPoint;
-  bool respawnInProgress = false;
 };
 
 }  // namespace pt

@@ -8,10 +8,7 @@
 namespace pt {
 
 void Spawner::Reflect(TypeBuilder<Spawner>& t) {
-  t.Field("respawnerType", &Spawner::respawnerType)
-      .Field("respawnTimer", &Spawner::respawnTimer)
-      .Field("respawnKey", &Spawner::respawnKey)
-      .Field("currentJewelStore", &Spawner::currentJewelStore)
+  t.Field("currentJewelStore", &Spawner::currentJewelStore)
       .Field("currentStreet1Guys", &Spawner::currentStreet1Guys)
       .Field("currentCarTheft", &Spawner::currentCarTheft)
       .Field("currentBankHeister", &Spawner::currentBankHeister)
@@ -27,9 +24,6 @@ void Spawner::Reflect(TypeBuilder<Spawner>& t) {
       .Field("street1SpawnPoint", &Spawner::street1SpawnPoint)
       .Field("carTheftSpawnPoint", &Spawner::carTheftSpawnPoint)
       .Field("bankHeistSpawnPoint", &Spawner::bankHeistSpawnPoint)
-      .Field("respawnInProgress", &Spawner::respawnInProgress)
-      .Method("RespawnInitial", &Spawner::RespawnInitial)
-      .Method("Respawn", &Spawner::Respawn)
       .Method("RespawnGemStore", &Spawner::RespawnGemStore)
       .Method("RespawnStreet1", &Spawner::RespawnStreet1)
       .Method("RespawnCarThefts", &Spawner::RespawnCarThefts)
@@ -55,61 +49,6 @@ bool Spawner::SlotOf(int type, CrimeSceneSlot& out) {
     default:
       return false;
   }
-}
-
-void Spawner::OnCreate() {
-  CrimeSceneSlot slot;
-  if (!SlotOf(respawnerType, slot)) return;
-  // Read once: moving the spawn point later changes nothing.
-  slot.StoreSpawnPoint(Object());
-  RespawnInitial();
-}
-
-void Spawner::OnEnable() {
-  respawnKey.Enable(GetRuntime());
-}
-
-void Spawner::OnDisable() {
-  respawnKey.Disable();
-  // Disabling ends the respawn sequence; without this the check would never run again.
-  respawnInProgress = false;
-}
-
-void Spawner::OnStart() {
-  respawnKey.OnPerformed([this](const InputActionEvent&) { Respawn(); });
-}
-
-void Spawner::OnTick() {
-  if (!respawnInProgress) RespawnWhenNeeded();
-}
-
-void Spawner::RespawnInitial() {
-  RespawnType(respawnerType);
-}
-
-bool Spawner::IsCleared() {
-  CrimeSceneSlot slot;
-  return SlotOf(respawnerType, slot) && slot.Members() <= slot.threshold;
-}
-
-void Spawner::RespawnWhenNeeded() {
-  if (IsCleared()) StartSequence(RespawnSequence());
-}
-
-void Spawner::Respawn() {
-  if (IsCleared()) RespawnInitial();
-}
-
-Sequence Spawner::RespawnSequence() {
-  respawnInProgress = true;
-  co_await Seconds{respawnTimer};
-  RespawnInitial();
-  respawnInProgress = false;
-}
-
-void Spawner::RespawnType(int type) {
-  CrimeSceneSlot slot;
-  if (SlotOf(type, slot)) slot.Replace(*GetScene());
 }
 
 void Spawner::RespawnGemStore() {
