@@ -92,9 +92,12 @@ int Autopilot::Upgrades() const {
 
 SceneObject* Autopilot::Upgrade(Scene& scene, int money, int& row) {
   row = -1;
+  // The portal to the next map is a spot too, but no area of this one: the upgrades come first.
   bool allBought = true;
-  survey_.ForEach<UpgradeTrigger>(scene, true,
-                                  [&](UpgradeTrigger& area) { allBought &= area.IsBought(); });
+  survey_.ForEach<UpgradeTrigger>(scene, true, [&](UpgradeTrigger& area) {
+    const SceneObject* opens = area.activeObject.Get();
+    if (!opens || !opens->GetComponentInChildren<MapGate>(true)) allBought &= area.IsBought();
+  });
   if (!allBought) return nullptr;
   SceneObject* best = nullptr;
   int bestCost = 0;
@@ -130,6 +133,8 @@ SceneObject* Autopilot::Upgrade(Scene& scene, int money, int& row) {
 
 bool Autopilot::TapShopButton(Scene& scene, const char* method) {
   if (touchUp_ > 0 || pressIn_ > 0) return false;
+  // An advert on screen holds game time and covers the panel: a finger waits for it to close.
+  if (game_.GetRuntime().GetTime().timeScale == 0) return false;
   auto* zone = survey_.First<ShopUIActivater>(scene);
   auto* shop = survey_.First<ShopButtonsHandler>(scene);
   // A finger waits for the panel to have grown.
