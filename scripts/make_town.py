@@ -593,9 +593,8 @@ def town():
         {"type": "BoxCollider", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         {"type": "NavObstacle", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         mesh("Box", [2, 1.4, 1.4], "Wood", [0, 0.7, 0])]}
-    # The crime scenes open from the start. Without respawning they are what the officer earns
-    # the first four areas with (about 75 coins a criminal), so they hold 15 criminals; the
-    # lands hold the others.
+    # The crime scenes open from the start, 15 criminals at about 75 coins each; the street and
+    # the car theft refill, and the lands hold the others.
     objs += [
         {"name": "Street Scene", "children": respawner("street1", "Street Scene/", 10, 6)},
         {"name": "Car Theft", "children": respawner("car", "Car Theft/", -10, -6) +
@@ -664,17 +663,17 @@ PROGRESSION = [
     ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence", 100),
     ("Land2", 30, -10, 1700, "Lands/Land2", "Fences/Land2 Fence", 450),
     ("Judge1", -14, 24, 2500, "Judges/Judge1 Area", None, 1250),
-    ("Judge3", 14, 24, 4000, "Judges/Judge3 Area", None, 3200),
-    ("Land3", 30, 18, 9000, "Lands/Land3", "Fences/Land3 Fence", 4500),
+    ("Judge3", 14, 24, 4000, "Judges/Judge3 Area", None, 2800),
+    ("Land3", 30, 18, 9000, "Lands/Land3", "Fences/Land3 Fence", 5200),
 ]
 # The variants take no calls, so their areas are priced for the officer's catches alone, in the
 # same order and with the same early reveals.
 QUIET_PROGRESSION = [
     ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence", 100),
-    ("Land2", 30, -10, 700, "Lands/Land2", "Fences/Land2 Fence", 450),
-    ("Judge1", -14, 24, 1000, "Judges/Judge1 Area", None, 800),
-    ("Judge3", 14, 24, 1500, "Judges/Judge3 Area", None, 1100),
-    ("Land3", 30, 18, 2200, "Lands/Land3", "Fences/Land3 Fence", 1600),
+    ("Land2", 30, -10, 1200, "Lands/Land2", "Fences/Land2 Fence", 750),
+    ("Judge1", -14, 24, 1700, "Judges/Judge1 Area", None, 1350),
+    ("Judge3", 14, 24, 3000, "Judges/Judge3 Area", None, 2100),
+    ("Land3", 30, 18, 5000, "Lands/Land3", "Fences/Land3 Fence", 3500),
 ]
 # The movement turns every stick direction 20 degrees to the right, so the camera looks along
 # that heading: pushing up walks the officer straight up the screen.
@@ -812,7 +811,7 @@ FIRST_MAP_AREAS = ["Land1", "Judge1", "Land2", "Judge3", "Land3"]
 PORTAL_AT = (4, -38)
 # Priced past what a quarter hour on the first map earns after its areas: the second map is the
 # long goal.
-PORTAL_COST = 15000
+PORTAL_COST = 20000
 SECOND_MAP_INDEX = 4
 
 
@@ -1035,10 +1034,10 @@ if __name__ == "__main__":
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
     # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.
     gentle = [("Land1", -27, -20, 100, "Lands/Land1", "Fences/Land1 Fence", 80),
-              ("Land2", 27, -20, 600, "Lands/Land2", "Fences/Land2 Fence", 400),
-              ("Judge1", -14, 24, 900, "Judges/Judge1 Area", None, 700),
-              ("Judge3", 14, 24, 1300, "Judges/Judge3 Area", None, 1000),
-              ("Land3", 30, 18, 1900, "Lands/Land3", "Fences/Land3 Fence", 1400)]
+              ("Land2", 27, -20, 1000, "Lands/Land2", "Fences/Land2 Fence", 650),
+              ("Judge1", -14, 24, 1500, "Judges/Judge1 Area", None, 1200),
+              ("Judge3", 14, 24, 2200, "Judges/Judge3 Area", None, 1700),
+              ("Land3", 30, 18, 3200, "Lands/Land3", "Fences/Land3 Fence", 2400)]
     write(gameplay("Main A", 1.0, gentle, showcase=(0, 20, -15.5)), "variant_a.json")
     # Rewarded play offers every area for a video while the officer can't pay for it.
     write(gameplay("Main B", 2.0, QUIET_PROGRESSION, free=True, showcase=(0, 28, -21.5)),
