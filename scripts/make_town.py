@@ -381,9 +381,10 @@ def emergency_template():
     return {"objects": [{"name": root, "children": persons}]}
 
 
-def emergency_call(at=EMERGENCY_SPOT, spawn=EMERGENCY_SPAWN):
+def emergency_call(at=EMERGENCY_SPOT, spawn=EMERGENCY_SPAWN, inside=""):
     """The call spot at the event zone, its countdown under the balance, the group's spawn point
-    and the victims' celebration."""
+    and the victims' celebration. The spot is the first object; inside is the path of the area it
+    goes in, if any (its own countdown label is found under that path)."""
     x, z = at
     sx, sz = spawn
     screen = {"name": "Emergency Countdown", "layer": "UI", "components": [
@@ -398,7 +399,7 @@ def emergency_call(at=EMERGENCY_SPOT, spawn=EMERGENCY_SPAWN):
     spot = {"name": "Call Spot", "template": "call_spot", "position": [x, 0, z], "components": [
         {"type": "EmergencyCallTrigger", "emergencyCriminals": "emergency_guys",
          "emergencyCriminalsSpawnPoint": "Emergency Spawn Point",
-         "counterTextMesh": ["Call Spot/Countdown", "Emergency Countdown/Countdown"]}]}
+         "counterTextMesh": [inside + "Call Spot/Countdown", "Emergency Countdown/Countdown"]}]}
     return [spot, screen, {"name": "Emergency Spawn Point", "position": [sx, 0, sz]},
             confetti(EMERGENCY_TAG, sx, sz)]
 
@@ -592,9 +593,8 @@ def town():
         {"type": "BoxCollider", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         {"type": "NavObstacle", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         mesh("Box", [2, 1.4, 1.4], "Wood", [0, 0.7, 0])]}
-    # The crime scenes open from the start. Without respawning they are what the officer earns
-    # the first four areas with (about 75 coins a criminal), so they hold 15 criminals; the
-    # lands hold the others.
+    # The crime scenes open from the start, 15 criminals at about 75 coins each; the street and
+    # the car theft refill, and the lands hold the others.
     objs += [
         {"name": "Street Scene", "children": respawner("street1", "Street Scene/", 10, 6)},
         {"name": "Car Theft", "children": respawner("car", "Car Theft/", -10, -6) +
@@ -655,14 +655,25 @@ def town():
 
 
 # The map's progression, in the order the balance reveals it: store key, spot position, price,
-# and the area the spot shows. Each threshold is the price, so a spot appears when affordable.
-# The prices add up to what the crime scenes open before the last land pay, with a margin.
+# the area the spot shows, its fence, and the balance that reveals the spot (the price when
+# left out). A spot shows well before it is affordable, so each area is first something to save
+# for and then something bought; the calls that come with the bank pay for the later ones.
+CALLS_COME_WITH = "Lands/Land2"
 PROGRESSION = [
-    ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence"),
-    ("Judge1", -14, 24, 220, "Judges/Judge1 Area", None),
-    ("Land2", 30, -10, 320, "Lands/Land2", "Fences/Land2 Fence"),
-    ("Judge3", 14, 24, 400, "Judges/Judge3 Area", None),
-    ("Land3", 30, 18, 460, "Lands/Land3", "Fences/Land3 Fence"),
+    ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence", 100),
+    ("Land2", 30, -10, 1700, "Lands/Land2", "Fences/Land2 Fence", 450),
+    ("Judge1", -14, 24, 2500, "Judges/Judge1 Area", None, 1250),
+    ("Judge3", 14, 24, 4000, "Judges/Judge3 Area", None, 2800),
+    ("Land3", 30, 18, 9000, "Lands/Land3", "Fences/Land3 Fence", 5200),
+]
+# The variants take no calls, so their areas are priced for the officer's catches alone, in the
+# same order and with the same early reveals.
+QUIET_PROGRESSION = [
+    ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence", 100),
+    ("Land2", 30, -10, 1200, "Lands/Land2", "Fences/Land2 Fence", 750),
+    ("Judge1", -14, 24, 1700, "Judges/Judge1 Area", None, 1350),
+    ("Judge3", 14, 24, 3000, "Judges/Judge3 Area", None, 2100),
+    ("Land3", 30, 18, 5000, "Lands/Land3", "Fences/Land3 Fence", 3500),
 ]
 # The movement turns every stick direction 20 degrees to the right, so the camera looks along
 # that heading: pushing up walks the officer straight up the screen.
@@ -690,12 +701,12 @@ SHOWCASE_OFFSET = yawed((0, 14, -11))
 
 def progression(steps, free):
     spots, points = [], []
-    for key, x, z, cost, area, barrier in steps:
+    for key, x, z, cost, area, barrier, *_ in steps:
         spots.append(spot(key + " Spot", x, z, key, cost, area, "Spots/" + key + " Spot", barrier, free))
         points.append({"name": key, "position": [x + SHOWCASE_OFFSET[0], SHOWCASE_OFFSET[1],
                                                  z + SHOWCASE_OFFSET[2]]})
     manager = {"type": "ZoomManager", "timers": [1.2, 1.5, 1.2],
-               "requiredMoneyAmounts": [cost for _, _, _, cost, _, _ in steps],
+               "requiredMoneyAmounts": [(step[6:] or step[3:4])[0] for step in steps],
                "zoomableAreas": ["Showcase Points/" + key for key, *_ in steps],
                "areasToUnlock": ["Spots/" + key + " Spot" for key, *_ in steps]}
     return [{"name": "Spots", "children": spots},
@@ -740,8 +751,15 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
              emergency=False):
     scene = play_scene(name, town(), OFFICER_START, [-8, 0, -31], [judges(), police_van()],
                        [[-3, 0.1, -24], [3, 0.1, -22]], extra_speed, showcase)
-    scene["objects"] += (progression(steps, free) + upgrades() +
-                         (emergency_call() if emergency else []) + portal())
+    scene["objects"] += progression(steps, free) + upgrades() + portal()
+    if emergency:
+        # The calls come in once the bank is open: the first minutes are the officer's own
+        # catches, and the reward then carries the rest of the map.
+        spot, *rest = emergency_call(inside=CALLS_COME_WITH + "/")
+        area = next(o for o in scene["objects"] if o["name"] == "Lands")
+        next(o for o in area["children"] if o["name"] == CALLS_COME_WITH.split("/")[1])[
+            "children"].append(spot)
+        scene["objects"] += rest
     return scene
 
 
@@ -793,7 +811,7 @@ FIRST_MAP_AREAS = ["Land1", "Judge1", "Land2", "Judge3", "Land3"]
 PORTAL_AT = (4, -38)
 # Priced past what a quarter hour on the first map earns after its areas: the second map is the
 # long goal.
-PORTAL_COST = 10000
+PORTAL_COST = 20000
 SECOND_MAP_INDEX = 4
 
 
@@ -1016,12 +1034,13 @@ if __name__ == "__main__":
     write(gameplay("Main", emergency=True), "main.json")
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
     # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.
-    gentle = [("Land1", -27, -20, 100, "Lands/Land1", "Fences/Land1 Fence"),
-              ("Judge1", -14, 24, 200, "Judges/Judge1 Area", None),
-              ("Land2", 27, -20, 300, "Lands/Land2", "Fences/Land2 Fence"),
-              ("Judge3", 14, 24, 360, "Judges/Judge3 Area", None),
-              ("Land3", 30, 18, 420, "Lands/Land3", "Fences/Land3 Fence")]
+    gentle = [("Land1", -27, -20, 100, "Lands/Land1", "Fences/Land1 Fence", 80),
+              ("Land2", 27, -20, 1000, "Lands/Land2", "Fences/Land2 Fence", 650),
+              ("Judge1", -14, 24, 1500, "Judges/Judge1 Area", None, 1200),
+              ("Judge3", 14, 24, 2200, "Judges/Judge3 Area", None, 1700),
+              ("Land3", 30, 18, 3200, "Lands/Land3", "Fences/Land3 Fence", 2400)]
     write(gameplay("Main A", 1.0, gentle, showcase=(0, 20, -15.5)), "variant_a.json")
     # Rewarded play offers every area for a video while the officer can't pay for it.
-    write(gameplay("Main B", 2.0, free=True, showcase=(0, 28, -21.5)), "variant_b.json")
+    write(gameplay("Main B", 2.0, QUIET_PROGRESSION, free=True, showcase=(0, 28, -21.5)),
+          "variant_b.json")
     write(second_map(), "second_map.json")

@@ -397,9 +397,15 @@ TEST_F(AutopilotRun, FromAnEmptyStoreTheFirstPurchaseComesWithinTwoMinutes) {
 namespace pt {
 namespace {
 
-// A quarter hour on the first map: the crime scenes refill, the bonus criminal is caught where
-// he passes, emergency calls are taken and cleared, and the town does not grow while it refills.
+// A quarter hour on the first map once the bank is open (the calls come with it): the crime
+// scenes refill, the bonus criminal is caught where he passes, emergency calls are taken and
+// cleared, and the town does not grow while it refills.
 TEST_F(AutopilotRun, AQuarterHourKeepsTheTownBusyWithoutGrowing) {
+  {
+    SqliteProgressStore store(Store().string());
+    for (const char* key : {"Land1", "Land2"}) store.SetInt(key, 1);
+    store.SetInt("ZoomState", 2);  // their spots already shown, without a flight
+  }
   std::ofstream(dir / "in.txt") << "300 dump " << (dir / "at300.json").string() << "\n";
   std::string status = Play(900, "--input " + (dir / "in.txt").string() + " --dump-state " +
                                      (dir / "at900.json").string());

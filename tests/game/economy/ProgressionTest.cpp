@@ -6,6 +6,7 @@
 
 #include "engine/content/Content.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/UpgradeTrigger.h"
 #include "game/justice/LineupCriminals.h"
 #include "tests/support/GameWorld.h"
 
@@ -33,10 +34,12 @@ TEST(FirstMap, AJudgeBoughtDuringPlayTakesTheNextDelivery) {
   std::string error;
   ASSERT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
   content.Install(world.runtime);
-  world.store.SetInt("Money", 220);
-  world.store.SetInt("ZoomState", 2);  // its spot shown from the start, without a flight
+  world.store.SetInt("ZoomState", 5);  // every spot shown from the start, without a flight
   ASSERT_TRUE(world.runtime.LoadSceneNow(1));
   Scene& s = world.scene();
+  // Just the judge's price, whatever the map asks for him.
+  s.FindFirst<MoneyManager>()->SetMoney(
+      At(s, "Spots/Judge1 Spot").GetComponent<UpgradeTrigger>()->cost);
   world.Step();
   SceneObject& area = At(s, "Judges/Judge1 Area");
   EXPECT_FALSE(area.ActiveInHierarchy()) << "not there before it is bought";
