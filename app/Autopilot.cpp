@@ -92,13 +92,6 @@ int Autopilot::Upgrades() const {
 
 SceneObject* Autopilot::Upgrade(Scene& scene, int money, int& row) {
   row = -1;
-  // The portal to the next map is a spot too, but no area of this one: the upgrades come first.
-  bool allBought = true;
-  survey_.ForEach<UpgradeTrigger>(scene, true, [&](UpgradeTrigger& area) {
-    const SceneObject* opens = area.activeObject.Get();
-    if (!opens || !opens->GetComponentInChildren<MapGate>(true)) allBought &= area.IsBought();
-  });
-  if (!allBought) return nullptr;
   SceneObject* best = nullptr;
   int bestCost = 0;
   auto consider = [&](SceneObject& at, int cost, bool cooling, int level, int shopRow) {
@@ -237,14 +230,22 @@ bool Autopilot::BonusSpot(const SceneObject& bonus, const SceneObject& officer) 
   by.y = 0;
   float toSpot = Distance(bonus.Position(), bonusSpot_);
   bool holding = goal_ == Goal::BonusCriminal && target_.Get() == &bonus;
-  // A spot is kept until he has passed it, and the goal while he is by.
+  // A spot is kept until he has passed it or turned away (he is further from it than he came),
+  // and the goal while he is by. He was due within the horizon: a longer wait means he is not
+  // coming, and the officer gets on with his work for as long again.
+  if (holding) bonusWaited_ += game_.Options().dt * game_.GetRuntime().GetTime().timeScale;
+  if (holding && bonusWaited_ > kBonusHorizon) {
+    bonusRestFor_ = kBonusHorizon;
+    return false;
+  }
   if (holding && (toSpot < bonusToSpot_ + 0.3f || by.Length() < kBonusWalkAlong)) {
-    bonusToSpot_ = toSpot;
+    bonusToSpot_ = std::min(bonusToSpot_, toSpot);
     bonusDue_ = 0;
     return true;
   }
-  if (!BonusIntercept(bonus, officer, bonusSpot_, bonusDue_)) return false;
+  if (bonusRestFor_ > 0 || !BonusIntercept(bonus, officer, bonusSpot_, bonusDue_)) return false;
   bonusToSpot_ = Distance(bonus.Position(), bonusSpot_);
+  bonusWaited_ = 0;
   return true;
 }
 
@@ -480,6 +481,7 @@ void Autopilot::Update() {
     callOn_ = false;
   }
   pressIn_ -= game_.Options().dt;
+  bonusRestFor_ -= game_.Options().dt * game_.GetRuntime().GetTime().timeScale;
   Count(*scene);
   Choose(*scene, *officer);
   // Done with the shop, its panel is closed before he walks off, as a player would.

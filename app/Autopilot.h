@@ -119,6 +119,8 @@ class Autopilot {
   Vec3 bonusSpot_;                  // where the officer waits for the bonus criminal
   float bonusToSpot_ = 0;           // his distance from it when last looked at
   float bonusDue_ = 0;              // seconds until he gets there (0 once the wait is on)
+  float bonusWaited_ = 0;           // seconds waited at that spot
+  float bonusRestFor_ = 0;          // seconds before he is waited for again, after a vain wait
   std::set<const void*> arrested_;  // persons seen arrested and not yet tried
   std::set<std::string> bought_;    // area keys seen bought (earlier runs' too)
   bool boughtSeen_ = false;

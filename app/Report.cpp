@@ -285,7 +285,7 @@ void Report::NewScene() {
   zoom_ = nullptr;
   Scene* scene = runtime_.ActiveScene();
   if (!scene) return;
-  scene_ = scene->BuildIndex();
+  if (scene_ < 0) scene_ = scene->BuildIndex();
   money_ = scene->FindFirst<MoneyManager>(true);
   if (ProgressStore* store = runtime_.Find<ProgressStore>())
     lastBalance_ = store->GetInt(ProgressKeys::kMoney, 0);
@@ -305,7 +305,8 @@ void Report::NewScene() {
   for (UpgradeTrigger* spot : spots) {
     bool known = std::any_of(areas_.begin(), areas_.end(),
                              [&](const Area& a) { return a.key == spot->purchasableID; });
-    if (!known) areas_.push_back({spot->purchasableID, spot->cost, spot->IsBought()});
+    if (!known)
+      areas_.push_back({spot->purchasableID, spot->cost, spot->IsBought(), scene->BuildIndex()});
   }
 }
 
@@ -385,7 +386,9 @@ void Report::CountReveals() {
 bool Report::Write(std::string& error) const {
   Json areas = Json::array();
   for (const Area& a : areas_) {
-    Json j = {{"key", a.key}, {"price", a.price}, {"boughtBefore", a.boughtBefore}, {"t", nullptr}};
+    Json j = {{"key", a.key},     {"price", a.price},
+              {"scene", a.scene}, {"boughtBefore", a.boughtBefore},
+              {"t", nullptr}};
     for (const Event& p : purchases_)
       if (p.key == a.key && j["t"].is_null()) j["t"] = std::round(p.t * 10) / 10;
     areas.push_back(j);

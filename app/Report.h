@@ -53,6 +53,7 @@ class Report {
     std::string key;
     int price;
     bool boughtBefore;  // already bought when the run began
+    int scene;          // the build index of the map it belongs to
   };
 
  private:
@@ -70,7 +71,7 @@ class Report {
   const Autopilot& autopilot_;
   std::string folder_;
   unsigned long long seed_;
-  int scene_ = -1;             // the build index of the last scene played
+  int scene_ = -1;             // the build index of the scene the run began in
   long long sceneLoads_ = -1;  // the runtime's load count at the last sample
   double sceneStart_ = 0;      // game seconds at which the current scene began
   double sceneTime_ = 0;       // the current scene's own time at the last sample

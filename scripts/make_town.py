@@ -188,14 +188,14 @@ def handcuff_spot(x, z, cost=60, name="Handcuff Spot"):
     return upgrade_spot("handcuff", name, x, z, cost)
 
 
-def hire_spot(x, z, cost=300, path="Upgrades/", hireling="Hireling", name="Hire Spot"):
+def hire_spot(x, z, cost=600, path="Upgrades/", hireling="Hireling", name="Hire Spot"):
     """The hire spot; path is where it lies in the scene, so the pad can hide itself."""
     return upgrade_spot("hire", name, x, z, cost, hireling=hireling,
                         deactiveObjectAfterPurchase=path + name)
 
 
 # The shop's rows: label, store key, price.
-SHOP_ROWS = [("Officer speed", "Speed", 200), ("Income", "Income", 250), ("Hireling", "Hireling", 400)]
+SHOP_ROWS = [("Officer speed", "Speed", 400), ("Income", "Income", 600), ("Hireling", "Hireling", 900)]
 SHOP_PIPS = 5
 
 
@@ -662,9 +662,9 @@ CALLS_COME_WITH = "Lands/Land2"
 PROGRESSION = [
     ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence", 100),
     ("Land2", 30, -10, 1700, "Lands/Land2", "Fences/Land2 Fence", 450),
-    ("Judge1", -14, 24, 2500, "Judges/Judge1 Area", None, 1250),
+    ("Judge1", -14, 24, 2500, "Judges/Judge1 Area", None, 1800),
     ("Judge3", 14, 24, 4000, "Judges/Judge3 Area", None, 2800),
-    ("Land3", 30, 18, 9000, "Lands/Land3", "Fences/Land3 Fence", 5200),
+    ("Land3", 30, 18, 11000, "Lands/Land3", "Fences/Land3 Fence", 5500),
 ]
 # The variants take no calls, so their areas are priced for the officer's catches alone, in the
 # same order and with the same early reveals.
@@ -733,9 +733,10 @@ def arrow_pivot():
          "children": [head(1), head(-1)]}]}
 
 
-# Near the first map's start: the speed and handcuff spots, the hire spot by the station where
-# the hireling waits, and the shop.
-FIRST_MAP_UPGRADE_SPOTS = {"speed": (6, -16), "handcuff": (-6, -16), "hire": (-6, -35),
+# Near the first map's start: the speed and handcuff spots either side of the way north, the
+# hire spot by the station where the hireling waits, and the shop. No pad lies on the way to
+# another: walking to the hire spot over the handcuff pad would buy a handcuff each time.
+FIRST_MAP_UPGRADE_SPOTS = {"speed": (3, -17), "handcuff": (-3, -17), "hire": (-6, -35),
                            "shop": (6, -35)}
 
 
@@ -811,7 +812,7 @@ FIRST_MAP_AREAS = ["Land1", "Judge1", "Land2", "Judge3", "Land3"]
 PORTAL_AT = (4, -38)
 # Priced past what a quarter hour on the first map earns after its areas: the second map is the
 # long goal.
-PORTAL_COST = 20000
+PORTAL_COST = 5000
 SECOND_MAP_INDEX = 4
 
 
@@ -901,7 +902,7 @@ SECOND_PROGRESSION = [
 # hireling's speed and capacity, and the shop counter. Each is a clear patch of pavement.
 # As on the first map: the speed and handcuff spots in sight of the start (clear of the jewel
 # store's door), the hire spot and the shop just behind it, by the hireling and the way back.
-SECOND_MAP_UPGRADE_SPOTS = {"speed": (-3, -39), "handcuff": (5, -47), "hire": (-5, -55),
+SECOND_MAP_UPGRADE_SPOTS = {"speed": (-3, -39), "handcuff": (3, -39), "hire": (-7, -55),
                             "shop": (6, -55)}
 SECOND_MAP_DECOR = {
     "roads": (("Main", 0, 0, 2 * HALF2 - 4, False), ("Cross", 0, 0, 2 * HALF2 - 4, True),

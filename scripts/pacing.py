@@ -40,8 +40,14 @@ def longest_quiet(report):
     return gap <= LONGEST_QUIET, "%s from %s" % (clock(gap), clock(at))
 
 
+def first_map_areas(report):
+    """The areas of the map the run began on, not those of a map it went on to."""
+    return [a for a in report["areas"]
+            if not a["boughtBefore"] and a.get("scene", report["scene"]) == report["scene"]]
+
+
 def map_done(report):
-    areas = [a for a in report["areas"] if not a["boughtBefore"]]
+    areas = first_map_areas(report)
     bought = [a["t"] for a in areas if a["t"] is not None]
     if len(bought) < len(areas):
         return False, "%d of %d areas bought" % (len(bought), len(areas))
@@ -52,7 +58,7 @@ def map_done(report):
 def longest_flat(report):
     """The longest run of seconds without a rise, until the last area is bought."""
     balance = report["balance"]
-    times = [a["t"] for a in report["areas"] if not a["boughtBefore"]]
+    times = [a["t"] for a in first_map_areas(report)]
     if times and None not in times:
         end = int(max(times))
     else:
