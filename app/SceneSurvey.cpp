@@ -3,23 +3,51 @@
 namespace pt {
 
 void SceneSurvey::Check(const Scene& scene) {
-  if (&scene == scene_ && scene.TreeVersion() == version_) return;
-  scene_ = &scene;
-  version_ = scene.TreeVersion();
+  if (scene.Serial() == serial_) return;
+  serial_ = scene.Serial();
   byType_.clear();
   byTag_.clear();
   byName_.clear();
 }
 
+void SceneSurvey::Refresh(Scene& scene) {
+  bool any = false;
+  auto mark = [&](auto& table, auto version) {
+    for (auto& [key, found] : table) {
+      uint64_t v = version(key);
+      if (found.stale || found.version != v) {
+        found.stale = true;
+        found.version = v;
+        found.list.clear();
+        any = true;
+      }
+    }
+  };
+  mark(byType_, [&](const TypeInfo* type) { return scene.TypeVersion(*type); });
+  mark(byTag_, [&](const std::string& tag) { return scene.KeyVersion(tag); });
+  mark(byName_, [&](const std::string& name) { return scene.KeyVersion(name); });
+  if (!any) return;
+  scene.ForEachObject([&](SceneObject& o) {
+    if (auto it = byTag_.find(o.Tag()); it != byTag_.end() && it->second.stale)
+      it->second.list.push_back(&o);
+    if (auto it = byName_.find(o.Name()); it != byName_.end() && it->second.stale)
+      it->second.list.push_back(&o);
+    for (const auto& c : o.Components()) {
+      if (c->IsDestroyed()) continue;
+      for (auto& [type, found] : byType_)
+        if (found.stale && c->Type().IsA(*type)) found.list.push_back(c.get());
+    }
+  });
+  for (auto* table : {&byTag_, &byName_})
+    for (auto& entry : *table) entry.second.stale = false;
+  for (auto& entry : byType_) entry.second.stale = false;
+}
+
 const std::vector<Component*>& SceneSurvey::All(Scene& scene, const TypeInfo& type) {
   Check(scene);
-  auto [it, added] = byType_.try_emplace(&type);
-  if (added)
-    scene.ForEachObject([&](SceneObject& o) {
-      for (const auto& c : o.Components())
-        if (!c->IsDestroyed() && c->Type().IsA(type)) it->second.push_back(c.get());
-    });
-  return it->second;
+  Found<Component>& found = byType_[&type];
+  if (found.stale || found.version != scene.TypeVersion(type)) Refresh(scene);
+  return found.list;
 }
 
 void SceneSurvey::Enabled(Scene& scene, const char* name, std::vector<Component*>& out) {
@@ -31,13 +59,9 @@ void SceneSurvey::Enabled(Scene& scene, const char* name, std::vector<Component*
 
 SceneObject* SceneSurvey::FirstActive(Scene& scene, const std::string& key, bool byTag) {
   Check(scene);
-  auto& table = byTag ? byTag_ : byName_;
-  auto [it, added] = table.try_emplace(key);
-  if (added)
-    scene.ForEachObject([&](SceneObject& o) {
-      if ((byTag ? o.Tag() : o.Name()) == key) it->second.push_back(&o);
-    });
-  for (SceneObject* o : it->second)
+  Found<SceneObject>& found = (byTag ? byTag_ : byName_)[key];
+  if (found.stale || found.version != scene.KeyVersion(key)) Refresh(scene);
+  for (SceneObject* o : found.list)
     if (o->ActiveInHierarchy()) return o;
   return nullptr;
 }

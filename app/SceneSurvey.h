@@ -1,9 +1,10 @@
 #pragma once
-// The scene's components by type and its objects by tag or name, found once and kept until an
-// object or a component joins or leaves the scene (its tree version moves) or another scene is
-// looked at. The built-in player looks at everything every frame; walking the whole tree for
-// each kind cost it more than the game's own frame. What was found may be inactive now: the
-// lookups that skip inactive ones read that at each call.
+// The scene's components by type and its objects by tag or name, found once and kept until one
+// of that kind, tag or name joins or leaves the scene (docs/ENGINE.md) or another scene is looked
+// at. The built-in player looks at everything every frame; walking the whole tree for each kind
+// cost it more than the game's own frame, and walking it again at every coin or rope that joins
+// made its slowest frames. What was found may be inactive now: the lookups that skip inactive
+// ones read that at each call.
 
 #include <cstdint>
 #include <string>
@@ -43,14 +44,21 @@ class SceneSurvey {
   static bool Counts(const Component& c, bool includeInactive) {
     return !c.IsDestroyed() && (includeInactive || c.Object().ActiveInHierarchy());
   }
-  // Forgets all when the scene or its tree has changed since the last look.
+  template <class T>
+  struct Found {
+    std::vector<T*> list;
+    uint64_t version = 0;  // the scene's version of the kind, tag or name when found
+    bool stale = true;
+  };
+  // Forgets all when another scene is looked at.
   void Check(const Scene& scene);
+  // Finds again, with one walk, every kind, tag and name whose version has moved.
+  void Refresh(Scene& scene);
   SceneObject* FirstActive(Scene& scene, const std::string& key, bool byTag);
 
-  const Scene* scene_ = nullptr;
-  uint64_t version_ = 0;
-  std::unordered_map<const TypeInfo*, std::vector<Component*>> byType_;
-  std::unordered_map<std::string, std::vector<SceneObject*>> byTag_, byName_;
+  uint64_t serial_ = 0;  // the scene looked at
+  std::unordered_map<const TypeInfo*, Found<Component>> byType_;
+  std::unordered_map<std::string, Found<SceneObject>> byTag_, byName_;
 };
 
 }  // namespace pt

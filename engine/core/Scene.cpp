@@ -9,8 +9,15 @@
 
 namespace pt {
 
+namespace {
+uint64_t nextSceneSerial = 0;
+}  // namespace
+
 Scene::Scene(Runtime& runtime, int buildIndex, std::string name)
-    : runtime_(runtime), buildIndex_(buildIndex), name_(std::move(name)) {
+    : runtime_(runtime),
+      buildIndex_(buildIndex),
+      name_(std::move(name)),
+      serial_(++nextSceneSerial) {
   for (const auto& entry : runtime.SceneServices()) AddService(entry.type, entry.make(*this));
 }
 
@@ -64,6 +71,7 @@ SceneObject& Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> nodes, Scene
 
 void Scene::Attach(SceneObject& root, SceneObject* parent) {
   ++treeVersion_;
+  root.ForEachInTree([this](SceneObject& o) { Stamp(o); });
   root.parent_ = parent;
   if (parent) {
     parent->children_.push_back(&root);
@@ -134,6 +142,7 @@ void Scene::DeactivateTree(SceneObject& object) {
 
 void Scene::OnComponentAdded(Component& c) {
   ++treeVersion_;
+  Stamp(c);
   if (!c.object_->ActiveInHierarchy()) return;
   CreateComponent(c);
   if (c.object_->ActiveInHierarchy()) EnableComponent(c);
@@ -180,6 +189,26 @@ SceneObject* Scene::Spawn(const SceneObject& original, SceneObject* parent) {
   return SpawnCopy(original, parent, false, {}, {});
 }
 
+void Scene::Stamp(const Component& c) {
+  for (const TypeInfo* t = &c.Type(); t; t = t->base) typeVersions_[t] = treeVersion_;
+}
+
+void Scene::Stamp(const SceneObject& o) {
+  keyVersions_[o.Tag()] = treeVersion_;
+  keyVersions_[o.Name()] = treeVersion_;
+  for (const auto& c : o.Components()) Stamp(*c);
+}
+
+uint64_t Scene::TypeVersion(const TypeInfo& type) const {
+  auto it = typeVersions_.find(&type);
+  return it == typeVersions_.end() ? 0 : it->second;
+}
+
+uint64_t Scene::KeyVersion(const std::string& tagOrName) const {
+  auto it = keyVersions_.find(tagOrName);
+  return it == keyVersions_.end() ? 0 : it->second;
+}
+
 // --- Destroying -------------------------------------------------------------------------------
 
 void Scene::Destroy(SceneObject& object) {
@@ -187,7 +216,10 @@ void Scene::Destroy(SceneObject& object) {
   ++treeVersion_;
   // Collect the subtree first: it leaves its parent at once and every Ref to it reads empty.
   std::vector<SceneObject*> tree;
-  object.ForEachInTree([&](SceneObject& o) { tree.push_back(&o); });
+  object.ForEachInTree([&](SceneObject& o) {
+    tree.push_back(&o);
+    Stamp(o);
+  });
   std::vector<Component*> enabled;
   for (SceneObject* o : tree)
     for (auto& c : o->components_)
@@ -227,6 +259,7 @@ void Scene::Destroy(SceneObject& object, float delay) {
 void Scene::Destroy(Component& c) {
   if (c.IsDestroyed()) return;
   ++treeVersion_;
+  Stamp(c);
   c.life_->alive = false;
   if (c.enableRan_) {
     c.enableRan_ = false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -122,6 +123,14 @@ class Scene {
   // Changes whenever an object or a component joins or leaves the scene (not on activation,
   // enabling or re-parenting): what was found in the scene since is still all there is.
   uint64_t TreeVersion() const { return treeVersion_; }
+  // Changes whenever a component of type (or of a type derived from it) joins or leaves the
+  // scene; 0 while none ever has.
+  uint64_t TypeVersion(const TypeInfo& type) const;
+  // Changes whenever an object with this tag or this name joins or leaves the scene.
+  uint64_t KeyVersion(const std::string& tagOrName) const;
+  // Different for every scene the process makes: tells a new scene from an old one at the same
+  // address.
+  uint64_t Serial() const { return serial_; }
 
   // --- Per-scene services: one of each kind the runtime lists, made with the scene.
   template <class T>
@@ -235,6 +244,12 @@ class Scene {
   std::array<size_t, kComponentPassCount> passVisits_{};
   bool passListsStale_ = true;
   uint64_t treeVersion_ = 0;
+  // Joins and leaves: the tree version at the last one, by type and by tag or name.
+  void Stamp(const Component& c);
+  void Stamp(const SceneObject& o);
+  std::unordered_map<const TypeInfo*, uint64_t> typeVersions_;
+  std::unordered_map<std::string, uint64_t> keyVersions_;
+  uint64_t serial_;
   std::vector<FrameWait> nextFrame_;
   std::vector<std::shared_ptr<SequenceRecord>> endOfFrame_;
   std::vector<TimedWait> seconds_;

@@ -170,5 +170,61 @@ TEST(Passes, FollowSceneOrderAfterTheTreeChanges) {
   }
 }
 
+// What may have been found in the scene, by kind, tag or name, is still all there is while its
+// version stands: only a join or a leave of that kind, tag or name moves it.
+TEST(JoinVersions, MoveForTheKindTagAndNameThatJoinedOrLeft) {
+  World world;
+  SceneObject* officer = nullptr;
+  Ticker* ticker = nullptr;
+  world.Load([&](Scene& s) {
+    ticker = &s.CreateObject("a").AddComponent<Ticker>();
+    officer = &s.CreateObject("officer");
+    officer->SetTag("Player");
+    officer->AddComponent<Idle>();
+  });
+  Scene& s = world.scene();
+  auto versions = [&] {
+    return std::vector<uint64_t>{s.TypeVersion(Ticker::StaticType()),
+                                 s.TypeVersion(QuietTicker::StaticType()),
+                                 s.TypeVersion(Idle::StaticType()),
+                                 s.KeyVersion("Player"),
+                                 s.KeyVersion("officer"),
+                                 s.KeyVersion("coin")};
+  };
+  auto moved = [&](const std::vector<uint64_t>& before) {
+    std::vector<bool> out;
+    std::vector<uint64_t> now = versions();
+    for (size_t i = 0; i < now.size(); ++i) out.push_back(now[i] != before[i]);
+    return out;
+  };
+  using Moved = std::vector<bool>;
+  EXPECT_EQ(versions()[2], s.KeyVersion("Player"));  // both joined at load
+  EXPECT_EQ(s.KeyVersion("coin"), 0u);
+
+  auto v = versions();
+  SceneObject& coin = s.CreateObject("coin");
+  coin.AddComponent<QuietTicker>();  // a derived kind moves its base's version too
+  EXPECT_EQ(moved(v), (Moved{true, true, false, false, false, true}));
+
+  v = versions();
+  coin.SetParent(officer);  // re-parenting, deactivating and disabling are no joins
+  coin.SetActive(false);
+  ticker->SetEnabled(false);
+  world.Step();
+  EXPECT_EQ(moved(v), (Moved{false, false, false, false, false, false}));
+
+  v = versions();
+  s.Destroy(*ticker);
+  EXPECT_EQ(moved(v), (Moved{true, false, false, false, false, false}));
+
+  v = versions();
+  s.Destroy(*officer);  // the whole subtree leaves: the coin under him too
+  EXPECT_EQ(moved(v), (Moved{true, true, true, true, true, true}));
+
+  uint64_t serial = s.Serial();
+  world.Load([](Scene&) {});
+  EXPECT_NE(world.scene().Serial(), serial);
+}
+
 }  // namespace
 }  // namespace pt::test
