@@ -8,6 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/store/SqliteProgressStore.h"
 #include "engine/ui/RectTransform.h"
+#include "game/economy/ShopButtonsHandler.h"
 
 namespace pt {
 namespace {
@@ -55,7 +56,9 @@ TEST(ShopPanel, ATapOnABuyButtonBuysWithoutMovingTheOfficerAndExitCloses) {
     Vec3 standing = officer->Position();
     tap("Row 0/Buy");
     EXPECT_EQ(game.Store().GetInt("Speed", 0), 1);
-    EXPECT_EQ(game.Store().GetInt("Money", 0), 10000 - 200);
+    const auto* shop = panel->GetComponent<ShopButtonsHandler>();
+    ASSERT_TRUE(shop && !shop->cost.empty());
+    EXPECT_EQ(game.Store().GetInt("Money", 0), 10000 - shop->cost[0]);
     EXPECT_LT(Distance(officer->Position(), standing), 0.01f) << "the stick took no part";
     EXPECT_TRUE(panel->FindChild("Row 0/Pip 0/Lit")->ActiveSelf());
     tap("Row 1/Buy");
