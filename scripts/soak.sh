@@ -54,6 +54,9 @@ for f in files:
             return "line"
         if o["name"].startswith("QueuedCriminals"):
             return "queue"
+        # The hireling is a root object too, but he holds nobody: his list is of candidates.
+        if any(c.get("type") == "HirelingMovement" for c in o["components"]):
+            return None
         return "group" if "/" not in path else None
     persons = [o for o in d["objects"] if any(c.get("type") == "EnemyMovement" for c in o["components"])]
     for p in persons:
