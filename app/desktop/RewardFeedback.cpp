@@ -11,6 +11,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "game/economy/MoneyManager.h"
+#include "game/world/EmergencyVictimAnimatorHandler.h"
+#include "game/world/VictimAnimatorHandler.h"
 
 namespace pt {
 namespace {
@@ -41,7 +43,9 @@ float EaseInOut(float t) {
 }  // namespace
 
 RewardFeedback::RewardFeedback()
-    : coin_(SynthesizeClip("Coin")), purchase_(SynthesizeClip("Purchase")) {}
+    : coin_(SynthesizeClip("Coin")),
+      purchase_(SynthesizeClip("Purchase")),
+      cheer_(SynthesizeClip("Cheer")) {}
 RewardFeedback::~RewardFeedback() = default;
 
 void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int width, int height,
@@ -58,8 +62,12 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
     if (manager_) balance_ = manager_->Money();
     for (Flight& f : flights_) f.t = -1;
     for (Amount& a : amounts_) a.t = -1;
+    cheering_ = Cheering(scene);
     return;
   }
+  int cheering = Cheering(scene);
+  if (cheering > cheering_ && output) output->Play(cheer_.get(), 1, "feedback");
+  cheering_ = cheering;
   // Coins land on the counter's icon where it has one.
   if (const SceneObject* label = scene.FindWithTag("MoneyText")) {
     const SceneObject* icon = label->FindChild("CoinIcon");
@@ -120,6 +128,17 @@ void RewardFeedback::Build(UiBatch& batch, const SdfAtlas& atlas) const {
                shade);
     batch.Text(r, a.text, 46, TextAlignment::MiddleCenter, gold);
   }
+}
+
+int RewardFeedback::Cheering(const Scene& scene) {
+  victims_.clear();
+  callVictims_.clear();
+  scene.FindAll(victims_);
+  scene.FindAll(callVictims_);
+  int n = 0;
+  for (const VictimAnimatorHandler* v : victims_) n += v->isCelebrating;
+  for (const EmergencyVictimAnimatorHandler* v : callVictims_) n += v->isCelebrating;
+  return n;
 }
 
 int RewardFeedback::Flying() const {

@@ -1,11 +1,12 @@
 #pragma once
 // What the front end adds when money moves, watching the balance from outside the game: a coin
 // picked up flies from the officer to the balance counter with its clink, and a "+N" rises
-// where he stands; money spent plays the purchase sound. The payment itself stays the game's,
-// at the pickup; none of this touches a component.
+// where he stands; money spent plays the purchase sound; a victim's cheer is heard. The payment
+// itself stays the game's, at the pickup; none of this touches a component.
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "app/desktop/RenderList.h"
 #include "engine/core/Ref.h"
@@ -17,6 +18,8 @@ class MoneyManager;
 class Scene;
 class SdfAtlas;
 class UiBatch;
+class VictimAnimatorHandler;
+class EmergencyVictimAnimatorHandler;
 struct AudioClip;
 
 class RewardFeedback {
@@ -54,7 +57,12 @@ class RewardFeedback {
   Vec2 counter_;  // the balance label's middle, screen pixels from the bottom left
   std::array<Flight, 12> flights_;
   std::array<Amount, 8> amounts_;
-  std::shared_ptr<const AudioClip> coin_, purchase_;
+  // The victims cheering at the last look: the cheer sounds when there are more.
+  int Cheering(const Scene& scene);
+  int cheering_ = 0;
+  std::vector<VictimAnimatorHandler*> victims_;  // kept between frames: found without allocating
+  std::vector<EmergencyVictimAnimatorHandler*> callVictims_;
+  std::shared_ptr<const AudioClip> coin_, purchase_, cheer_;
 };
 
 }  // namespace pt

@@ -18,6 +18,7 @@
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/criminals/EmojiHandler.h"
 #include "game/economy/MoneyManager.h"
+#include "game/world/VictimAnimatorHandler.h"
 #include "tests/app/DesktopFixture.h"
 
 namespace pt::desktoptest {
@@ -149,6 +150,19 @@ TEST_F(DesktopTest, APaymentFliesToTheCounterAndSpendingChimes) {
   Frames(int(RewardFeedback::kRiseSeconds * 60) + 2);
   EXPECT_EQ(app->Feedback().Flying(), 0);
   EXPECT_EQ(app->Feedback().Rising(), 0);
+}
+
+// A freed victim's cheer is heard once, when the cheer begins.
+TEST_F(DesktopTest, AVictimsCheerIsHeardOnce) {
+  StartTown(1);
+  Frames(2);
+  AudioOutput& sound = game->GetRuntime().Get<AudioOutput>();
+  auto* victim = game->GetRuntime().ActiveScene()->FindFirst<VictimAnimatorHandler>();
+  ASSERT_TRUE(victim);
+  EXPECT_EQ(sound.CountPlayed("Cheer", "feedback"), 0);
+  victim->isCelebrating = true;
+  Frames(10);
+  EXPECT_EQ(sound.CountPlayed("Cheer", "feedback"), 1);
 }
 
 // A drag shows the stick: the knob and, around where the press began, its base ring.
