@@ -5,6 +5,7 @@
 // trigger reports enter / step / exit to the components of both objects.
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -41,9 +42,16 @@ class Collider : public Component {
 
  private:
   friend class PhysicsService;
+  friend class PhysicsDispatch;
   BodyId body_;
   int serviceIndex_ = -1;
-  // The trigger hooks of the object's components taken together, as of a scene tree version.
+  // The object's components that have trigger hooks, and those hooks taken together, as of a
+  // scene tree version.
+  struct Listener {
+    Component* component;
+    unsigned hooks;
+  };
+  std::vector<Listener> listeners_;
   unsigned objectTriggerHooks_ = 0;
   uint64_t hooksVersion_ = UINT64_MAX;
 };

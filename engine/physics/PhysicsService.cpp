@@ -30,21 +30,21 @@ class PhysicsDispatch {
     }
   }
   // Every component of self's object that is still active and has the hook gets the event
-  // about other.
+  // about other. The listeners are those of the object when the event's dispatch looked:
+  // components added by a callback wait for the next event.
   static void SendToObject(TriggerPhase phase, Collider& self, Collider& other) {
     static_assert(int(TriggerPhase::Enter) == 0 && int(TriggerPhase::Step) == 1 &&
                   int(TriggerPhase::Exit) == 2);
-    SceneObject& object = self.Object();
     const unsigned hook = 1u << unsigned(phase);
-    const auto& components = object.Components();
-    size_t count = components.size();  // components added by a callback wait for the next event
-    bool live = false;
-    for (size_t i = 0; i < count && i < components.size(); i++) {
-      Component& c = *components[i];
-      if (!(c.Type().triggerHooks & hook)) continue;  // most components have no trigger hooks
-      if (!live && (object.IsDestroyed() || !object.ActiveInHierarchy())) return;
-      live = true;
-      if (c.IsActiveAndEnabled() && !c.IsDestroyed()) Send(phase, c, other);
+    if (!(self.objectTriggerHooks_ & hook)) return;
+    SceneObject& object = self.Object();
+    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+    const auto& listeners = self.listeners_;
+    for (size_t i = 0; i < listeners.size(); i++) {
+      if (!(listeners[i].hooks & hook)) continue;
+      Component& c = *listeners[i].component;
+      if (!c.IsActiveAndEnabled() || c.IsDestroyed()) continue;
+      Send(phase, c, other);
       if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
     }
   }
@@ -167,8 +167,13 @@ unsigned PhysicsService::ObjectTriggerHooks(Collider& c) const {
   if (c.hooksVersion_ != version) {
     c.hooksVersion_ = version;
     c.objectTriggerHooks_ = 0;
-    for (const auto& component : c.Object().Components())
-      if (!component->IsDestroyed()) c.objectTriggerHooks_ |= component->Type().triggerHooks;
+    c.listeners_.clear();
+    for (const auto& component : c.Object().Components()) {
+      unsigned hooks = component->Type().triggerHooks;
+      if (!hooks || component->IsDestroyed()) continue;
+      c.listeners_.push_back({component.get(), hooks});
+      c.objectTriggerHooks_ |= hooks;
+    }
   }
   return c.objectTriggerHooks_;
 }
@@ -504,6 +509,7 @@ void PhysicsService::Dispatch() {
   }
   if (dispatching_) return;
   dispatching_ = true;
+  const uint64_t broken = world_.PairsBroken();
   for (dispatchIndex_ = 0; dispatchIndex_ < queue_.size(); dispatchIndex_++) {
     TriggerEvent e = queue_[dispatchIndex_];
     auto [trigger, other] = sides_[dispatchIndex_];
@@ -512,8 +518,13 @@ void PhysicsService::Dispatch() {
     const unsigned hook = 1u << unsigned(e.phase);
     if (!((ObjectTriggerHooks(*trigger) | ObjectTriggerHooks(*other)) & hook)) continue;
     // Enters and steps of a pair a callback has broken since are stale.
-    if (e.phase != TriggerPhase::Exit && !world_.AreTouching(e.trigger, e.other)) continue;
+    if (e.phase != TriggerPhase::Exit && world_.PairsBroken() != broken &&
+        !world_.AreTouching(e.trigger, e.other)) {
+      continue;
+    }
     PhysicsDispatch::SendToObject(e.phase, *trigger, *other);
+    // The trigger side's callbacks may have added or destroyed components on the other side.
+    ObjectTriggerHooks(*other);
     PhysicsDispatch::SendToObject(e.phase, *other, *trigger);
   }
   queue_.clear();

@@ -288,7 +288,9 @@ void PhysicsWorld::Impl::EmitExits(uint32_t slot) {
                         bodies[p.other].owner});
     }
   }
-  pairs.erase(std::remove_if(pairs.begin(), pairs.end(), touches), pairs.end());
+  auto kept = std::remove_if(pairs.begin(), pairs.end(), touches);
+  pairsBroken += uint64_t(pairs.end() - kept);
+  pairs.erase(kept, pairs.end());
 }
 
 void PhysicsWorld::Impl::RemoveJointSlot(uint32_t slot) {
@@ -616,6 +618,10 @@ double PhysicsWorld::SolverSeconds() const {
 void PhysicsWorld::TakeEvents(std::vector<TriggerEvent>& out) {
   out.clear();
   out.swap(impl_->events);
+}
+
+uint64_t PhysicsWorld::PairsBroken() const {
+  return impl_->pairsBroken;
 }
 
 bool PhysicsWorld::AreTouching(BodyId trigger, BodyId other) const {

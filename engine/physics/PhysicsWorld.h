@@ -184,6 +184,9 @@ class PhysicsWorld {
   void TakeEvents(std::vector<TriggerEvent>& out);
   // Whether the pair overlapped at the last step and has not been broken since.
   bool AreTouching(BodyId trigger, BodyId other) const;
+  // How many pairs have been broken since the world was made (a body removed, disabled or
+  // turned into a trigger or back): while it stands still, every pair of the last step touches.
+  uint64_t PairsBroken() const;
 
   // Enabled bodies (solid and trigger) on the layers of layerMask that overlap the sphere,
   // in creation order. out is replaced.
