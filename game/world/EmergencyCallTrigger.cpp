@@ -117,7 +117,7 @@ void EmergencyCallTrigger::RunCall(float dt) {
 
 void EmergencyCallTrigger::Succeed() {
   if (auto* money = GetScene()->FindFirst<MoneyManager>())
-    money->SetMoney(money->Money() + kReward);
+    money->AddMoney(kReward);
   Vec3 at = emergencyCriminalsSpawnPoint ? emergencyCriminalsSpawnPoint->Position() : Vec3{};
   if (moneyVFX) {
     if (SceneObject* burst = GetScene()->Spawn(moneyVFX, at, Quat::Identity())) {

@@ -231,6 +231,14 @@ TEST_F(Emergency, AClearPaysOnceShowsTheRewardAndTheNextCallComes59SecondsAfterT
   EXPECT_TRUE(SignsShown());
 }
 
+TEST_F(Emergency, AClearNearTheLargestBalanceStopsThere) {
+  S().FindFirst<MoneyManager>()->SetMoney(INT32_MAX - 500);
+  TakeCall();
+  Arrest(3);
+  world.Step(1, kStep);
+  EXPECT_EQ(Money(), INT32_MAX) << "the reward saturates like every other gain";
+}
+
 TEST_F(Emergency, AtTheTimeOutThePartGroupVanishesAndTheArrestedStayInLine) {
   int before = Money();
   TakeCall();
