@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -357,11 +358,14 @@ void SqliteProgressStore::Write(std::string_view key, std::optional<int> value) 
   }
   sqlite3_stmt* statement = value ? upsert_ : delete_;
   StatementUse use(statement);
+  // Until the write is done, the next read asks the file again.
+  Forget(key);
   if (!BindKey(statement, key) || (value && sqlite3_bind_int(statement, 2, *value) != SQLITE_OK)) {
     return;
   }
   if (observer_ && value) observer_(key, *value, false);
   int rc = sqlite3_step(statement);
+  if (rc == SQLITE_DONE) Remember(key, value);
   if (rc == SQLITE_DONE && observer_ && value) observer_(key, *value, true);
   if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
     hold();
@@ -414,17 +418,31 @@ size_t SqliteProgressStore::Pending() const {
   return pending_.size();
 }
 
+void SqliteProgressStore::Remember(std::string_view key, std::optional<int> value) {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  known_.insert_or_assign(std::string(key), value);
+}
+
+void SqliteProgressStore::Forget(std::string_view key) {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  if (auto it = known_.find(key); it != known_.end()) known_.erase(it);
+}
+
 int SqliteProgressStore::GetInt(std::string_view key, int defaultValue) {
   {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     if (auto it = pending_.find(key); it != pending_.end())
       return it->second.value_or(defaultValue);
+    if (auto it = known_.find(key); it != known_.end()) return it->second.value_or(defaultValue);
   }
   if (!select_) return defaultValue;
   StatementUse use(select_);
   if (!BindKey(select_, key)) return defaultValue;
   int rc = sqlite3_step(select_);
-  if (rc == SQLITE_DONE) return defaultValue;
+  if (rc == SQLITE_DONE) {
+    Remember(key, std::nullopt);
+    return defaultValue;
+  }
   if (rc != SQLITE_ROW) {
     Log::Error("store: cannot read \"" + std::string(key) + "\" from " + path_ + ": " +
                sqlite3_errmsg(db_));
@@ -433,10 +451,11 @@ int SqliteProgressStore::GetInt(std::string_view key, int defaultValue) {
   int type = sqlite3_column_type(select_, 0);
   if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) return defaultValue;
   // Another client may have stored a wider number; keep it in range instead of wrapping.
-  sqlite3_int64 value = sqlite3_column_int64(select_, 0);
-  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return int(value);
+  sqlite3_int64 wide = sqlite3_column_int64(select_, 0);
+  int value = int(std::clamp<sqlite3_int64>(wide, std::numeric_limits<int>::min(),
+                                            std::numeric_limits<int>::max()));
+  Remember(key, value);
+  return value;
 }
 
 void SqliteProgressStore::SetInt(std::string_view key, int value) {
@@ -451,6 +470,7 @@ bool SqliteProgressStore::HasKey(std::string_view key) {
   {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     if (auto it = pending_.find(key); it != pending_.end()) return it->second.has_value();
+    if (auto it = known_.find(key); it != known_.end()) return it->second.has_value();
   }
   if (!select_) return false;
   StatementUse use(select_);

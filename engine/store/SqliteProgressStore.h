@@ -5,7 +5,8 @@
 // passive checkpoints and starts the log afresh (the one write that syncs), every 64 pages or
 // half second, so the log stays small; a set that comes during that short fold waits for it.
 // A set that meets another program's lock never waits: it is kept in memory, read back from
-// there, and written as soon as the file is free.
+// there, and written as soon as the file is free. The game is the file's one writer while it
+// runs, so a key is read from the file once and then answered from memory.
 
 #include <atomic>
 #include <condition_variable>
@@ -69,6 +70,8 @@ class SqliteProgressStore final : public ProgressStore {
   bool WritePending(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove);
   // One set or delete (value empty), held back if the file is locked.
   void Write(std::string_view key, std::optional<int> value);
+  void Remember(std::string_view key, std::optional<int> value);
+  void Forget(std::string_view key);
   void CheckpointLoop();
   void Wake();
   void StartCheckpointThread();
@@ -93,6 +96,8 @@ class SqliteProgressStore final : public ProgressStore {
   std::mutex write_;
   mutable std::mutex pendingMutex_;
   std::map<std::string, std::optional<int>, std::less<>> pending_;  // empty value: deleted
+  // Keys as last read from the file or written to it (empty value: no row).
+  std::map<std::string, std::optional<int>, std::less<>> known_;
   bool lockReported_ = false;
   std::atomic<int> logFrames_{0};  // frames in the log after the latest commit
 
