@@ -115,6 +115,21 @@ TEST_F(Showcase, AZeroDurationSkipsItsPhaseWithoutAWait) {
   EXPECT_FALSE(Frozen());
 }
 
+// Two showcases share the two flags: the first to end clears them while the other still flies.
+TEST_F(Showcase, TheFirstOfTwoShowcasesToEndClearsBothFlags) {
+  Make();
+  Ref<SceneObject> far(S().Find("Area1", true)), near(S().Find("Area2", true));
+  Follow().StartSequence(
+      Follow().ZoomToSpecificPoint(Ref<SceneObject>(S().Find("Point1")), 2, 2, 2, far));
+  Follow().StartSequence(
+      Follow().ZoomToSpecificPoint(Ref<SceneObject>(S().Find("Point2")), kDt, 0, kDt, near));
+  world.Step(4, kDt);
+  EXPECT_TRUE(Shown(2)) << "the short one is over";
+  EXPECT_FALSE(Shown(1)) << "the long one still flies in";
+  EXPECT_FALSE(Follow().isZoomingToSpecificPoint);
+  EXPECT_FALSE(Frozen());
+}
+
 TEST_F(Showcase, ThePurchaseShowcaseLiftsTheRoofOfItsAreaAndRunsWithoutOne) {
   Make();
   SceneObject& area = *S().Find("Area2", true);
