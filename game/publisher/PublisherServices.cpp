@@ -93,8 +93,10 @@ bool PublisherServices::StartAdvert() {
   }
   if (!card_->notice) Hold();
   card_->notice = false;
-  Log::Info(rewarded ? "publisher: showing a rewarded advert"
-                     : "publisher: showing an interstitial");
+  // Feedback of the stand-in advert service, like the platform's: in the log file, not on
+  // standard error.
+  Log::Debug(rewarded ? "publisher: showing a rewarded advert"
+                      : "publisher: showing an interstitial");
   return true;
 }
 
