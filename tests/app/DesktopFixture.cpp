@@ -90,6 +90,9 @@ void DesktopTest::StartTown(int scene) {
 }
 
 void DesktopTest::Open(const LaunchOptions& o) {
+  // A second start in one test: the window goes before the game it shows.
+  app.reset();
+  game.reset();
   game = std::make_unique<Game>(o);
   InstallDesktop(game->GetRuntime());
   std::string error;

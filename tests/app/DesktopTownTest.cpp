@@ -184,25 +184,35 @@ TEST_F(DesktopTest, TheStickShowsItsBaseRingWhileDragged) {
 }
 
 TEST_F(DesktopTest, PushingTheStickUpWalksTheOfficerUpTheScreen) {
-  StartTown(1);
-  Frames(1);
-  SceneObject& officer = Object("Officer");
-  SceneObject& camera = Object("Main Camera");
-  Vec3 start = officer.Position();
-  Vec3 eye = camera.Position();
-  Quat look = camera.Rotation();
-  Key(SDL_KEYDOWN, SDL_SCANCODE_UP);
-  app->PumpEvents();
-  Frames(60);
-  Key(SDL_KEYUP, SDL_SCANCODE_UP);
-  app->PumpEvents();
-  // Both places seen through the view of the first frame.
-  Vec3 end = officer.Position();
-  camera.SetPosition(eye);
-  camera.SetRotation(look);
-  Vec2 a = Project(start), b = Project(end);
-  EXPECT_GT(b.y - a.y, height * 0.05f) << "he walked " << (end - start).Length() << " units";
-  EXPECT_LT(std::fabs(b.x - a.x), width * 0.02f);
+  // The floating stick dragged straight up with the mouse, and the up arrow key.
+  for (bool drag : {true, false}) {
+    SCOPED_TRACE(drag ? "the stick dragged up" : "the up key");
+    StartTown(1);
+    Frames(1);
+    SceneObject& officer = Object("Officer");
+    SceneObject& camera = Object("Main Camera");
+    Vec3 start = officer.Position();
+    Vec3 eye = camera.Position();
+    Quat look = camera.Rotation();
+    if (drag) {
+      MouseThenFrames(SDL_MOUSEBUTTONDOWN, 270, 700);
+      MouseThenFrames(SDL_MOUSEMOTION, 270, 620, 60);
+      MouseThenFrames(SDL_MOUSEBUTTONUP, 270, 620);
+    } else {
+      Key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+      app->PumpEvents();
+      Frames(60);
+      Key(SDL_KEYUP, SDL_SCANCODE_UP);
+      app->PumpEvents();
+    }
+    // Both places seen through the view of the first frame.
+    Vec3 end = officer.Position();
+    camera.SetPosition(eye);
+    camera.SetRotation(look);
+    Vec2 a = Project(start), b = Project(end);
+    EXPECT_GT(b.y - a.y, height * 0.05f) << "he walked " << (end - start).Length() << " units";
+    EXPECT_LT(std::fabs(b.x - a.x), width * 0.02f) << "drift " << b.x - a.x << " px";
+  }
 }
 
 TEST_F(DesktopTest, TheOfficerShowsThroughTheTallestBuilding) {
