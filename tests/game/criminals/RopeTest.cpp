@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "engine/content/Content.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/HingeJoint.h"
@@ -13,6 +17,7 @@
 #include "game/criminals/Weight.h"
 #include "game/game_state/GameManager.h"
 #include "tests/support/ContentWorld.h"
+#include "tests/support/GameWorld.h"
 
 namespace pt {
 namespace {
@@ -206,6 +211,42 @@ TEST_F(Ropes, ALinkBelowTheGroundIsPutBackInPlaceOnTheNextFrame) {
     cw.world.Step();
     EXPECT_EQ(link.Position(), (Vec3{1.25f, c.expected, -2.5f}));
   }
+}
+
+// Every person a player can meet is tied when arrested: in every scene of the build (the lands
+// not yet bought included) and in every template that holds persons, each person carries his
+// chain, a rope and a weight. The bare criminal and innocent are the pieces those are built from.
+TEST(PersonContent, EveryPersonCarriesHisChainRopeAndWeight) {
+  Content content;
+  test::GameWorld world;
+  std::string error;
+  ASSERT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
+  content.Install(world.runtime);
+  auto check = [](SceneObject& root, const std::string& where) {
+    root.ForEachInTree([&](SceneObject& o) {
+      if (!o.GetComponent<EnemyMovement>()) return;
+      bool rope = false, weight = false;
+      for (SceneObject* child : o.Children()) {
+        rope = rope || child->GetComponent<Rope>();
+        weight = weight || child->GetComponent<Weight>();
+      }
+      EXPECT_TRUE(o.GetComponent<ChainEnemy>() && rope && weight)
+          << where << ": " << o.Name() << " lacks his chain, rope or weight";
+    });
+  };
+  for (int index = 1; index < content.SceneCount(); ++index) {
+    ASSERT_TRUE(world.runtime.LoadSceneNow(index)) << index;
+    for (SceneObject* root : world.scene().Roots()) check(*root, "scene " + std::to_string(index));
+  }
+  int templates = 0;
+  for (const auto& file : std::filesystem::directory_iterator(PT_SOURCE_DIR "/content/templates")) {
+    std::string name = file.path().stem().string();
+    if (name == "criminal" || name == "innocent") continue;
+    Template t = world.runtime.FindTemplate(name, error);
+    ASSERT_TRUE(t) << error;
+    if (SceneObject* copy = world.scene().Spawn(t)) check(*copy, name), ++templates;
+  }
+  EXPECT_GT(templates, 10);
 }
 
 }  // namespace
