@@ -386,8 +386,10 @@ void Report::CountReveals() {
 bool Report::Write(std::string& error) const {
   Json areas = Json::array();
   for (const Area& a : areas_) {
-    Json j = {{"key", a.key},     {"price", a.price},
-              {"scene", a.scene}, {"boughtBefore", a.boughtBefore},
+    Json j = {{"key", a.key},
+              {"price", a.price},
+              {"scene", a.scene},
+              {"boughtBefore", a.boughtBefore},
               {"t", nullptr}};
     for (const Event& p : purchases_)
       if (p.key == a.key && j["t"].is_null()) j["t"] = std::round(p.t * 10) / 10;

@@ -136,7 +136,7 @@ struct PhysicsWorld::Impl {
   btManifoldArray manifoldScratch;
 
   std::vector<TriggerPair> pairs;  // overlapping at the last step, sorted
-  uint64_t pairsBroken = 0;         // pairs taken out of pairs between steps, ever
+  uint64_t pairsBroken = 0;        // pairs a body's removal, disabling or retyping broke, ever
   std::vector<TriggerPair> scratch;
   std::vector<TriggerEvent> events;
   mutable std::vector<uint32_t> overlapScratch;
