@@ -18,11 +18,21 @@ void SetLevel(const Component& spot, const std::string& key, int level) {
   if (ProgressStore* store = spot.GetRuntime().Find<ProgressStore>()) store->SetInt(key, level);
 }
 
-void LogPurchase(const Component& spot, const std::string& key, int cost) {
+namespace {
+void LogBought(const Component& spot, const std::string& key, const std::string& paid) {
   char line[160];
-  std::snprintf(line, sizeof line, "t %.1f s  bought %s for %d", spot.GetTime().time, key.c_str(),
-                cost);
+  std::snprintf(line, sizeof line, "t %.1f s  bought %s for %s", spot.GetTime().time, key.c_str(),
+                paid.c_str());
   Log::Info(line);
+}
+}  // namespace
+
+void LogPurchase(const Component& spot, const std::string& key, int cost) {
+  LogBought(spot, key, std::to_string(cost));
+}
+
+void LogRewardedPurchase(const Component& spot, const std::string& key) {
+  LogBought(spot, key, "a rewarded video");
 }
 
 void ShowInterstitial(const Component& spot) {

@@ -24,8 +24,10 @@ inline constexpr const char* kCooldownCall = "CooldownFinish";
 // The stored level of key (0 when there is no store or no value).
 int Level(const Component& spot, const std::string& key);
 void SetLevel(const Component& spot, const std::string& key, int level);
-// The purchase line of the log: "t 12.3 s  bought Speed for 300".
+// The purchase line of the log: "t 12.3 s  bought Speed for 300", or, for an area a watched
+// video paid for, "t 12.3 s  bought Land1 for a rewarded video".
 void LogPurchase(const Component& spot, const std::string& key, int cost);
+void LogRewardedPurchase(const Component& spot, const std::string& key);
 // Asks for an interstitial without waiting for it (delay -1, not forced).
 void ShowInterstitial(const Component& spot);
 
@@ -55,9 +57,7 @@ void Create(T& spot) {
 
 template <class T>
 void ResetBar(T& spot) {
-  spot.currentTimer = 0;
-  if (spot.loadingBar) spot.loadingBar->fillAmount = 0;
-  if (spot.grayPart) spot.grayPart->SetActive(false);
+  ResetLoadingBar(spot.loadingBar.Get(), spot.grayPart.Get(), spot.currentTimer);
 }
 
 // One physics step with other inside: true on the step that fills the bar. The officer who
@@ -66,11 +66,8 @@ template <class T>
 bool Held(T& spot, Collider& other) {
   if (spot.isCooldownOn || !other.Object().CompareTag("Player")) return false;
   if (!spot.moneyManager || spot.moneyManager->Money() < spot.cost) return false;
-  spot.currentTimer += spot.GetTime().delta;
-  if (spot.grayPart) spot.grayPart->SetActive(true);
-  if (spot.loadingBar)
-    spot.loadingBar->fillAmount = spot.waitTimer > 0 ? spot.currentTimer / spot.waitTimer : 1.0f;
-  return spot.currentTimer >= spot.waitTimer;
+  return FillLoadingBar(spot.loadingBar.Get(), spot.grayPart.Get(), spot.currentTimer,
+                        spot.waitTimer, spot.GetTime().delta);
 }
 
 // The hireling a spot acts on: the one found before, else the first in the scene now.

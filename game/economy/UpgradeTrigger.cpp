@@ -1,14 +1,11 @@
 #include "game/economy/UpgradeTrigger.h"
 
-#include <cstdio>
-
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
-#include "engine/store/ProgressStore.h"
 #include "game/camera/CameraFollow.h"
 #include "game/economy/AreaPop.h"
+#include "game/economy/SpotHold.h"
 #include "game/game_state/LoadingBar.h"
 #include "game/game_state/Vibration.h"
 #include "game/publisher/PublisherServices.h"
@@ -28,12 +25,11 @@ void UpgradeTrigger::Reflect(TypeBuilder<UpgradeTrigger>& t) {
       .Field("grayPart", &UpgradeTrigger::grayPart)
       .Field("freeImageGameObject", &UpgradeTrigger::freeImageGameObject)
       .Field("isCooldownOn", &UpgradeTrigger::isCooldownOn)
-      .Method("CooldownFinish", &UpgradeTrigger::CooldownFinish);
+      .Method(SpotHold::kCooldownCall, &UpgradeTrigger::CooldownFinish);
 }
 
 bool UpgradeTrigger::IsBought() const {
-  ProgressStore* store = GetRuntime().Find<ProgressStore>();
-  return store && store->GetInt(purchasableID, 0) == 1;
+  return SpotHold::Level(*this, purchasableID) == 1;
 }
 
 void UpgradeTrigger::RefreshPurchasable() {
@@ -71,34 +67,23 @@ void UpgradeTrigger::OnTick() {
   if (freeImageGameObject->ActiveSelf() != show) freeImageGameObject->SetActive(show);
 }
 
-void UpgradeTrigger::Fill(float dt) {
-  currentTimer += dt;
-  if (grayPart) grayPart->SetActive(true);
-  if (loadingBar) loadingBar->fillAmount = waitTimer > 0 ? currentTimer / waitTimer : 1.0f;
-}
-
-void UpgradeTrigger::ResetBar() {
-  currentTimer = 0;
-  if (loadingBar) loadingBar->fillAmount = 0;
-  if (grayPart) grayPart->SetActive(false);
-}
-
 void UpgradeTrigger::OnTriggerStep(Collider& other) {
   if (!other.Object().CompareTag("Player") || isCooldownOn) return;
   PublisherServices* publisher = PublisherServices::Of(GetRuntime());
   if (publisher && publisher->IsInterstitialOrRewardedVisible()) return;
   // A bought spot left standing never charges twice.
   if (IsBought() || !moneyManager) return;
-  float dt = GetTime().delta;
+  auto full = [this] {
+    return FillLoadingBar(loadingBar.Get(), grayPart.Get(), currentTimer, waitTimer,
+                          GetTime().delta);
+  };
   if (moneyManager->Money() >= cost) {
-    Fill(dt);
-    if (currentTimer < waitTimer) return;
+    if (!full()) return;
     // The purchase never waits for the advert.
-    if (publisher) publisher->ShowInterstitial([] {}, -1, false);
+    SpotHold::ShowInterstitial(*this);
     Complete(true);
   } else if (freeImageGameObject) {
-    Fill(dt);
-    if (currentTimer < waitTimer) return;
+    if (!full()) return;
     // Asked again every step while the bar stays full and no video shows.
     Ref<UpgradeTrigger> self(this);
     auto done = [self](bool earned) {
@@ -121,27 +106,23 @@ void UpgradeTrigger::Complete(bool paid) {
   isCooldownOn = true;
   if (auto* camera = GetScene()->FindFirst<CameraFollow>())
     camera->StartSequence(camera->ZoomControl(activeObject));
-  Invoke("CooldownFinish", kCooldown);
+  Invoke(SpotHold::kCooldownCall, SpotHold::kCooldown);
   if (paid) Feedback::HeavyImpact(rt);
-  ResetBar();
-  if (ProgressStore* store = rt.Find<ProgressStore>()) store->SetInt(purchasableID, 1);
+  SpotHold::ResetBar(*this);
+  SpotHold::SetLevel(*this, purchasableID, 1);
   if (paid && moneyManager) moneyManager->SetMoney(moneyManager->Money() - cost);
-  char line[160];
   if (paid) {
-    std::snprintf(line, sizeof line, "t %.1f s  bought %s for %d", GetTime().time,
-                  purchasableID.c_str(), cost);
+    SpotHold::LogPurchase(*this, purchasableID, cost);
   } else {
-    std::snprintf(line, sizeof line, "t %.1f s  bought %s for a rewarded video", GetTime().time,
-                  purchasableID.c_str());
+    SpotHold::LogRewardedPurchase(*this, purchasableID);
   }
-  Log::Info(line);
   RefreshPurchasable();
   // Bought now, so it pops in; an area bought in an earlier run is simply there.
   if (activeObject && activeObject->ActiveInHierarchy()) AreaPop::Play(*activeObject);
 }
 
 void UpgradeTrigger::OnTriggerExit(Collider& other) {
-  if (other.Object().CompareTag("Player")) ResetBar();
+  SpotHold::Exit(*this, other);
 }
 
 }  // namespace pt

@@ -37,7 +37,6 @@ class UpgradeTrigger : public Component {
 
   static void Reflect(TypeBuilder<UpgradeTrigger>& t);
   static constexpr const char* kFreeBadge = "Free";
-  static constexpr float kCooldown = 2.0f;  // seconds
 
  protected:
   void OnCreate() override;
@@ -47,9 +46,6 @@ class UpgradeTrigger : public Component {
   void OnTriggerExit(Collider& other) override;
 
  private:
-  // The bar runs: held time up by the step, background shown, fill set.
-  void Fill(float dt);
-  void ResetBar();
   // What both paths do once the area is theirs: paid with money, or for a watched video.
   void Complete(bool paid);
   void RewardedDone(bool earned);

@@ -14,4 +14,18 @@ Ref<SceneObject> HideLoadingBar(Image* loadingBar) {
   return Ref<SceneObject>(frame);
 }
 
+bool FillLoadingBar(Image* loadingBar, SceneObject* frame, float& currentTimer, float waitTimer,
+                    float dt) {
+  currentTimer += dt;
+  if (frame) frame->SetActive(true);
+  if (loadingBar) loadingBar->fillAmount = waitTimer > 0 ? currentTimer / waitTimer : 1.0f;
+  return currentTimer >= waitTimer;
+}
+
+void ResetLoadingBar(Image* loadingBar, SceneObject* frame, float& currentTimer) {
+  currentTimer = 0;
+  if (loadingBar) loadingBar->fillAmount = 0;
+  if (frame) frame->SetActive(false);
+}
+
 }  // namespace pt

@@ -13,4 +13,11 @@ class SceneObject;
 // or empty when there is no bar.
 Ref<SceneObject> HideLoadingBar(Image* loadingBar);
 
+// One step of holding: the held time grows by dt, the frame shows and the bar fills. True once
+// the held time reaches waitTimer (at once when that is 0 or less). Either part may be missing.
+bool FillLoadingBar(Image* loadingBar, SceneObject* frame, float& currentTimer, float waitTimer,
+                    float dt);
+// Let go: the held time and the bar empty, the frame hidden.
+void ResetLoadingBar(Image* loadingBar, SceneObject* frame, float& currentTimer);
+
 }  // namespace pt

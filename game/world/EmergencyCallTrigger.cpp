@@ -73,15 +73,13 @@ void EmergencyCallTrigger::CoolDown(float dt) {
 
 void EmergencyCallTrigger::OnTriggerStep(Collider& other) {
   if (!isEmergencyAvailable || !other.Object().CompareTag("Player")) return;
-  currentTimer += GetTime().delta;
-  if (grayPart) grayPart->SetActive(true);
-  if (loadingBar) loadingBar->fillAmount = waitTimer > 0 ? currentTimer / waitTimer : 1.0f;
-  if (currentTimer >= waitTimer) TakeCall();
+  if (FillLoadingBar(loadingBar.Get(), grayPart.Get(), currentTimer, waitTimer, GetTime().delta))
+    TakeCall();
 }
 
 void EmergencyCallTrigger::TakeCall() {
   Feedback::HeavyImpact(GetRuntime());
-  ResetBar();
+  ResetLoadingBar(loadingBar.Get(), grayPart.Get(), currentTimer);
   isEmergencyOn = true;
   isEmergencyAvailable = false;
   timeOutCounter = emergencyTimeOutDuration;
@@ -94,13 +92,8 @@ void EmergencyCallTrigger::TakeCall() {
 }
 
 void EmergencyCallTrigger::OnTriggerExit(Collider& other) {
-  if (other.Object().CompareTag("Player")) ResetBar();
-}
-
-void EmergencyCallTrigger::ResetBar() {
-  currentTimer = 0;
-  if (grayPart) grayPart->SetActive(false);
-  if (loadingBar) loadingBar->fillAmount = 0;
+  if (other.Object().CompareTag("Player"))
+    ResetLoadingBar(loadingBar.Get(), grayPart.Get(), currentTimer);
 }
 
 void EmergencyCallTrigger::RunCall(float dt) {
@@ -116,8 +109,7 @@ void EmergencyCallTrigger::RunCall(float dt) {
 }
 
 void EmergencyCallTrigger::Succeed() {
-  if (auto* money = GetScene()->FindFirst<MoneyManager>())
-    money->AddMoney(kReward);
+  if (auto* money = GetScene()->FindFirst<MoneyManager>()) money->AddMoney(kReward);
   Vec3 at = emergencyCriminalsSpawnPoint ? emergencyCriminalsSpawnPoint->Position() : Vec3{};
   if (moneyVFX) {
     if (SceneObject* burst = GetScene()->Spawn(moneyVFX, at, Quat::Identity())) {

@@ -61,7 +61,6 @@ class EmergencyCallTrigger : public Component {
   void TimeOut();
   void SetLabels(const std::string& text);
   void ShowSigns(bool shown);
-  void ResetBar();
   void ReleaseArrow();
 };
 
