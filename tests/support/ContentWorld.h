@@ -47,4 +47,17 @@ class ContentWorld {
   std::function<void(Scene&)> build_;
 };
 
+// A test world on the game's content with its own scenes: the build list loads by index.
+class ContentScenes {
+ public:
+  ContentScenes() {
+    std::string error;
+    EXPECT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
+    content.Install(world.runtime);
+  }
+
+  Content content;  // outlives the runtime that calls back into it
+  GameWorld world;
+};
+
 }  // namespace pt::test

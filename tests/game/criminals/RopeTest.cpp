@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/Content.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/HingeJoint.h"
@@ -217,11 +216,9 @@ TEST_F(Ropes, ALinkBelowTheGroundIsPutBackInPlaceOnTheNextFrame) {
 // not yet bought included) and in every template that holds persons, each person carries his
 // chain, a rope and a weight. The bare criminal and innocent are the pieces those are built from.
 TEST(PersonContent, EveryPersonCarriesHisChainRopeAndWeight) {
-  Content content;
-  test::GameWorld world;
+  test::ContentScenes game;
+  test::GameWorld& world = game.world;
   std::string error;
-  ASSERT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
-  content.Install(world.runtime);
   auto check = [](SceneObject& root, const std::string& where) {
     root.ForEachInTree([&](SceneObject& o) {
       if (!o.GetComponent<EnemyMovement>()) return;
@@ -234,7 +231,7 @@ TEST(PersonContent, EveryPersonCarriesHisChainRopeAndWeight) {
           << where << ": " << o.Name() << " lacks his chain, rope or weight";
     });
   };
-  for (int index = 1; index < content.SceneCount(); ++index) {
+  for (int index = 1; index < game.content.SceneCount(); ++index) {
     ASSERT_TRUE(world.runtime.LoadSceneNow(index)) << index;
     for (SceneObject* root : world.scene().Roots()) check(*root, "scene " + std::to_string(index));
   }

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/content/Content.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/justice/LineupCriminals.h"
+#include "tests/support/ContentWorld.h"
 #include "tests/support/GameWorld.h"
 
 namespace pt {
@@ -29,11 +29,8 @@ SceneObject& At(Scene& s, std::string_view path) {
 // The first map as a player meets it: a judge bought at his spot during play is the one who
 // takes the next file led into his zone.
 TEST(FirstMap, AJudgeBoughtDuringPlayTakesTheNextDelivery) {
-  Content content;
-  test::GameWorld world;
-  std::string error;
-  ASSERT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
-  content.Install(world.runtime);
+  test::ContentScenes game;
+  test::GameWorld& world = game.world;
   world.store.SetInt("ZoomState", 5);  // every spot shown from the start, without a flight
   ASSERT_TRUE(world.runtime.LoadSceneNow(1));
   Scene& s = world.scene();

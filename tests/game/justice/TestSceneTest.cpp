@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/content/Content.h"
 #include "engine/input/InputSystem.h"
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/economy/Money.h"
 #include "game/economy/MoneyManager.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/justice/LineupCriminals.h"
+#include "tests/support/ContentWorld.h"
 #include "tests/support/GameWorld.h"
 
 namespace pt {
@@ -15,11 +15,8 @@ namespace {
 // The judge's test scene as a player meets it: arrest three criminals, lead them into the
 // zone, wait for the verdicts, walk over the coins.
 TEST(JudgeTestScene, ArrestDeliverAndCollect) {
-  Content content;
-  test::GameWorld world;
-  std::string error;
-  ASSERT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
-  content.Install(world.runtime);
+  test::ContentScenes game;
+  test::GameWorld& world = game.world;
   ASSERT_TRUE(world.runtime.LoadSceneNow(5));
   Scene& s = world.scene();
   world.Step();
