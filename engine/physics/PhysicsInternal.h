@@ -76,6 +76,21 @@ struct TriggerPair {
   }
 };
 
+// The dynamics world with one change: a step recomputes the broadphase bounds only of bodies
+// that can have moved (awake dynamic ones, and the ones whose pose was set since the last
+// step), not of every body. Bodies left alone settle into the broadphase's tree of still ones.
+class BoundsWorld : public btDiscreteDynamicsWorld {
+ public:
+  BoundsWorld(PhysicsWorld::Impl& owner, btDispatcher* dispatcher,
+              btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+              btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+  void updateAabbs() override;
+
+ private:
+  PhysicsWorld::Impl& owner_;
+};
+
 // Decides which broadphase pairs exist at all: the trigger rules and the layer table.
 struct PairFilter : btOverlapFilterCallback {
   const PhysicsWorld::Impl* world = nullptr;
@@ -108,8 +123,8 @@ struct PhysicsWorld::Impl {
   void Reinsert(BodyRec& rec);
   void ApplyFlags(BodyRec& rec);
   void SetTransform(BodyRec& rec, const btTransform& t);
-  // Brings the broadphase bounds of bodies moved since the last step up to date, for a query
-  // (a step recomputes every body's bounds itself).
+  // Brings the broadphase bounds of bodies whose pose was set since the last step or query up
+  // to date: before a query, and at the start of a step.
   void FlushBounds();
   void EmitExits(uint32_t slot);
   void RemoveJointSlot(uint32_t slot);
@@ -120,7 +135,7 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<BoundsWorld> world;
   PairFilter filter;
   CollisionTable layers;
   Vec3 gravity{0, -9.81f, 0};

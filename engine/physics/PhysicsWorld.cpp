@@ -86,6 +86,11 @@ void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
     w->manifoldScratch.resize(0);
     pair.m_algorithm->getAllContactManifolds(w->manifoldScratch);
     for (int i = 0; i < w->manifoldScratch.size(); i++) w->manifoldScratch[i]->clearManifold();
+    // The broadphase keeps a pair while its padded bounds overlap; bodies whose own bounds
+    // are apart cannot touch, so the exact test is left out.
+    const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+    const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
@@ -100,6 +105,15 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   return world->ShouldPair(world->Slot(oa), world->Slot(ob));
 }
 
+void BoundsWorld::updateAabbs() {
+  owner_.FlushBounds();
+  // Awake dynamic bodies moved in the last step's integration.
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
+    btRigidBody* b = m_nonStaticRigidBodies[i];
+    if (!b->isStaticOrKinematicObject() && b->isActive()) updateSingleAabb(b);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Impl
 
@@ -108,14 +122,12 @@ PhysicsWorld::Impl::Impl() {
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                    solver.get(), config.get());
+  world = std::make_unique<BoundsWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(),
+                                        config.get());
   filter.world = this;
   world->getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher->setNearCallback(TriggerNearCallback);
   world->setGravity(ToBt(gravity));
-  // Every step recomputes every body's bounds, so a pose set before it waits for it.
-  world->setForceUpdateAllAabbs(true);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -602,7 +614,6 @@ void PhysicsWorld::Step(float dt) {
   w.world->getSolverInfo().m_numIterations =
       w.liveJoints > 0 ? kJointSolverIterations : kSolverIterations;
   w.MarkMovingDynamics();
-  w.staleBounds.clear();
   // maxSubSteps 0: exactly one solver step of the given length, no interpolation.
   auto t0 = std::chrono::steady_clock::now();
   w.world->stepSimulation(dt, 0);

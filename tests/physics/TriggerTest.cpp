@@ -273,6 +273,46 @@ TEST(TriggerRestingTest, RestingSolidInsideMovingTriggerEnters) {
       << "enter, a step on each overlapping step, exit";
 }
 
+// A step only recomputes the bounds of bodies that moved: ones left alone for a long while,
+// trigger or solid, are still seen the moment either is moved, and a pair whose padded bounds
+// still overlap after a small step apart exits on that step.
+TEST(TriggerRestingTest, BodiesLongLeftAloneAreSeenWhenEitherMoves) {
+  for (bool moveTrigger : {false, true}) {
+    SCOPED_TRACE(moveTrigger ? "the trigger moves" : "the solid moves");
+    PhysicsWorld world;
+    BodyId trigger = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1));
+    BodyId solid = world.CreateBody(Solid(kBall, {3, 1, 0}, Motion::Kinematic, 2));
+    std::vector<TriggerEvent> events;
+    auto still = [&](int steps) {
+      std::string s;
+      for (int i = 0; i < steps; i++) {
+        world.Step(kDt);
+        world.TakeEvents(events);
+        s += Phases(events);
+      }
+      return s;
+    };
+    // Puts the solid x along from the trigger's centre by moving one of them.
+    auto place = [&](float x) {
+      if (moveTrigger) {
+        world.SetPose(trigger, {{3 - x, 1, 0}, {}});
+      } else {
+        world.SetPose(solid, {{x, 1, 0}, {}});
+      }
+    };
+    EXPECT_EQ(still(100), "");
+    place(0.5f);
+    EXPECT_EQ(still(1), "Es");
+    EXPECT_EQ(still(100), std::string(100, 's'));
+    // The ball's surface 0.01 m outside the box: the padded bounds overlap, the shapes do not.
+    place(1.31f);
+    EXPECT_EQ(still(1), "x");
+    EXPECT_EQ(still(50), "");
+    place(1.29f);
+    EXPECT_EQ(still(1), "Es");
+  }
+}
+
 struct PairCase {
   const char* name;
   BodyDef a, b;
