@@ -12,11 +12,12 @@ namespace {
 
 constexpr float kMinExtent = 1e-3f;
 // Chains stretch under load at Bullet's 10 solver iterations and error reduction of 0.2 per
-// 0.02 s step. More iterations while the world has joints, and a stronger pull back for the
-// joints alone, keep a rope as tight as four substeps did at a quarter of the collision work
-// (contacts keep the default, so resting coins behave as before).
+// 0.02 s step. Iterations of the joints' own and a stronger pull back keep a rope as tight as
+// four substeps did at a quarter of the collision work; contacts keep the default, so resting
+// coins behave as before. Past 12 iterations a rope hangs no tighter: what gap is left is its
+// stretch.
 constexpr int kSolverIterations = 10;
-constexpr int kJointSolverIterations = 20;
+constexpr int kJointSolverIterations = 12;
 constexpr float kJointErrorReduction = 0.8f;
 // Small dynamic bodies (coins) tunnel and wobble for seconds without CCD and a little
 // rolling and spinning friction.
@@ -128,6 +129,7 @@ PhysicsWorld::Impl::Impl() {
   world->getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher->setNearCallback(TriggerNearCallback);
   world->setGravity(ToBt(gravity));
+  world->getSolverInfo().m_numIterations = kSolverIterations;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -579,6 +581,7 @@ JointId PhysicsWorld::AddHinge(const HingeDef& def) {
   j.hinge = std::move(hinge);
   // Jointed bodies never collide with each other, as a rope's links overlap at their ends.
   j.hinge->setParam(BT_CONSTRAINT_ERP, kJointErrorReduction);
+  j.hinge->setOverrideNumSolverIterations(kJointSolverIterations);
   w.world->addConstraint(j.hinge.get(), true);
   w.liveJoints++;
   a->joints.push_back(slot);
@@ -611,8 +614,6 @@ void PhysicsWorld::JointAnchors(JointId id, Vec3& onBody, Vec3& onConnected) con
 void PhysicsWorld::Step(float dt) {
   Impl& w = *impl_;
   if (dt <= 0) return;
-  w.world->getSolverInfo().m_numIterations =
-      w.liveJoints > 0 ? kJointSolverIterations : kSolverIterations;
   w.MarkMovingDynamics();
   // maxSubSteps 0: exactly one solver step of the given length, no interpolation.
   auto t0 = std::chrono::steady_clock::now();
