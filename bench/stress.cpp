@@ -4,11 +4,20 @@
 // in the same run, the libraries' own work for the same agents, bodies and substeps (DetourCrowd's
 // update, Bullet's steps, and the models' animation update alone), and prints the ratio of the
 // frame to that work: what our layer and the game add on top of the libraries.
+//
+// Bullet's work is timed twice. bullet_us, in the ratio, is the time spent inside our world's
+// Bullet step. bullet_plain_us (standing and walking persons, which have no joints) is a plain
+// Bullet world holding the same bodies under the same trigger rules (a trigger pairs with every
+// solid, static ones included, and stays awake), their poses copied from ours after every frame
+// and stepped by Bullet's own fixed 0.02 s loop: what Bullet alone would cost. ratio_plain sets
+// the frame against that world instead.
 
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +74,83 @@ void BuildGround(Scene& scene, float side) {
     p.SetPosition({0.4f * side * std::sin(a), 0, 0.4f * side * std::cos(a)});
   }
 }
+
+// The scene's collider bodies in a plain Bullet world (see the top of the file). Bodies without a
+// collider (rope links) are left out, so it stands in only for scenes without joints.
+struct PlainBullet {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  struct Body {
+    BodyId id;
+    Vec3 center;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+  };
+  std::vector<Body> bodies;
+  const PhysicsWorld& ours;
+  double seconds = 0;
+
+  static std::unique_ptr<btCollisionShape> MakeShape(const Shape& s) {
+    switch (s.type) {
+      case ShapeType::Box:
+        return std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f);
+      case ShapeType::Sphere:
+        return std::make_unique<btSphereShape>(s.radius);
+      case ShapeType::Capsule:
+        return std::make_unique<btCapsuleShape>(s.radius, std::max(0.0f, s.height - 2 * s.radius));
+      case ShapeType::Cylinder:
+        return std::make_unique<btCylinderShape>(btVector3(s.radius, s.height * 0.5f, s.radius));
+      case ShapeType::None:
+        break;
+    }
+    return nullptr;
+  }
+
+  PlainBullet(Scene& scene, const PhysicsWorld& game) : ours(game) {
+    std::vector<Collider*> colliders;
+    scene.FindAll(colliders);
+    for (Collider* c : colliders) {
+      Body b{c->Body(), c->ScaledCenter(), MakeShape(c->ScaledShape()), nullptr};
+      if (!b.id || !b.shape) continue;
+      b.body = std::make_unique<btRigidBody>(0.0f, nullptr, b.shape.get());
+      int flags = 0;
+      if (ours.GetMotion(b.id) == Motion::Kinematic)
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+      if (ours.IsTrigger(b.id)) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      b.body->setCollisionFlags(b.body->getCollisionFlags() | flags);
+      // Triggers stay awake, as ours: Bullet tests no pair of two sleeping bodies, and a trigger
+      // must still see the static ground it stands on.
+      if (flags) b.body->setActivationState(DISABLE_DEACTIVATION);
+      Place(b);
+      // As in our world, a trigger pairs with every solid (static ones too), never with another
+      // trigger: Bullet's own filter groups say so.
+      using Proxy = btBroadphaseProxy;
+      const bool trigger = ours.IsTrigger(b.id);
+      world.addRigidBody(b.body.get(), trigger ? Proxy::SensorTrigger : Proxy::DefaultFilter,
+                         trigger ? Proxy::AllFilter ^ Proxy::SensorTrigger : Proxy::AllFilter);
+      bodies.push_back(std::move(b));
+    }
+  }
+
+  void Place(Body& b) {
+    Pose p = ours.GetPose(b.id);
+    btTransform t(btQuaternion(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w),
+                  btVector3(p.position.x, p.position.y, p.position.z));
+    t.setOrigin(t * btVector3(b.center.x, b.center.y, b.center.z));
+    b.body->setWorldTransform(t);
+  }
+
+  // After a frame of ours: the same poses, then as many 0.02 s steps as are due.
+  void Frame(float dt) {
+    for (Body& b : bodies) Place(b);
+    auto t0 = std::chrono::steady_clock::now();
+    world.stepSimulation(dt, 1, 0.02f);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+};
 
 struct Stress {
   Content content;
@@ -150,17 +236,21 @@ void BM_Stress(benchmark::State& state) {
   for (int f = 0; f < 120; ++f) stress.runtime.Frame(kDt);
 
   using Clock = std::chrono::steady_clock;
+  std::unique_ptr<PlainBullet> plain;
+  if (kind == kStanding || kind == kWalking) plain = std::make_unique<PlainBullet>(scene, physics);
   double frames = 0;
   const double solver0 = physics.SolverSeconds(), detour0 = crowd.DetourSeconds();
-  const long long allocs0 = test::HeapAllocations();
+  long long allocs = 0;
   for (auto _ : state) {
+    const long long allocs0 = test::HeapAllocations();
     auto t0 = Clock::now();
     stress.runtime.Frame(kDt);
     double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    allocs += test::HeapAllocations() - allocs0;
     frames += s;
     state.SetIterationTime(s);
+    if (plain) plain->Frame(kDt);
   }
-  const long long allocs = test::HeapAllocations() - allocs0;
   const double solver = physics.SolverSeconds() - solver0;
   const double detour = crowd.DetourSeconds() - detour0;
 
@@ -177,14 +267,17 @@ void BM_Stress(benchmark::State& state) {
   const double it = double(state.iterations());
   // Walkers are set against the crowd and Bullet, standing criminals against their animation
   // and Bullet, files and the mix against all three.
-  double libraries = solver;
-  if (kind != kStanding) libraries += detour;
-  if (kind != kWalking) libraries += animation;
+  double others = 0;
+  if (kind != kStanding) others += detour;
+  if (kind != kWalking) others += animation;
+  const double libraries = others + solver;
   state.counters["frame_us"] = 1e6 * frames / it;
   state.counters["detour_us"] = 1e6 * detour / it;
   state.counters["bullet_us"] = 1e6 * solver / it;
+  if (plain) state.counters["bullet_plain_us"] = 1e6 * plain->seconds / it;
   state.counters["anim_us"] = 1e6 * animation / it;
   state.counters["ratio"] = libraries > 0 ? frames / libraries : 0;
+  if (plain) state.counters["ratio_plain"] = frames / (others + plain->seconds);
   state.counters["allocs/frame"] = double(allocs) / it;
   state.counters["persons"] = double(models.size());
 }
