@@ -8,9 +8,9 @@
 // Bullet's work is timed twice. bullet_us, in the ratio, is the time spent inside our world's
 // Bullet step. bullet_plain_us (standing and walking persons, which have no joints) is a plain
 // Bullet world holding the same bodies under the same trigger rules (a trigger pairs with every
-// solid, static ones included, and stays awake), their poses copied from ours after every frame
-// and stepped by Bullet's own fixed 0.02 s loop: what Bullet alone would cost. ratio_plain sets
-// the frame against that world instead.
+// solid, static ones included, and stays awake), given our poses of every frame and stepped by
+// Bullet's own fixed 0.02 s loop: what Bullet alone would cost. ratio_plain sets the frame
+// against that world instead.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -91,6 +91,7 @@ struct PlainBullet {
   };
   std::vector<Body> bodies;
   const PhysicsWorld& ours;
+  std::vector<Pose> recorded;  // each frame's poses of the bodies, in order
   double seconds = 0;
 
   static std::unique_ptr<btCollisionShape> MakeShape(const Shape& s) {
@@ -124,7 +125,7 @@ struct PlainBullet {
       // Triggers stay awake, as ours: Bullet tests no pair of two sleeping bodies, and a trigger
       // must still see the static ground it stands on.
       if (flags) b.body->setActivationState(DISABLE_DEACTIVATION);
-      Place(b);
+      Place(b, ours.GetPose(b.id));
       // As in our world, a trigger pairs with every solid (static ones too), never with another
       // trigger: Bullet's own filter groups say so.
       using Proxy = btBroadphaseProxy;
@@ -135,20 +136,27 @@ struct PlainBullet {
     }
   }
 
-  void Place(Body& b) {
-    Pose p = ours.GetPose(b.id);
+  // Our poses after a frame, kept for the replay.
+  void Record() {
+    for (const Body& b : bodies) recorded.push_back(ours.GetPose(b.id));
+  }
+
+  // Each recorded frame: the same poses, then as many 0.02 s steps as are due. Timed apart from
+  // our frames so that neither world's memory traffic slows the other's.
+  void Replay(float dt) {
+    for (size_t at = 0; at + bodies.size() <= recorded.size(); at += bodies.size()) {
+      for (size_t i = 0; i < bodies.size(); ++i) Place(bodies[i], recorded[at + i]);
+      auto t0 = std::chrono::steady_clock::now();
+      world.stepSimulation(dt, 1, 0.02f);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+  }
+
+  void Place(Body& b, const Pose& p) {
     btTransform t(btQuaternion(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w),
                   btVector3(p.position.x, p.position.y, p.position.z));
     t.setOrigin(t * btVector3(b.center.x, b.center.y, b.center.z));
     b.body->setWorldTransform(t);
-  }
-
-  // After a frame of ours: the same poses, then as many 0.02 s steps as are due.
-  void Frame(float dt) {
-    for (Body& b : bodies) Place(b);
-    auto t0 = std::chrono::steady_clock::now();
-    world.stepSimulation(dt, 1, 0.02f);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
 };
 
@@ -249,8 +257,9 @@ void BM_Stress(benchmark::State& state) {
     allocs += test::HeapAllocations() - allocs0;
     frames += s;
     state.SetIterationTime(s);
-    if (plain) plain->Frame(kDt);
+    if (plain) plain->Record();
   }
+  if (plain) plain->Replay(kDt);
   const double solver = physics.SolverSeconds() - solver0;
   const double detour = crowd.DetourSeconds() - detour0;
 
