@@ -124,8 +124,8 @@ struct PhysicsWorld::Impl {
   void ApplyFlags(BodyRec& rec);
   void SetTransform(BodyRec& rec, const btTransform& t);
   // Brings the broadphase bounds of bodies whose pose was set since the last step or query up
-  // to date: before a query, and at the start of a step.
-  void FlushBounds();
+  // to date: before a query, and in a step (which has already done the awake dynamic ones).
+  void FlushBounds(bool skipAwakeDynamic = false);
   void EmitExits(uint32_t slot);
   void RemoveJointSlot(uint32_t slot);
   void MarkMovingDynamics();

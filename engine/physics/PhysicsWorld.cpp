@@ -107,12 +107,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 }
 
 void BoundsWorld::updateAabbs() {
-  owner_.FlushBounds();
-  // Awake dynamic bodies moved in the last step's integration.
+  // Awake dynamic bodies moved in the last step's integration; the rest, if their pose was set.
   for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
     btRigidBody* b = m_nonStaticRigidBodies[i];
     if (!b->isStaticOrKinematicObject() && b->isActive()) updateSingleAabb(b);
   }
+  owner_.FlushBounds(/*skipAwakeDynamic=*/true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -286,10 +286,12 @@ void PhysicsWorld::Impl::SetTransform(BodyRec& rec, const btTransform& t) {
   staleBounds.push_back(uint32_t(b.getUserIndex()));
 }
 
-void PhysicsWorld::Impl::FlushBounds() {
+void PhysicsWorld::Impl::FlushBounds(bool skipAwakeDynamic) {
   for (uint32_t slot : staleBounds) {
     BodyRec& rec = bodies[slot];
-    if (rec.alive && rec.body && rec.body->isInWorld()) world->updateSingleAabb(rec.body.get());
+    if (!rec.alive || !rec.body || !rec.body->isInWorld()) continue;
+    if (skipAwakeDynamic && rec.motion == Motion::Dynamic && rec.body->isActive()) continue;
+    world->updateSingleAabb(rec.body.get());
   }
   staleBounds.clear();
 }
