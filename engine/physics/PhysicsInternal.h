@@ -153,6 +153,8 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> pairs;  // overlapping at the last step, sorted
   uint64_t pairsBroken = 0;        // pairs a body's removal, disabling or retyping broke, ever
   std::vector<TriggerPair> scratch;
+  std::vector<TriggerPair> lastPassOrder;  // the last pass's touching pairs, in manifold order
+  uint64_t brokenAtLastPass = 0;           // pairsBroken when it was taken
   std::vector<TriggerEvent> events;
   mutable std::vector<uint32_t> overlapScratch;
   std::vector<btCollisionObject*> moverScratch;

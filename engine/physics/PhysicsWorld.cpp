@@ -358,13 +358,29 @@ void PhysicsWorld::Impl::UpdateTriggerPairs() {
     scratch.push_back(
         {t.serial, o.serial, uint32_t(t.body->getUserIndex()), uint32_t(o.body->getUserIndex())});
   }
-  std::sort(scratch.begin(), scratch.end());
-
-  // Exits first, then enter (for new pairs) and step for every overlapping pair.
   auto event = [&](TriggerPhase phase, const TriggerPair& p) {
     events.push_back(
         {phase, IdOf(p.trigger), IdOf(p.other), bodies[p.trigger].owner, bodies[p.other].owner});
   };
+  // The same touching pairs met in the same order as last step, and none broken since: the
+  // sorted list already holds them, and nothing enters or exits. A crowd standing still on the
+  // ground is that case every step.
+  auto same = [](const TriggerPair& a, const TriggerPair& b) {
+    return a.SameAs(b) && a.trigger == b.trigger && a.other == b.other;
+  };
+  if (pairsBroken == brokenAtLastPass &&
+      std::equal(scratch.begin(), scratch.end(), lastPassOrder.begin(), lastPassOrder.end(),
+                 same)) {
+    for (const TriggerPair& p : pairs) event(TriggerPhase::Step, p);
+    return;
+  }
+  // Grows with the list itself, so that a steady frame allocates nothing here either.
+  if (lastPassOrder.capacity() < scratch.size()) lastPassOrder.reserve(scratch.capacity());
+  lastPassOrder.assign(scratch.begin(), scratch.end());
+  brokenAtLastPass = pairsBroken;
+  std::sort(scratch.begin(), scratch.end());
+
+  // Exits first, then enter (for new pairs) and step for every overlapping pair.
   size_t j = 0;
   for (const TriggerPair& p : pairs) {
     while (j < scratch.size() && scratch[j] < p) j++;
