@@ -117,10 +117,11 @@ struct PlainBullet {
       Body b{c->Body(), c->ScaledCenter(), MakeShape(c->ScaledShape()), nullptr};
       if (!b.id || !b.shape) continue;
       b.body = std::make_unique<btRigidBody>(0.0f, nullptr, b.shape.get());
+      const bool trigger = ours.IsTrigger(b.id);
       int flags = 0;
       if (ours.GetMotion(b.id) == Motion::Kinematic)
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-      if (ours.IsTrigger(b.id)) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
       b.body->setCollisionFlags(b.body->getCollisionFlags() | flags);
       // Triggers stay awake, as ours: Bullet tests no pair of two sleeping bodies, and a trigger
       // must still see the static ground it stands on.
@@ -129,7 +130,6 @@ struct PlainBullet {
       // As in our world, a trigger pairs with every solid (static ones too), never with another
       // trigger: Bullet's own filter groups say so.
       using Proxy = btBroadphaseProxy;
-      const bool trigger = ours.IsTrigger(b.id);
       world.addRigidBody(b.body.get(), trigger ? Proxy::SensorTrigger : Proxy::DefaultFilter,
                          trigger ? Proxy::AllFilter ^ Proxy::SensorTrigger : Proxy::AllFilter);
       bodies.push_back(std::move(b));

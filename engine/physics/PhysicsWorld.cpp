@@ -365,9 +365,7 @@ void PhysicsWorld::Impl::UpdateTriggerPairs() {
   // The same touching pairs met in the same order as last step, and none broken since: the
   // sorted list already holds them, and nothing enters or exits. A crowd standing still on the
   // ground is that case every step.
-  auto same = [](const TriggerPair& a, const TriggerPair& b) {
-    return a.SameAs(b) && a.trigger == b.trigger && a.other == b.other;
-  };
+  auto same = [](const TriggerPair& a, const TriggerPair& b) { return a.SameAs(b); };
   if (pairsBroken == brokenAtLastPass &&
       std::equal(scratch.begin(), scratch.end(), lastPassOrder.begin(), lastPassOrder.end(),
                  same)) {

@@ -14,12 +14,23 @@
 
 namespace pt::test {
 
-class ContentWorld {
+// A test world on the game's content with its own scenes: the build list loads by index.
+class ContentScenes {
  public:
-  ContentWorld() {
+  ContentScenes() {
     std::string error;
     EXPECT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
     content.Install(world.runtime);
+  }
+
+  Content content;  // outlives the runtime that calls back into it
+  GameWorld world;
+};
+
+// A test world on the game's content whose one scene each test builds in code.
+class ContentWorld : public ContentScenes {
+ public:
+  ContentWorld() {
     world.runtime.SetSceneFactory([this](Runtime& rt, int index) {
       auto scene = std::make_unique<Scene>(rt, index, "Test");
       if (build_) build_(*scene);
@@ -40,24 +51,8 @@ class ContentWorld {
   }
   Scene& scene() { return world.scene(); }
 
-  Content content;  // outlives the runtime that calls back into it
-  GameWorld world;
-
  private:
   std::function<void(Scene&)> build_;
-};
-
-// A test world on the game's content with its own scenes: the build list loads by index.
-class ContentScenes {
- public:
-  ContentScenes() {
-    std::string error;
-    EXPECT_TRUE(content.Open(PT_SOURCE_DIR "/content", error)) << error;
-    content.Install(world.runtime);
-  }
-
-  Content content;  // outlives the runtime that calls back into it
-  GameWorld world;
 };
 
 }  // namespace pt::test
