@@ -1,6 +1,7 @@
 #include "engine/animation/AnimationController.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace pt {
 
@@ -91,6 +92,7 @@ void AnimationController::OnDisable() {
 
 void AnimationController::BindParts() {
   bound_ = true;
+  livePartsValid_ = false;
   auto bind = [](BoundPart& part, SceneObject& o) {
     part = {Ref<SceneObject>(o), o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
   };
@@ -107,9 +109,18 @@ void AnimationController::BindParts() {
 }
 
 void AnimationController::ApplyPose() {
+  // A part can only be gone if the scene's tree changed since the parts were last looked at;
+  // until then the pointers read then still hold, and posing a crowd touches no Ref.
+  const Scene* scene = Object().GetScene();
+  const uint64_t version = scene ? scene->TreeVersion() : 0;
+  if (!scene || !livePartsValid_ || livePartsVersion_ != version) {
+    for (size_t i = 0; i < kBodyPartCount; ++i) liveParts_[i] = parts_[i].object.Get();
+    livePartsVersion_ = version;
+    livePartsValid_ = true;
+  }
   const BodyPose& pose = player_.CurrentPose();
   for (size_t i = 0; i < kBodyPartCount; ++i) {
-    SceneObject* o = parts_[i].object.Get();
+    SceneObject* o = liveParts_[i];
     if (!o) continue;
     const PartPose& p = pose.parts[i];
     o->SetLocalPosition(parts_[i].restPosition + p.offset);

@@ -79,6 +79,9 @@ class AnimationController : public Component {
 
   AnimationPlayer player_;
   std::array<BoundPart, kBodyPartCount> parts_;
+  std::array<SceneObject*, kBodyPartCount> liveParts_{};  // parts_ read at livePartsVersion_
+  uint64_t livePartsVersion_ = 0;
+  bool livePartsValid_ = false;
   bool bound_ = false;
   bool poseChanged_ = true;  // by a new graph or state since the last posing
 };

@@ -125,5 +125,20 @@ TEST_F(AnimationControllerTest, StateAndParametersReadBackAndJump) {
   EXPECT_TRUE(log.Contains("has no state \"Sleep\""));
 }
 
+// The controller keeps its parts between frames; one destroyed by game code must never be
+// posed again once its memory is gone, while the rest go on moving.
+TEST_F(AnimationControllerTest, APartDestroyedMidRunIsLeftOutAndTheRestMoveOn) {
+  controller->SetBool("isRunning", true);
+  world.Step(5);
+  world.scene().Destroy(*legL);
+  legL = nullptr;
+  world.Step();
+  SceneObject& extra = world.scene().CreateObject("Crate");  // the tree moves on again
+  world.Step(10);
+  const BodyPose& pose = controller->Player().CurrentPose();
+  EXPECT_EQ(model->LocalPosition(), Vec3(0, 0.2f, 0) + pose[BodyPart::Root].offset);
+  EXPECT_EQ(extra.LocalRotation(), Quat{});
+}
+
 }  // namespace
 }  // namespace pt
