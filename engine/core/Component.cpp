@@ -14,6 +14,7 @@ Component::Component() : life_(std::make_shared<Liveness>()) {}
 
 Component::~Component() {
   life_->alive = false;
+  destroyed_ = true;
   CancelSequences();
 }
 

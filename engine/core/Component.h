@@ -48,7 +48,7 @@ class Component {
   bool IsActiveAndEnabled() const { return enableRan_; }
   bool IsCreated() const { return created_; }
   bool IsStarted() const { return started_; }
-  bool IsDestroyed() const { return !life_->alive; }
+  bool IsDestroyed() const { return destroyed_; }
 
   // Shortcuts to the object's components.
   template <class T>
@@ -104,6 +104,7 @@ class Component {
 
   SceneObject* object_ = nullptr;
   LifeToken life_;
+  bool destroyed_ = false;  // life_'s flag, kept here too so asking reads no other memory
   bool enabled_ = true;
   bool created_ = false;
   bool enableRan_ = false;  // OnEnable ran and OnDisable has not since

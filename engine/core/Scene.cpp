@@ -232,7 +232,11 @@ void Scene::Destroy(SceneObject& object) {
   }
   for (SceneObject* o : tree) {
     o->life_->alive = false;
-    for (auto& c : o->components_) c->life_->alive = false;
+    o->destroyed_ = true;
+    for (auto& c : o->components_) {
+      c->life_->alive = false;
+      c->destroyed_ = true;
+    }
   }
   for (Component* c : enabled) {
     c->enableRan_ = false;
@@ -261,6 +265,7 @@ void Scene::Destroy(Component& c) {
   ++treeVersion_;
   Stamp(c);
   c.life_->alive = false;
+  c.destroyed_ = true;
   if (c.enableRan_) {
     c.enableRan_ = false;
     EnabledChanged(c);

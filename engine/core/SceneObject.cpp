@@ -13,6 +13,7 @@ SceneObject::SceneObject(std::string name)
 
 SceneObject::~SceneObject() {
   life_->alive = false;
+  destroyed_ = true;
 }
 
 bool SceneObject::ActiveInHierarchy() const {

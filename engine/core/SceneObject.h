@@ -135,7 +135,7 @@ class SceneObject {
 
   // The scene it lives in; null for a template's objects.
   Scene* GetScene() const { return scene_; }
-  bool IsDestroyed() const { return !life_->alive; }
+  bool IsDestroyed() const { return destroyed_; }
   const LifeToken& Life() const { return life_; }
 
   // Visits this object and its descendants depth-first, pre-order.
@@ -169,6 +169,7 @@ class SceneObject {
   Scene* scene_ = nullptr;
   bool live_ = false;  // in a scene and past its load or spawn
   LifeToken life_;
+  bool destroyed_ = false;  // life_'s flag, kept here too so asking reads no other memory
 };
 
 // Copies an object tree outside any scene, its root first. Field values are copied after every
