@@ -132,9 +132,17 @@ struct Quat {
     return {a.x * s, a.y * s, a.z * s, std::cos(h)};
   }
   // Roll about z first, then pitch about x, then yaw about y.
+  // The product yaw * pitch * roll written out, with the zero terms of the axes left out;
+  // animation calls this for every turned part of every figure each frame.
   static Quat Euler(float pitchX, float yawY, float rollZ) {
-    return AngleAxis(yawY, Vec3::Up()) * AngleAxis(pitchX, Vec3::Right()) *
-           AngleAxis(rollZ, Vec3::Forward());
+    const float hx = pitchX * kDegToRad * 0.5f, hy = yawY * kDegToRad * 0.5f,
+                hz = rollZ * kDegToRad * 0.5f;
+    const float sx = std::sin(hx), cx = std::cos(hx), sy = std::sin(hy), cy = std::cos(hy),
+                sz = std::sin(hz), cz = std::cos(hz);
+    // yaw * pitch
+    const float ax = cy * sx, ay = sy * cx, az = -(sy * sx), aw = cy * cx;
+    // ... * roll
+    return {ax * cz + ay * sz, ay * cz - ax * sz, aw * sz + az * cz, aw * cz - az * sz};
   }
   static Quat Euler(Vec3 e) { return Euler(e.x, e.y, e.z); }
   // The rotation whose +z points along forward, keeping +y as close to up as it can.
