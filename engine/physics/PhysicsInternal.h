@@ -111,6 +111,13 @@ struct PhysicsWorld::Impl {
 
   bool ShouldPair(const BodyRec& a, const BodyRec& b) const;
   // Whether the body's pose is the one the previous collision pass saw.
+  // Whether the body takes part in any pair or query. One that does not (a rope link, a body
+  // whose collider is off) keeps the bounds it was added with: placing it in the broadphase
+  // each step would only find pairs the filter turns down. Turning it on re-adds it, with
+  // fresh bounds.
+  bool Collides(const BodyRec& rec) const {
+    return rec.enabled && rec.shape.type != ShapeType::None;
+  }
   bool IsStill(const BodyRec& rec) const {
     return rec.changedAt < nextPass && !(rec.motion == Motion::Dynamic && rec.body->isActive());
   }

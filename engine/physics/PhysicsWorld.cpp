@@ -110,7 +110,10 @@ void BoundsWorld::updateAabbs() {
   // Awake dynamic bodies moved in the last step's integration; the rest, if their pose was set.
   for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
     btRigidBody* b = m_nonStaticRigidBodies[i];
-    if (!b->isStaticOrKinematicObject() && b->isActive()) updateSingleAabb(b);
+    if (!b->isStaticOrKinematicObject() && b->isActive() &&
+        owner_.Collides(owner_.Slot(b))) {
+      updateSingleAabb(b);
+    }
   }
   owner_.FlushBounds(/*skipAwakeDynamic=*/true);
 }
@@ -291,7 +294,7 @@ void PhysicsWorld::Impl::FlushBounds(bool skipAwakeDynamic) {
     BodyRec& rec = bodies[slot];
     if (!rec.alive || !rec.body || !rec.body->isInWorld()) continue;
     if (skipAwakeDynamic && rec.motion == Motion::Dynamic && rec.body->isActive()) continue;
-    world->updateSingleAabb(rec.body.get());
+    if (Collides(rec)) world->updateSingleAabb(rec.body.get());
   }
   staleBounds.clear();
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestUtil.h"
 
@@ -310,6 +312,40 @@ TEST(TriggerRestingTest, BodiesLongLeftAloneAreSeenWhenEitherMoves) {
     EXPECT_EQ(still(50), "");
     place(1.29f);
     EXPECT_EQ(still(1), "Es");
+  }
+}
+
+// A body that can touch nothing (collider off, or no shape) is not placed in the broadphase
+// as it moves; the moment it can touch again it is seen where it now is, by triggers and
+// queries alike.
+TEST(TriggerRestingTest, ABodyMovedWhileItTouchesNothingIsSeenWhereItIsOnceItCan) {
+  for (bool byShape : {false, true}) {
+    SCOPED_TRACE(byShape ? "it gets a shape" : "it is turned on");
+    PhysicsWorld world;
+    world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1));
+    BodyDef def = Solid(byShape ? Shape::None() : kBall, {10, 1, 0}, Motion::Kinematic, 2);
+    def.enabled = byShape;
+    BodyId body = world.CreateBody(def);
+    std::vector<TriggerEvent> events;
+    std::vector<BodyId> found;
+    std::string seen;
+    for (int i = 0; i < 20; i++) {
+      world.SetPose(body, {{10 - 0.5f * float(i), 1, 0}, {}});  // walks into the box
+      world.Step(kDt);
+      world.TakeEvents(events);
+      seen += Phases(events);
+    }
+    EXPECT_EQ(seen, "");
+    if (byShape) {
+      world.SetShape(body, kBall, {});
+    } else {
+      world.SetEnabled(body, true);
+    }
+    world.SphereOverlap({0.5f, 1, 0}, 0.1f, ~0u, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), body), found.end());
+    world.Step(kDt);
+    world.TakeEvents(events);
+    EXPECT_EQ(Phases(events), "Es");
   }
 }
 
