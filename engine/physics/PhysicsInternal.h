@@ -110,7 +110,6 @@ struct PhysicsWorld::Impl {
   BodyId IdOf(uint32_t slot) const { return {slot, bodies[slot].generation}; }
 
   bool ShouldPair(const BodyRec& a, const BodyRec& b) const;
-  // Whether the body's pose is the one the previous collision pass saw.
   // Whether the body takes part in any pair or query. One that does not (a rope link, a body
   // whose collider is off) keeps the bounds it was added with: placing it in the broadphase
   // each step would only find pairs the filter turns down. Turning it on re-adds it, with
@@ -118,6 +117,7 @@ struct PhysicsWorld::Impl {
   bool Collides(const BodyRec& rec) const {
     return rec.enabled && rec.shape.type != ShapeType::None;
   }
+  // Whether the body's pose is the one the previous collision pass saw.
   bool IsStill(const BodyRec& rec) const {
     return rec.changedAt < nextPass && !(rec.motion == Motion::Dynamic && rec.body->isActive());
   }
@@ -163,6 +163,9 @@ struct PhysicsWorld::Impl {
   std::vector<TriggerPair> lastPassOrder;  // the last pass's touching pairs, in manifold order
   uint64_t brokenAtLastPass = 0;           // pairsBroken when it was taken
   std::vector<TriggerEvent> events;
+  // Trigger pairs this pass found touching by an exact test of their own, without a manifold;
+  // filled during the step's collision pass as (trigger slot, other slot).
+  std::vector<std::pair<uint32_t, uint32_t>> exactTouches;
   mutable std::vector<uint32_t> overlapScratch;
   std::vector<btCollisionObject*> moverScratch;
   std::vector<uint32_t> staleBounds;  // slots moved since the last step or query

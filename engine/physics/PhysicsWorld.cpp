@@ -72,9 +72,100 @@ Pose PoseOf(const btTransform& t, Vec3 center) {
   return p;
 }
 
+// A ball or a capsule as Bullet holds it: the segment a..b (a point for a ball) grown by radius.
+struct Core {
+  btVector3 a, b;
+  btScalar radius;
+};
+
+bool CoreOf(const btCollisionObject& o, Core& out) {
+  const btCollisionShape* s = o.getCollisionShape();
+  const btTransform& t = o.getWorldTransform();
+  if (s->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+    out = {t.getOrigin(), t.getOrigin(), static_cast<const btSphereShape*>(s)->getRadius()};
+    return true;
+  }
+  if (s->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    auto* c = static_cast<const btCapsuleShape*>(s);
+    btVector3 half = t.getBasis().getColumn(c->getUpAxis()) * c->getHalfHeight();
+    out = {t.getOrigin() - half, t.getOrigin() + half, c->getRadius()};
+    return true;
+  }
+  return false;
+}
+
+// The squared distance between the segments p1..q1 and p2..q2 (either may be a point).
+btScalar SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                          const btVector3& q2) {
+  constexpr btScalar kTiny = 1e-12f;
+  const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const btScalar a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+  btScalar s = 0, t = 0;
+  if (a <= kTiny && e <= kTiny) return r.length2();
+  if (a <= kTiny) {
+    t = btClamped(f / e, btScalar(0), btScalar(1));
+  } else {
+    const btScalar c = d1.dot(r);
+    if (e <= kTiny) {
+      s = btClamped(-c / a, btScalar(0), btScalar(1));
+    } else {
+      const btScalar b = d1.dot(d2), denom = a * e - b * b;
+      s = denom > kTiny ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+      t = (b * s + f) / e;
+      if (t < 0) {
+        t = 0;
+        s = btClamped(-c / a, btScalar(0), btScalar(1));
+      } else if (t > 1) {
+        t = 1;
+        s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+      }
+    }
+  }
+  return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// Whether a ball or capsule touches a box, when the capsule stands along the box's own y
+// axis (a person on level ground): then the closest points come from each axis alone.
+// Undecided (-1) for a capsule at any other angle.
+int CoreTouchesBox(const Core& c, const btBoxShape& box, const btTransform& boxPose) {
+  const btVector3 a = boxPose.invXform(c.a), b = boxPose.invXform(c.b);
+  constexpr btScalar kUpright = 1e-5f;
+  if (std::fabs(a.x() - b.x()) > kUpright || std::fabs(a.z() - b.z()) > kUpright) return -1;
+  const btVector3 e = box.getHalfExtentsWithMargin();
+  const btScalar low = std::min(a.y(), b.y()), high = std::max(a.y(), b.y());
+  const btScalar dx = std::max(std::fabs(a.x()) - e.x(), btScalar(0));
+  const btScalar dz = std::max(std::fabs(a.z()) - e.z(), btScalar(0));
+  const btScalar dy = std::max({low - e.y(), -e.y() - high, btScalar(0)});
+  return dx * dx + dy * dy + dz * dz <= c.radius * c.radius ? 1 : 0;
+}
+
+// Whether the two shapes touch (their surfaces meet or overlap), for the pairs a crowd makes
+// most: balls and capsules with each other, and with boxes. Undecided (-1) for the rest,
+// which Bullet's contact test answers.
+int ExactTouch(const btCollisionObject& o0, const btCollisionObject& o1) {
+  Core c0, c1;
+  const bool core0 = CoreOf(o0, c0), core1 = CoreOf(o1, c1);
+  if (core0 && core1) {
+    const btScalar reach = c0.radius + c1.radius;
+    return SegmentDistance2(c0.a, c0.b, c1.a, c1.b) <= reach * reach ? 1 : 0;
+  }
+  auto box = [](const btCollisionObject& o) {
+    const btCollisionShape* s = o.getCollisionShape();
+    return s->getShapeType() == BOX_SHAPE_PROXYTYPE ? static_cast<const btBoxShape*>(s) : nullptr;
+  };
+  if (core0) {
+    if (const btBoxShape* b = box(o1)) return CoreTouchesBox(c0, *b, o1.getWorldTransform());
+  } else if (core1) {
+    if (const btBoxShape* b = box(o0)) return CoreTouchesBox(c1, *b, o0.getWorldTransform());
+  }
+  return -1;
+}
+
 // Trigger pairs are computed afresh each pass from their current poses (a cached contact
-// point outlives the overlap by a few steps), except pairs where neither side moved: their
-// last result still holds, which keeps pads resting on the ground nearly free.
+// point outlives the overlap by a few steps). Balls and capsules against each other and
+// against boxes get an exact test here, which is cheaper than Bullet's; the rest go through
+// Bullet, except pairs where neither side moved: their last result still holds, which keeps
+// pads resting on the ground nearly free.
 void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                          const btDispatcherInfo& info) {
   auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -82,16 +173,32 @@ void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
   auto* w = static_cast<PhysicsWorld::Impl*>(o0->getUserPointer());
   const BodyRec& a = w->Slot(o0);
   const BodyRec& b = w->Slot(o1);
-  if ((a.trigger || b.trigger) && pair.m_algorithm) {
-    if (w->IsStill(a) && w->IsStill(b)) return;
-    w->manifoldScratch.resize(0);
-    pair.m_algorithm->getAllContactManifolds(w->manifoldScratch);
-    for (int i = 0; i < w->manifoldScratch.size(); i++) w->manifoldScratch[i]->clearManifold();
+  if ((a.trigger || b.trigger) && dispatcher.needsCollision(o0, o1)) {
     // The broadphase keeps a pair while its padded bounds overlap; bodies whose own bounds
-    // are apart cannot touch, so the exact test is left out.
+    // are apart cannot touch. Balls, capsules and boxes are then answered exactly here, and
+    // keep no contact points.
     const btBroadphaseProxy& p0 = *pair.m_pProxy0;
     const btBroadphaseProxy& p1 = *pair.m_pProxy1;
-    if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) return;
+    const bool near = TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax);
+    const int touch = near ? ExactTouch(*o0, *o1) : 0;
+    if (touch >= 0) {
+      // Contact points Bullet found for the pair before (a capsule that stood tilted) go.
+      if (pair.m_algorithm)
+        w->broadphase->getOverlappingPairCache()->cleanOverlappingPair(pair, &dispatcher);
+      if (touch == 1) {
+        const btCollisionObject* trigger = a.trigger ? o0 : o1;
+        const btCollisionObject* other = a.trigger ? o1 : o0;
+        w->exactTouches.emplace_back(uint32_t(trigger->getUserIndex()),
+                                     uint32_t(other->getUserIndex()));
+      }
+      return;
+    }
+    if (pair.m_algorithm) {
+      if (w->IsStill(a) && w->IsStill(b)) return;
+      w->manifoldScratch.resize(0);
+      pair.m_algorithm->getAllContactManifolds(w->manifoldScratch);
+      for (int i = 0; i < w->manifoldScratch.size(); i++) w->manifoldScratch[i]->clearManifold();
+    }
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
@@ -361,6 +468,7 @@ void PhysicsWorld::Impl::UpdateTriggerPairs() {
     scratch.push_back(
         {t.serial, o.serial, uint32_t(t.body->getUserIndex()), uint32_t(o.body->getUserIndex())});
   }
+  for (auto [t, o] : exactTouches) scratch.push_back({bodies[t].serial, bodies[o].serial, t, o});
   auto event = [&](TriggerPhase phase, const TriggerPair& p) {
     events.push_back(
         {phase, IdOf(p.trigger), IdOf(p.other), bodies[p.trigger].owner, bodies[p.other].owner});
@@ -636,6 +744,7 @@ void PhysicsWorld::Step(float dt) {
   w.MarkMovingDynamics();
   // maxSubSteps 0: exactly one solver step of the given length, no interpolation.
   auto t0 = std::chrono::steady_clock::now();
+  w.exactTouches.clear();
   w.world->stepSimulation(dt, 0);
   w.solverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   w.nextPass++;

@@ -349,6 +349,74 @@ TEST(TriggerRestingTest, ABodyMovedWhileItTouchesNothingIsSeenWhereItIsOnceItCan
   }
 }
 
+struct TouchCase {
+  const char* name;
+  Shape trigger;
+  Quat triggerTurn;  // the trigger stands at (0, 1, 0)
+  Shape other;
+  Pose touching;  // surfaces 0.01 m into each other
+  Pose apart;     // 0.01 m apart
+};
+void PrintTo(const TouchCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TriggerTouchTest : public ::testing::TestWithParam<TouchCase> {};
+
+// Touching is decided to the centimetre for each pair of shapes, whichever way it is worked
+// out, and going from one way to the other (a capsule that lay down stands up) leaves no
+// contact of the first behind.
+TEST_P(TriggerTouchTest, TouchesOnlyWhileTheSurfacesMeet) {
+  const TouchCase& c = GetParam();
+  PhysicsWorld world;
+  BodyDef def = Trigger(c.trigger, {0, 1, 0}, Motion::Static, 1);
+  def.pose.rotation = c.triggerTurn;
+  BodyId trigger = world.CreateBody(def);
+  BodyId other = world.CreateBody(Solid(c.other, c.touching.position, Motion::Kinematic, 2));
+  std::vector<TriggerEvent> events;
+  std::string seen;
+  for (const Pose& pose : {c.touching, c.touching, c.apart, c.apart, c.touching}) {
+    world.SetPose(other, pose);
+    world.Step(kDt);
+    world.TakeEvents(events);
+    seen += Phases(events) + "|";
+  }
+  EXPECT_EQ(seen, "Es|s|x||Es|");
+  EXPECT_TRUE(world.AreTouching(trigger, other));
+}
+
+const Quat kLyingAlongZ = Quat::Euler(90, 0, 0);
+const Quat kLyingAlongX = Quat::Euler(0, 0, 90);
+const Quat kYaw45 = Quat::Euler(0, 45, 0);
+const Vec3 kCornerOut = Vec3{1, 1, 1}.Normalized();
+// Where a point given in the 45-degree trigger's own frame is.
+Vec3 InYawed(Vec3 local) {
+  return Vec3{0, 1, 0} + kYaw45 * local;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Shapes, TriggerTouchTest, ::testing::Values(
+    TouchCase{"BallBall", Shape::Sphere(0.5f), {}, kBall,
+              {{0.79f, 1, 0}, {}}, {{0.81f, 1, 0}, {}}},
+    TouchCase{"BallBesideCapsule", Shape::Capsule(0.5f, 2), {}, kBall,
+              {{0.79f, 1.2f, 0}, {}}, {{0.81f, 1.2f, 0}, {}}},
+    TouchCase{"BallAboveCapsule", Shape::Capsule(0.5f, 2), {}, kBall,
+              {{0, 2.29f, 0}, {}}, {{0, 2.31f, 0}, {}}},
+    TouchCase{"CapsuleAcrossCapsule", Shape::Capsule(0.5f, 2), {}, Shape::Capsule(0.3f, 1),
+              {{0.99f, 1, 0}, kLyingAlongX}, {{1.01f, 1, 0}, kLyingAlongX}},
+    TouchCase{"UprightCapsuleTurnedBox", Shape::Box({2, 2, 2}), kYaw45, Shape::Capsule(0.3f, 1),
+              {InYawed({1.29f, 0, 0.5f}), kYaw45}, {InYawed({1.31f, 0, 0.5f}), kYaw45}},
+    TouchCase{"BallAtBoxCorner", Shape::Box({2, 2, 2}), {}, kBall,
+              {Vec3{1, 2, 1} + kCornerOut * 0.29f, {}}, {Vec3{1, 2, 1} + kCornerOut * 0.31f, {}}},
+    TouchCase{"LyingCapsuleBox", Shape::Box({2, 2, 2}), {}, Shape::Capsule(0.3f, 1),
+              {{1.29f, 1, 0}, kLyingAlongZ}, {{1.31f, 1, 0}, kLyingAlongZ}},
+    TouchCase{"LyingTouchesThenStandsApart", Shape::Box({2, 2, 2}), {}, Shape::Capsule(0.3f, 1),
+              {{1.29f, 1, 0}, kLyingAlongZ}, {{1.31f, 1, 0}, {}}},
+    TouchCase{"CylinderBox", Shape::Box({2, 2, 2}), {}, Shape::Cylinder(0.3f, 1),
+              {{1.29f, 1, 0}, {}}, {{1.31f, 1, 0}, {}}}),
+    [](const ::testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
 struct PairCase {
   const char* name;
   BodyDef a, b;
