@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,16 @@ struct JointRec {
   uint32_t body = 0;
   int64_t connected = -1;  // slot, or -1 for the world
   std::unique_ptr<btHingeConstraint> hinge;
+};
+
+// The last exact answer for the broadphase pair at one place in the pair cache's array; a
+// pair that moved there since (the cache fills holes from its end) has other proxies.
+struct ExactAnswer {
+  int proxy0 = -1, proxy1 = -1;
+  bool touching = false;
+  bool Of(const btBroadphasePair& p) const {
+    return p.m_pProxy0->m_uniqueId == proxy0 && p.m_pProxy1->m_uniqueId == proxy1;
+  }
 };
 
 struct TriggerPair {
@@ -121,6 +132,20 @@ struct PhysicsWorld::Impl {
   bool IsStill(const BodyRec& rec) const {
     return rec.changedAt < nextPass && !(rec.motion == Motion::Dynamic && rec.body->isActive());
   }
+  // Whether the pair was touching at the end of the last step (and has not been broken since).
+  bool WasTouching(const BodyRec& trigger, const BodyRec& other) const {
+    TriggerPair key{trigger.serial, other.serial, 0, 0};
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), key);
+    return it != pairs.end() && it->SameAs(key);
+  }
+  // Where the pair's last exact answer is kept, or null if the pair is not one of the cache's.
+  ExactAnswer* ExactAnswerOf(const btBroadphasePair& pair) {
+    btBroadphasePairArray& all = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
+    if (all.size() == 0 || &pair < &all[0] || &pair >= &all[0] + all.size()) return nullptr;
+    const size_t i = size_t(&pair - &all[0]);
+    if (exactAnswers.size() < size_t(all.size())) exactAnswers.resize(size_t(all.capacity()));
+    return &exactAnswers[i];
+  }
   // Whether other is a solid the mover self is blocked by.
   bool BlocksMover(const BodyRec& self, const BodyRec& other) const;
 
@@ -166,6 +191,7 @@ struct PhysicsWorld::Impl {
   // Trigger pairs this pass found touching by an exact test of their own, without a manifold;
   // filled during the step's collision pass as (trigger slot, other slot).
   std::vector<std::pair<uint32_t, uint32_t>> exactTouches;
+  std::vector<ExactAnswer> exactAnswers;  // by place in the pair cache's array
   mutable std::vector<uint32_t> overlapScratch;
   std::vector<btCollisionObject*> moverScratch;
   std::vector<uint32_t> staleBounds;  // slots moved since the last step or query

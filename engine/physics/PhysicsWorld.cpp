@@ -173,7 +173,20 @@ void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
   auto* w = static_cast<PhysicsWorld::Impl*>(o0->getUserPointer());
   const BodyRec& a = w->Slot(o0);
   const BodyRec& b = w->Slot(o1);
-  if ((a.trigger || b.trigger) && dispatcher.needsCollision(o0, o1)) {
+  if (a.trigger || b.trigger) {
+    const bool trigger0 = a.trigger;
+    auto touches = [&] {
+      w->exactTouches.emplace_back(uint32_t((trigger0 ? o0 : o1)->getUserIndex()),
+                                   uint32_t((trigger0 ? o1 : o0)->getUserIndex()));
+    };
+    const bool still = w->IsStill(a) && w->IsStill(b);
+    ExactAnswer* answer = w->ExactAnswerOf(pair);
+    if (still && !pair.m_algorithm && answer && answer->Of(pair)) {
+      // Answered here last pass, and nothing moved or was jointed since.
+      if (answer->touching) touches();
+      return;
+    }
+    if (!dispatcher.needsCollision(o0, o1)) return;
     // The broadphase keeps a pair while its padded bounds overlap; bodies whose own bounds
     // are apart cannot touch. Balls, capsules and boxes are then answered exactly here, and
     // keep no contact points.
@@ -185,16 +198,12 @@ void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
       // Contact points Bullet found for the pair before (a capsule that stood tilted) go.
       if (pair.m_algorithm)
         w->broadphase->getOverlappingPairCache()->cleanOverlappingPair(pair, &dispatcher);
-      if (touch == 1) {
-        const btCollisionObject* trigger = a.trigger ? o0 : o1;
-        const btCollisionObject* other = a.trigger ? o1 : o0;
-        w->exactTouches.emplace_back(uint32_t(trigger->getUserIndex()),
-                                     uint32_t(other->getUserIndex()));
-      }
+      if (touch == 1) touches();
+      if (answer) *answer = {pair.m_pProxy0->m_uniqueId, pair.m_pProxy1->m_uniqueId, touch == 1};
       return;
     }
     if (pair.m_algorithm) {
-      if (w->IsStill(a) && w->IsStill(b)) return;
+      if (still) return;
       w->manifoldScratch.resize(0);
       pair.m_algorithm->getAllContactManifolds(w->manifoldScratch);
       for (int i = 0; i < w->manifoldScratch.size(); i++) w->manifoldScratch[i]->clearManifold();
@@ -336,6 +345,8 @@ void PhysicsWorld::Impl::ApplyFlags(BodyRec& rec) {
 
 void PhysicsWorld::Impl::Reinsert(BodyRec& rec) {
   if (rec.body->isInWorld()) world->removeRigidBody(rec.body.get());
+  // Its pairs are new: the next pass must work them out, not take the last answer.
+  rec.changedAt = nextPass;
   ApplyFlags(rec);
   world->addRigidBody(rec.body.get(), btBroadphaseProxy::DefaultFilter,
                       btBroadphaseProxy::AllFilter);
@@ -423,6 +434,7 @@ void PhysicsWorld::Impl::RemoveJointSlot(uint32_t slot) {
   JointRec& j = joints[slot];
   world->removeConstraint(j.hinge.get());
   auto unlink = [&](uint32_t body) {
+    bodies[body].changedAt = nextPass;
     auto& list = bodies[body].joints;
     list.erase(std::remove(list.begin(), list.end(), slot), list.end());
     if (bodies[body].motion == Motion::Dynamic) bodies[body].body->activate(true);
@@ -710,6 +722,9 @@ JointId PhysicsWorld::AddHinge(const HingeDef& def) {
   j.hinge->setParam(BT_CONSTRAINT_ERP, kJointErrorReduction);
   j.hinge->setOverrideNumSolverIterations(kJointSolverIterations);
   w.world->addConstraint(j.hinge.get(), true);
+  // Jointed bodies stop colliding: their pairs are worked out afresh.
+  a->changedAt = w.nextPass;
+  if (b) b->changedAt = w.nextPass;
   w.liveJoints++;
   a->joints.push_back(slot);
   if (b) b->joints.push_back(slot);
@@ -767,10 +782,7 @@ uint64_t PhysicsWorld::PairsBroken() const {
 bool PhysicsWorld::AreTouching(BodyId trigger, BodyId other) const {
   const BodyRec* t = impl_->Find(trigger);
   const BodyRec* o = impl_->Find(other);
-  if (!t || !o) return false;
-  TriggerPair key{t->serial, o->serial, 0, 0};
-  auto it = std::lower_bound(impl_->pairs.begin(), impl_->pairs.end(), key);
-  return it != impl_->pairs.end() && it->SameAs(key);
+  return t && o && impl_->WasTouching(*t, *o);
 }
 
 }  // namespace pt
