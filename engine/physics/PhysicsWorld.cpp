@@ -186,7 +186,13 @@ void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
       if (answer->touching) touches();
       return;
     }
-    if (!dispatcher.needsCollision(o0, o1)) return;
+    if (!dispatcher.needsCollision(o0, o1)) {
+      // Jointed bodies touch no more; contact points and answers from before the joint go.
+      if (pair.m_algorithm)
+        w->broadphase->getOverlappingPairCache()->cleanOverlappingPair(pair, &dispatcher);
+      if (answer) *answer = {pair.m_pProxy0->m_uniqueId, pair.m_pProxy1->m_uniqueId, false};
+      return;
+    }
     // The broadphase keeps a pair while its padded bounds overlap; bodies whose own bounds
     // are apart cannot touch. Balls, capsules and boxes are then answered exactly here, and
     // keep no contact points.
@@ -226,8 +232,7 @@ void BoundsWorld::updateAabbs() {
   // Awake dynamic bodies moved in the last step's integration; the rest, if their pose was set.
   for (int i = 0; i < m_nonStaticRigidBodies.size(); i++) {
     btRigidBody* b = m_nonStaticRigidBodies[i];
-    if (!b->isStaticOrKinematicObject() && b->isActive() &&
-        owner_.Collides(owner_.Slot(b))) {
+    if (!b->isStaticOrKinematicObject() && b->isActive() && owner_.Collides(owner_.Slot(b))) {
       updateSingleAabb(b);
     }
   }

@@ -349,6 +349,37 @@ TEST(TriggerRestingTest, ABodyMovedWhileItTouchesNothingIsSeenWhereItIsOnceItCan
   }
 }
 
+// Bodies joined by a joint do not collide: a trigger jointed to the solid inside it lets it go
+// at the next step, and takes it in again once the joint is gone, whether they are found
+// touching by the exact test (a ball) or by Bullet's (a cylinder).
+TEST(TriggerRestingTest, AJointEndsTheTouchOfTheBodiesItJoinsUntilItGoes) {
+  for (const Shape& shape : {kBall, Shape::Cylinder(0.3f, 1)}) {
+    SCOPED_TRACE(shape.type == ShapeType::Sphere ? "a ball" : "a cylinder");
+    PhysicsWorld world;
+    BodyId trigger = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1));
+    BodyId solid = world.CreateBody(Solid(shape, {0.2f, 1, 0}, Motion::Kinematic, 2));
+    std::vector<TriggerEvent> events;
+    auto steps = [&](int n) {
+      std::string s;
+      for (int i = 0; i < n; i++) {
+        world.Step(kDt);
+        world.TakeEvents(events);
+        s += Phases(events);
+      }
+      return s;
+    };
+    EXPECT_EQ(steps(2), "Ess");
+    HingeDef hinge;
+    hinge.body = solid;
+    hinge.connected = trigger;
+    JointId joint = world.AddHinge(hinge);
+    ASSERT_TRUE(world.IsValid(joint));
+    EXPECT_EQ(steps(2), "x");
+    world.RemoveJoint(joint);
+    EXPECT_EQ(steps(2), "Ess");
+  }
+}
+
 struct TouchCase {
   const char* name;
   Shape trigger;
