@@ -44,6 +44,18 @@ inline std::string Phases(const std::vector<TriggerEvent>& events) {
   return s;
 }
 
+// Steps the world n times by dt and gives the phases of all the events, in order.
+inline std::string StepPhases(PhysicsWorld& world, int n, float dt) {
+  std::vector<TriggerEvent> events;
+  std::string s;
+  for (int i = 0; i < n; i++) {
+    world.Step(dt);
+    world.TakeEvents(events);
+    s += Phases(events);
+  }
+  return s;
+}
+
 inline float BoxGap(float c1, float h1, float c2, float h2) {
   return std::fabs(c1 - c2) - (h1 + h2);
 }

@@ -284,16 +284,7 @@ TEST(TriggerRestingTest, BodiesLongLeftAloneAreSeenWhenEitherMoves) {
     PhysicsWorld world;
     BodyId trigger = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1));
     BodyId solid = world.CreateBody(Solid(kBall, {3, 1, 0}, Motion::Kinematic, 2));
-    std::vector<TriggerEvent> events;
-    auto still = [&](int steps) {
-      std::string s;
-      for (int i = 0; i < steps; i++) {
-        world.Step(kDt);
-        world.TakeEvents(events);
-        s += Phases(events);
-      }
-      return s;
-    };
+    auto still = [&](int steps) { return testing::StepPhases(world, steps, kDt); };
     // Puts the solid x along from the trigger's centre by moving one of them.
     auto place = [&](float x) {
       if (moveTrigger) {
@@ -358,16 +349,7 @@ TEST(TriggerRestingTest, AJointEndsTheTouchOfTheBodiesItJoinsUntilItGoes) {
     PhysicsWorld world;
     BodyId trigger = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1));
     BodyId solid = world.CreateBody(Solid(shape, {0.2f, 1, 0}, Motion::Kinematic, 2));
-    std::vector<TriggerEvent> events;
-    auto steps = [&](int n) {
-      std::string s;
-      for (int i = 0; i < n; i++) {
-        world.Step(kDt);
-        world.TakeEvents(events);
-        s += Phases(events);
-      }
-      return s;
-    };
+    auto steps = [&](int n) { return testing::StepPhases(world, n, kDt); };
     EXPECT_EQ(steps(2), "Ess");
     HingeDef hinge;
     hinge.body = solid;
