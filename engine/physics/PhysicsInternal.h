@@ -97,6 +97,7 @@ class BoundsWorld : public btDiscreteDynamicsWorld {
               btCollisionConfiguration* config)
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
   void updateAabbs() override;
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
   PhysicsWorld::Impl& owner_;
@@ -128,6 +129,8 @@ struct PhysicsWorld::Impl {
   bool Collides(const BodyRec& rec) const {
     return rec.enabled && rec.shape.type != ShapeType::None;
   }
+  // Whether the body's pose was set (or the body re-added) since the last step.
+  bool MovedSinceLastPass(const BodyRec& rec) const { return rec.changedAt >= nextPass; }
   // Whether the body's pose is the one the previous collision pass saw.
   bool IsStill(const BodyRec& rec) const {
     return rec.changedAt < nextPass && !(rec.motion == Motion::Dynamic && rec.body->isActive());

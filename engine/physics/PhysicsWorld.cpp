@@ -239,6 +239,26 @@ void BoundsWorld::updateAabbs() {
   owner_.FlushBounds(/*skipAwakeDynamic=*/true);
 }
 
+void BoundsWorld::saveKinematicState(btScalar timeStep) {
+  // A kinematic body's velocity is how far its pose moved over the step. One whose pose was not
+  // set since the last step stands still: it gets exactly zero without the sum (which rounds to
+  // a small spin), and one already at rest is left alone.
+  for (int i = 0; i < m_collisionObjects.size(); i++) {
+    btRigidBody* b = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!b || !b->isKinematicObject() || b->getActivationState() == ISLAND_SLEEPING) continue;
+    if (owner_.MovedSinceLastPass(owner_.Slot(b))) {
+      b->saveKinematicState(timeStep);
+    } else if (!b->getLinearVelocity().isZero() || !b->getAngularVelocity().isZero()) {
+      const btVector3 zero(0, 0, 0);
+      b->setLinearVelocity(zero);
+      b->setAngularVelocity(zero);
+      b->setInterpolationLinearVelocity(zero);
+      b->setInterpolationAngularVelocity(zero);
+      b->setInterpolationWorldTransform(b->getWorldTransform());
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Impl
 
