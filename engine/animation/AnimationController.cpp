@@ -92,7 +92,7 @@ void AnimationController::OnDisable() {
 
 void AnimationController::BindParts() {
   bound_ = true;
-  livePartsValid_ = false;
+  livePartsVersion_ = kPartsUnread;
   auto bind = [](BoundPart& part, SceneObject& o) {
     part = {Ref<SceneObject>(o), o.LocalPosition(), o.LocalRotation(), o.LocalScale()};
   };
@@ -113,10 +113,9 @@ void AnimationController::ApplyPose() {
   // until then the pointers read then still hold, and posing a crowd touches no Ref.
   const Scene* scene = Object().GetScene();
   const uint64_t version = scene ? scene->TreeVersion() : 0;
-  if (!scene || !livePartsValid_ || livePartsVersion_ != version) {
+  if (!scene || livePartsVersion_ != version) {
     for (size_t i = 0; i < kBodyPartCount; ++i) liveParts_[i] = parts_[i].object.Get();
     livePartsVersion_ = version;
-    livePartsValid_ = true;
   }
   const BodyPose& pose = player_.CurrentPose();
   for (size_t i = 0; i < kBodyPartCount; ++i) {

@@ -79,9 +79,10 @@ class AnimationController : public Component {
 
   AnimationPlayer player_;
   std::array<BoundPart, kBodyPartCount> parts_;
-  std::array<SceneObject*, kBodyPartCount> liveParts_{};  // parts_ read at livePartsVersion_
-  uint64_t livePartsVersion_ = 0;
-  bool livePartsValid_ = false;
+  // parts_ read at the scene's tree version livePartsVersion_ (one the tree never reaches: unread)
+  static constexpr uint64_t kPartsUnread = ~uint64_t(0);
+  std::array<SceneObject*, kBodyPartCount> liveParts_{};
+  uint64_t livePartsVersion_ = kPartsUnread;
   bool bound_ = false;
   bool poseChanged_ = true;  // by a new graph or state since the last posing
 };

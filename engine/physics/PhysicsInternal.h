@@ -3,7 +3,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -133,13 +132,7 @@ struct PhysicsWorld::Impl {
   bool MovedSinceLastPass(const BodyRec& rec) const { return rec.changedAt >= nextPass; }
   // Whether the body's pose is the one the previous collision pass saw.
   bool IsStill(const BodyRec& rec) const {
-    return rec.changedAt < nextPass && !(rec.motion == Motion::Dynamic && rec.body->isActive());
-  }
-  // Whether the pair was touching at the end of the last step (and has not been broken since).
-  bool WasTouching(const BodyRec& trigger, const BodyRec& other) const {
-    TriggerPair key{trigger.serial, other.serial, 0, 0};
-    auto it = std::lower_bound(pairs.begin(), pairs.end(), key);
-    return it != pairs.end() && it->SameAs(key);
+    return !MovedSinceLastPass(rec) && !(rec.motion == Motion::Dynamic && rec.body->isActive());
   }
   // Where the pair's last exact answer is kept, or null if the pair is not one of the cache's.
   ExactAnswer* ExactAnswerOf(const btBroadphasePair& pair) {

@@ -186,22 +186,16 @@ void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatch
       if (answer->touching) touches();
       return;
     }
-    if (!dispatcher.needsCollision(o0, o1)) {
-      // Jointed bodies touch no more; contact points and answers from before the joint go.
-      if (pair.m_algorithm)
-        w->broadphase->getOverlappingPairCache()->cleanOverlappingPair(pair, &dispatcher);
-      if (answer) *answer = {pair.m_pProxy0->m_uniqueId, pair.m_pProxy1->m_uniqueId, false};
-      return;
-    }
     // The broadphase keeps a pair while its padded bounds overlap; bodies whose own bounds
-    // are apart cannot touch. Balls, capsules and boxes are then answered exactly here, and
-    // keep no contact points.
+    // are apart cannot touch, nor can bodies a joint joins. Balls, capsules and boxes are
+    // then answered exactly here, and keep no contact points.
     const btBroadphaseProxy& p0 = *pair.m_pProxy0;
     const btBroadphaseProxy& p1 = *pair.m_pProxy1;
     const bool near = TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax);
-    const int touch = near ? ExactTouch(*o0, *o1) : 0;
+    const int touch = near && dispatcher.needsCollision(o0, o1) ? ExactTouch(*o0, *o1) : 0;
     if (touch >= 0) {
-      // Contact points Bullet found for the pair before (a capsule that stood tilted) go.
+      // Contact points Bullet found for the pair before (a capsule that stood tilted, bodies
+      // not jointed yet) go.
       if (pair.m_algorithm)
         w->broadphase->getOverlappingPairCache()->cleanOverlappingPair(pair, &dispatcher);
       if (touch == 1) touches();
@@ -807,7 +801,10 @@ uint64_t PhysicsWorld::PairsBroken() const {
 bool PhysicsWorld::AreTouching(BodyId trigger, BodyId other) const {
   const BodyRec* t = impl_->Find(trigger);
   const BodyRec* o = impl_->Find(other);
-  return t && o && impl_->WasTouching(*t, *o);
+  if (!t || !o) return false;
+  TriggerPair key{t->serial, o->serial, 0, 0};
+  auto it = std::lower_bound(impl_->pairs.begin(), impl_->pairs.end(), key);
+  return it != impl_->pairs.end() && it->SameAs(key);
 }
 
 }  // namespace pt
