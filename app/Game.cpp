@@ -69,7 +69,7 @@ bool Game::Start(std::string& error) {
   content_.Install(runtime_);
   // A broken scene is reported now, not when the player first reaches it.
   for (int i = 0; i < content_.SceneCount(); ++i)
-    if (!content_.BuildScene(runtime_, i, error)) return false;
+    if (!content_.CheckScene(runtime_, i, error)) return false;
   if (options_.scene >= content_.SceneCount()) {
     error = "--scene " + std::to_string(options_.scene) + ": the build list has scenes 0 to " +
             std::to_string(content_.SceneCount() - 1);

@@ -388,15 +388,31 @@ void Content::Install(Runtime& runtime) const {
     read(Settings(module), root_ + "/project.json: /settings/" + module);
 }
 
-std::unique_ptr<Scene> Content::BuildScene(Runtime& runtime, int index, std::string& error) const {
+bool Content::ReadScene(int index, Json& file, std::string& error) const {
   if (index < 0 || index >= SceneCount()) {
     error = FileError(root_ + "/project.json", JsonPointer() / "buildList",
                       "no scene at build index " + std::to_string(index));
-    return nullptr;
+    return false;
   }
+  return ReadJson(buildList_[index], file, error);
+}
+
+std::unique_ptr<Scene> Content::BuildScene(Runtime& runtime, int index, std::string& error) const {
   Json file;
-  if (!ReadJson(buildList_[index], file, error)) return nullptr;
+  if (!ReadScene(index, file, error)) return nullptr;
   return BuildScene(runtime, index, file, root_ + "/" + buildList_[index], error);
+}
+
+bool Content::CheckScene(Runtime& runtime, int index, std::string& error) const {
+  Json file;
+  if (!ReadScene(index, file, error)) return false;
+  // The objects are dropped as they are, never created: no scene, no services, no callbacks.
+  FileLoader loader(runtime, root_ + "/" + buildList_[index]);
+  if (!loader.BuildObjects(file, false) || !loader.Resolve()) {
+    error = loader.Error();
+    return false;
+  }
+  return true;
 }
 
 std::unique_ptr<Scene> Content::BuildScene(Runtime& runtime, int index, const Json& file,

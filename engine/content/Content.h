@@ -51,6 +51,9 @@ class Content {
   // Builds a scene from JSON in memory; label names it in errors.
   std::unique_ptr<Scene> BuildScene(Runtime& runtime, int index, const Json& file,
                                     const std::string& label, std::string& error) const;
+  // Reads and resolves the scene of a build index as BuildScene does, and makes no scene of
+  // it: false with error set on the fault BuildScene would report. Its templates stay loaded.
+  bool CheckScene(Runtime& runtime, int index, std::string& error) const;
   // Loads templates/NAME.json into the runtime's library (once).
   Template LoadTemplate(Runtime& runtime, std::string_view name, std::string& error) const;
   Template LoadTemplate(Runtime& runtime, std::string_view name, const Json& file,
@@ -60,6 +63,9 @@ class Content {
   bool ReadJson(const std::string& relative, Json& out, std::string& error) const;
 
  private:
+  // The JSON of a build index's scene file.
+  bool ReadScene(int index, Json& file, std::string& error) const;
+
   std::string root_;
   std::vector<std::string> buildList_;
   std::vector<std::string> layers_{"Default"};

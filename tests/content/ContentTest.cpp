@@ -161,7 +161,24 @@ TEST_F(ContentFiles, FaultsNameTheFileAndTheJsonPath) {
     EXPECT_FALSE(scene);
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
+    // The check at launch finds the same fault in the same words.
+    std::string checked;
+    EXPECT_FALSE(content.CheckScene(world.runtime, 0, checked));
+    EXPECT_EQ(checked, error);
   }
+}
+
+// The check at launch passes a sound scene, with its templates loaded for the real build, and
+// refuses a build index that has no scene.
+TEST_F(ContentFiles, CheckingASceneLoadsItsTemplates) {
+  Write("scenes/a.json", R"({"objects": [{"name": "Officer"}, {"template": "coin"}]})");
+  std::string error;
+  ASSERT_TRUE(content.Open(root.string(), error)) << error;
+  content.Install(world.runtime);
+  EXPECT_TRUE(content.CheckScene(world.runtime, 0, error)) << error;
+  EXPECT_TRUE(world.runtime.Templates().Find("coin"));
+  EXPECT_FALSE(content.CheckScene(world.runtime, 1, error));
+  EXPECT_NE(error.find("no scene at build index 1"), std::string::npos) << error;
 }
 
 // Hostile files: each is one short line of error, never a crash, a hang or infinity loaded.
