@@ -151,18 +151,22 @@ Vec2 Autopilot::StickToward(Vec3 d) {
 }
 
 void Autopilot::Count(Scene& scene) {
-  std::set<const void*> now;
+  auto holds = [](const std::vector<const void*>& sorted, const void* p) {
+    return std::binary_search(sorted.begin(), sorted.end(), p);
+  };
+  arrestedNow_.clear();
   survey_.ForEach<CriminalArrestHandler>(scene, true, [&](CriminalArrestHandler& h) {
     if (!h.IsArrested()) return;
-    now.insert(&h);
-    if (arrested_.count(&h)) return;
+    arrestedNow_.push_back(&h);
+    if (holds(arrested_, &h)) return;
     ++arrests_;
     if (h.GetComponent<BonusCriminalPatrol>()) ++bonusCatches_;
   });
+  std::sort(arrestedNow_.begin(), arrestedNow_.end());
   // Someone arrested before and gone or free again has had his verdict.
   for (const void* p : arrested_)
-    if (!now.count(p)) ++verdicts_;
-  arrested_ = std::move(now);
+    if (!holds(arrestedNow_, p)) ++verdicts_;
+  arrested_.swap(arrestedNow_);
 
   // Areas bought in earlier runs are seen at the first look and not counted.
   survey_.ForEach<UpgradeTrigger>(scene, true, [&](UpgradeTrigger& spot) {
@@ -265,9 +269,17 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   CriminalArrestHandler* left = nullptr;
   CriminalArrestHandler* bonus = nullptr;
   float best = 1e9f;
+  // The bonus criminal is the one with a bonus patrol: a look at the few patrols, not through
+  // every criminal's components each frame.
+  const std::vector<Component*>& patrols = survey_.All(scene, BonusCriminalPatrol::StaticType());
+  auto isBonus = [&patrols](const CriminalArrestHandler& h) {
+    return std::any_of(patrols.begin(), patrols.end(), [&h](const Component* p) {
+      return !p->IsDestroyed() && &p->Object() == &h.Object();
+    });
+  };
   survey_.ForEach<CriminalArrestHandler>(scene, false, [&](CriminalArrestHandler& h) {
     if (!IsFree(h)) return;
-    if (h.GetComponent<BonusCriminalPatrol>()) {
+    if (isBonus(h)) {
       bonus = &h;
     } else if (&h.Object() == his) {
       left = &h;

@@ -121,7 +121,9 @@ class Autopilot {
   float bonusDue_ = 0;              // seconds until he gets there (0 once the wait is on)
   float bonusWaited_ = 0;           // seconds waited at that spot
   float bonusRestFor_ = 0;          // seconds before he is waited for again, after a vain wait
-  std::set<const void*> arrested_;  // persons seen arrested and not yet tried
+  // Persons seen arrested and not yet tried, sorted; and this frame's, made in the other list
+  // so that counting allocates nothing once both have grown.
+  std::vector<const void*> arrested_, arrestedNow_;
   std::set<std::string> bought_;    // area keys seen bought (earlier runs' too)
   bool boughtSeen_ = false;
   int shopRow_ = -1;           // the shop row the purchase goal is for, -1 for a spot
