@@ -191,6 +191,10 @@ struct PhysicsWorld::Impl {
   mutable std::vector<uint32_t> overlapScratch;
   std::vector<btCollisionObject*> moverScratch;
   std::vector<uint32_t> staleBounds;  // slots moved since the last step or query
+  // The kinematic bodies' slots, found again after a body is made, changes motion or goes.
+  std::vector<uint32_t> kinematicSlots;
+  bool kinematicSlotsStale = true;
+  const std::vector<uint32_t>& KinematicSlots();
 };
 
 }  // namespace pt

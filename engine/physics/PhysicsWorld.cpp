@@ -237,10 +237,11 @@ void BoundsWorld::saveKinematicState(btScalar timeStep) {
   // A kinematic body's velocity is how far its pose moved over the step. One whose pose was not
   // set since the last step stands still: it gets exactly zero without the sum (which rounds to
   // a small spin), and one already at rest is left alone.
-  for (int i = 0; i < m_collisionObjects.size(); i++) {
-    btRigidBody* b = btRigidBody::upcast(m_collisionObjects[i]);
-    if (!b || !b->isKinematicObject() || b->getActivationState() == ISLAND_SLEEPING) continue;
-    if (owner_.MovedSinceLastPass(owner_.Slot(b))) {
+  // Only the kinematic few are looked at, not every body in the world.
+  for (uint32_t slot : owner_.KinematicSlots()) {
+    btRigidBody* b = owner_.bodies[slot].body.get();
+    if (!b->isInWorld() || b->getActivationState() == ISLAND_SLEEPING) continue;
+    if (owner_.MovedSinceLastPass(owner_.bodies[slot])) {
       b->saveKinematicState(timeStep);
     } else if (!b->getLinearVelocity().isZero() || !b->getAngularVelocity().isZero()) {
       const btVector3 zero(0, 0, 0);
@@ -308,7 +309,20 @@ bool PhysicsWorld::Impl::BlocksMover(const BodyRec& self, const BodyRec& other) 
   return layers.Collides(self.layer, other.layer);
 }
 
+const std::vector<uint32_t>& PhysicsWorld::Impl::KinematicSlots() {
+  if (kinematicSlotsStale) {
+    kinematicSlots.clear();
+    for (uint32_t slot = 0; slot < bodies.size(); slot++) {
+      const BodyRec& rec = bodies[slot];
+      if (rec.alive && rec.body && rec.motion == Motion::Kinematic) kinematicSlots.push_back(slot);
+    }
+    kinematicSlotsStale = false;
+  }
+  return kinematicSlots;
+}
+
 void PhysicsWorld::Impl::ApplyFlags(BodyRec& rec) {
+  kinematicSlotsStale = true;
   btRigidBody& b = *rec.body;
   int flags = b.getCollisionFlags() &
               ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -575,6 +589,7 @@ void PhysicsWorld::RemoveBody(BodyId id) {
   rec->btShape.reset();
   rec->probe.reset();
   rec->alive = false;
+  impl_->kinematicSlotsStale = true;
   impl_->freeBodies.push_back(id.slot);
 }
 
