@@ -54,6 +54,10 @@ class HingeJoint : public Component {
   JointId joint_;
   Built built_;
   bool hasBuilt_ = false;
+  // The object's own rigid body as of the scene's tree version read with it. A weight keeps
+  // every joint ever tied to it, so looking it up among them each step grows with the game.
+  Rigidbody* ownRb_ = nullptr;
+  uint64_t ownRbVersion_ = ~uint64_t(0);
   int serviceIndex_ = -1;
 };
 

@@ -362,8 +362,14 @@ void PhysicsService::RemoveJoint(HingeJoint& j) {
 // --- The fixed step -----------------------------------------------------------------------------
 
 void PhysicsService::BuildJoints() {
+  // Every component added or destroyed moves the tree version.
+  const uint64_t version = scene_.TreeVersion();
   for (HingeJoint* j : joints_) {
-    auto* own = j->Object().GetComponent<Rigidbody>();
+    if (j->ownRbVersion_ != version) {
+      j->ownRb_ = j->Object().GetComponent<Rigidbody>();
+      j->ownRbVersion_ = version;
+    }
+    Rigidbody* own = j->ownRb_;
     Rigidbody* other = j->connectedBody.Get();
     HingeJoint::Built want{own ? own->body_ : BodyId{},
                            other ? other->body_ : BodyId{},
