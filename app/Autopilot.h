@@ -115,16 +115,16 @@ class Autopilot {
   int bonusCatches_ = 0;
   int callsTaken_ = 0;
   int callsCleared_ = 0;
-  bool callOn_ = false;             // a call was running at the last look
-  Vec3 bonusSpot_;                  // where the officer waits for the bonus criminal
-  float bonusToSpot_ = 0;           // his distance from it when last looked at
-  float bonusDue_ = 0;              // seconds until he gets there (0 once the wait is on)
-  float bonusWaited_ = 0;           // seconds waited at that spot
-  float bonusRestFor_ = 0;          // seconds before he is waited for again, after a vain wait
+  bool callOn_ = false;     // a call was running at the last look
+  Vec3 bonusSpot_;          // where the officer waits for the bonus criminal
+  float bonusToSpot_ = 0;   // his distance from it when last looked at
+  float bonusDue_ = 0;      // seconds until he gets there (0 once the wait is on)
+  float bonusWaited_ = 0;   // seconds waited at that spot
+  float bonusRestFor_ = 0;  // seconds before he is waited for again, after a vain wait
   // Persons seen arrested and not yet tried, sorted; and this frame's, made in the other list
   // so that counting allocates nothing once both have grown.
   std::vector<const void*> arrested_, arrestedNow_;
-  std::set<std::string> bought_;    // area keys seen bought (earlier runs' too)
+  std::set<std::string> bought_;  // area keys seen bought (earlier runs' too)
   bool boughtSeen_ = false;
   int shopRow_ = -1;           // the shop row the purchase goal is for, -1 for a spot
   int touchUp_ = 0;            // frames until the touch on a button is lifted (0: none down)

@@ -13,8 +13,7 @@ namespace pt {
 Component::Component() : life_(std::make_shared<Liveness>()) {}
 
 Component::~Component() {
-  life_->alive = false;
-  destroyed_ = true;
+  MarkDestroyed();
   CancelSequences();
 }
 

@@ -101,6 +101,11 @@ class Component {
   friend class PhysicsDispatch;
 
   void CancelSequences();
+  // Sets both: Refs read life_, IsDestroyed reads destroyed_.
+  void MarkDestroyed() {
+    life_->alive = false;
+    destroyed_ = true;
+  }
 
   SceneObject* object_ = nullptr;
   LifeToken life_;

@@ -231,12 +231,8 @@ void Scene::Destroy(SceneObject& object) {
     std::erase(roots_, &object);
   }
   for (SceneObject* o : tree) {
-    o->life_->alive = false;
-    o->destroyed_ = true;
-    for (auto& c : o->components_) {
-      c->life_->alive = false;
-      c->destroyed_ = true;
-    }
+    o->MarkDestroyed();
+    for (auto& c : o->components_) c->MarkDestroyed();
   }
   for (Component* c : enabled) {
     c->enableRan_ = false;
@@ -264,8 +260,7 @@ void Scene::Destroy(Component& c) {
   if (c.IsDestroyed()) return;
   ++treeVersion_;
   Stamp(c);
-  c.life_->alive = false;
-  c.destroyed_ = true;
+  c.MarkDestroyed();
   if (c.enableRan_) {
     c.enableRan_ = false;
     EnabledChanged(c);

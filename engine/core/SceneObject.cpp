@@ -12,8 +12,7 @@ SceneObject::SceneObject(std::string name)
     : name_(std::move(name)), life_(std::make_shared<Liveness>()) {}
 
 SceneObject::~SceneObject() {
-  life_->alive = false;
-  destroyed_ = true;
+  MarkDestroyed();
 }
 
 bool SceneObject::ActiveInHierarchy() const {

@@ -154,6 +154,11 @@ class SceneObject {
   // Counts this object's transform writes; the stamp, the sum up the parents, grows with every
   // write on the way (a new parent adds more than the old parents' sum, so it grows then too).
   void TouchTransform() { ++transformStamp_; }
+  // Sets both: Refs read life_, IsDestroyed reads destroyed_.
+  void MarkDestroyed() {
+    life_->alive = false;
+    destroyed_ = true;
+  }
 
   std::string name_;
   std::string tag_ = "Untagged";

@@ -236,12 +236,13 @@ void BoundsWorld::updateAabbs() {
 void BoundsWorld::saveKinematicState(btScalar timeStep) {
   // A kinematic body's velocity is how far its pose moved over the step. One whose pose was not
   // set since the last step stands still: it gets exactly zero without the sum (which rounds to
-  // a small spin), and one already at rest is left alone.
-  // Only the kinematic few are looked at, not every body in the world.
+  // a small spin), and one already at rest is left alone. Only the kinematic few are looked
+  // at, not every body in the world.
   for (uint32_t slot : owner_.KinematicSlots()) {
-    btRigidBody* b = owner_.bodies[slot].body.get();
+    const BodyRec& rec = owner_.bodies[slot];
+    btRigidBody* b = rec.body.get();
     if (!b->isInWorld() || b->getActivationState() == ISLAND_SLEEPING) continue;
-    if (owner_.MovedSinceLastPass(owner_.bodies[slot])) {
+    if (owner_.MovedSinceLastPass(rec)) {
       b->saveKinematicState(timeStep);
     } else if (!b->getLinearVelocity().isZero() || !b->getAngularVelocity().isZero()) {
       const btVector3 zero(0, 0, 0);
@@ -322,7 +323,6 @@ const std::vector<uint32_t>& PhysicsWorld::Impl::KinematicSlots() {
 }
 
 void PhysicsWorld::Impl::ApplyFlags(BodyRec& rec) {
-  kinematicSlotsStale = true;
   btRigidBody& b = *rec.body;
   int flags = b.getCollisionFlags() &
               ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
@@ -380,6 +380,8 @@ void PhysicsWorld::Impl::Reinsert(BodyRec& rec) {
   if (rec.body->isInWorld()) world->removeRigidBody(rec.body.get());
   // Its pairs are new: the next pass must work them out, not take the last answer.
   rec.changedAt = nextPass;
+  // A new body and a change of motion both come here.
+  kinematicSlotsStale = true;
   ApplyFlags(rec);
   world->addRigidBody(rec.body.get(), btBroadphaseProxy::DefaultFilter,
                       btBroadphaseProxy::AllFilter);
@@ -421,7 +423,6 @@ BodyId PhysicsWorld::Impl::NewBody(const BodyDef& def) {
   rec.body->setInterpolationWorldTransform(rec.body->getWorldTransform());
   rec.body->setUserIndex(int(slot));
   rec.body->setUserPointer(this);
-  rec.changedAt = nextPass;
   Reinsert(rec);
   return {slot, rec.generation};
 }
