@@ -3,14 +3,15 @@
 # On a machine with no display it plays a few minutes headless under the autopilot instead.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program alone, built as a phone ships it (./test.sh builds the tests, in build/).
+"$here/scripts/program.sh" "$here/build-play"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$#" -eq 0 ]; then
   echo "No display here: the autopilot plays three minutes of game time headless."
   echo "For the window, run ./play.sh on a desktop, or: xvfb-run ./play.sh --scene 1"
-  echo "To see it here: SDL_VIDEODRIVER=offscreen $here/build/patrol-town --content $here/content"
+  echo "To see it here: SDL_VIDEODRIVER=offscreen $here/build-play/patrol-town --content $here/content"
   echo "  --scene 1 --autopilot --frames 2400 --screenshot s.png --store /tmp/patrol-town-shot.db"
   store="$(mktemp -d)/progress.db"
-  exec "$here/build/patrol-town" --content "$here/content" --headless --autopilot \
+  exec "$here/build-play/patrol-town" --content "$here/content" --headless --autopilot \
     --scene 1 --seconds 180 --store "$store"
 fi
-exec "$here/build/patrol-town" --content "$here/content" "$@"
+exec "$here/build-play/patrol-town" --content "$here/content" "$@"
