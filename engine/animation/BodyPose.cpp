@@ -18,10 +18,6 @@ std::optional<BodyPart> FindBodyPart(std::string_view name) {
   return std::nullopt;
 }
 
-void BodyPose::Turn(BodyPart p, float pitch, float yaw, float roll) {
-  (*this)[p].turn = Quat::Euler(pitch, yaw, roll);
-}
-
 BodyPose Blend(const BodyPose& a, const BodyPose& b, float t) {
   t = Clamp01(t);
   BodyPose out;

@@ -45,8 +45,11 @@ struct BodyPose {
   PartPose& operator[](BodyPart p) { return parts[static_cast<size_t>(p)]; }
   const PartPose& operator[](BodyPart p) const { return parts[static_cast<size_t>(p)]; }
   bool operator==(const BodyPose&) const = default;
-  // Turns a part by Euler angles in degrees (pitch x, yaw y, roll z).
-  void Turn(BodyPart p, float pitch, float yaw = 0, float roll = 0);
+  // Turns a part by Euler angles in degrees (pitch x, yaw y, roll z). Inline, so that a clip's
+  // constant and zero angles cost no sine at run time.
+  void Turn(BodyPart p, float pitch, float yaw = 0, float roll = 0) {
+    (*this)[p].turn = Quat::Euler(pitch, yaw, roll);
+  }
 };
 
 // a at t = 0, b at t = 1; offsets and scales lerp, turns slerp.

@@ -137,15 +137,8 @@ struct Quat {
   static Quat Euler(float pitchX, float yawY, float rollZ) {
     const float hx = pitchX * kDegToRad * 0.5f, hy = yawY * kDegToRad * 0.5f,
                 hz = rollZ * kDegToRad * 0.5f;
-    // Most turns are about one or two axes; an angle of 0 needs no sine (sin ±0 is ±0).
-    struct SinCos {
-      float s = 0, c = 1;
-      explicit SinCos(float h) : s(h) {
-        if (h != 0) s = std::sin(h), c = std::cos(h);
-      }
-    };
-    const SinCos x(hx), y(hy), z(hz);
-    const float sx = x.s, cx = x.c, sy = y.s, cy = y.c, sz = z.s, cz = z.c;
+    const float sx = std::sin(hx), cx = std::cos(hx), sy = std::sin(hy), cy = std::cos(hy),
+                sz = std::sin(hz), cz = std::cos(hz);
     // yaw * pitch
     const float ax = cy * sx, ay = sy * cx, az = -(sy * sx), aw = cy * cx;
     // ... * roll
