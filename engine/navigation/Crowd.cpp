@@ -38,13 +38,6 @@ constexpr float kDetourSlowdownRadii = 2.0f;
 constexpr float kNavExtents[3] = {2.0f, 2.0f, 2.0f};
 constexpr float kFarExtents[3] = {8.0f, 8.0f, 8.0f};
 
-dtQueryFilter WalkFilter() {
-  dtQueryFilter f;
-  f.setIncludeFlags(kNavWalkFlag);
-  f.setExcludeFlags(0);
-  return f;
-}
-
 float Dist(const float* a, const float* b) {
   return dtVdist(a, b);
 }
@@ -190,7 +183,7 @@ bool Crowd::Place(Agent& a) {
   a.remaining = kUnknown;
   a.velocity = {};
   if (!crowd_) return false;
-  dtQueryFilter filter = WalkFilter();
+  const dtQueryFilter& filter = NavWalkFilter();
   const float offset = mesh_->SurfaceOffset();
   float p[3] = {a.position.x, a.position.y + offset, a.position.z}, nearest[3];
   dtPolyRef ref = 0;
@@ -291,7 +284,7 @@ void Crowd::WriteParams(Agent& a, dtCrowdAgent* ag, float maxSpeed, bool nearGoa
 }
 
 bool Crowd::Plan(Agent& a, dtCrowdAgent* ag, const float* end) {
-  dtQueryFilter filter = WalkFilter();
+  const dtQueryFilter& filter = NavWalkFilter();
   float endPos[3];
   dtPolyRef endRef = 0;
   query_->findNearestPoly(end, kNavExtents, &filter, &endRef, endPos);
@@ -354,7 +347,7 @@ bool Crowd::SetDestination(NavAgentId id, Vec3 target) {
   if (!a || !a->enabled) return false;
   if (a->index < 0 && !Place(*a)) return false;
   dtCrowdAgent* ag = Raw(*a);
-  dtQueryFilter filter = WalkFilter();
+  const dtQueryFilter& filter = NavWalkFilter();
   float q[3];
   if (a->hasQuery && a->queried == target) {
     dtVcopy(q, a->snapped);

@@ -486,14 +486,17 @@ bool ValidTile(const std::vector<unsigned char>& data) {
   return true;
 }
 
-dtQueryFilter WalkFilter() {
-  dtQueryFilter f;
-  f.setIncludeFlags(kNavWalkFlag);
-  f.setExcludeFlags(0);
-  return f;
-}
-
 }  // namespace
+
+const dtQueryFilter& NavWalkFilter() {
+  static const dtQueryFilter filter = [] {
+    dtQueryFilter f;
+    f.setIncludeFlags(kNavWalkFlag);
+    f.setExcludeFlags(0);
+    return f;
+  }();
+  return filter;
+}
 
 void NavMeshInput::AddGroundQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
   auto base = static_cast<uint32_t>(vertices.size());
@@ -638,7 +641,7 @@ NavMesh::~NavMesh() {
 }
 
 bool NavMesh::FindNearest(Vec3 p, Vec3* nearest, Vec3 halfExtents) const {
-  dtQueryFilter filter = WalkFilter();
+  const dtQueryFilter& filter = NavWalkFilter();
   float center[3] = {p.x, p.y, p.z}, ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
   float q[3];
   dtPolyRef ref = 0;
@@ -651,7 +654,7 @@ bool NavMesh::FindPath(Vec3 from, Vec3 to, NavPath* path) const {
   constexpr int kMaxPolys = 1024;
   path->corners.clear();
   path->partial = false;
-  dtQueryFilter filter = WalkFilter();
+  const dtQueryFilter& filter = NavWalkFilter();
   const float ext[3] = {2, 2, 2};
   float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z}, sa[3], sb[3];
   dtPolyRef startRef = 0, endRef = 0;

@@ -14,6 +14,7 @@
 
 class dtNavMesh;
 class dtNavMeshQuery;
+class dtQueryFilter;
 
 namespace pt {
 
@@ -140,6 +141,8 @@ class NavMesh {
 
 // Poly flag for walkable ground; every query filter includes it.
 inline constexpr unsigned short kNavWalkFlag = 1;
+// The query filter for walkable ground, made once: its constructor fills 64 area costs.
+const dtQueryFilter& NavWalkFilter();
 // Longest corridor the crowd and the path queries work with, in polygons.
 inline constexpr int kNavMaxPathPolys = 250;
 
