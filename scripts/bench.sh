@@ -11,6 +11,6 @@ if [ -z "$name" ] || [ ! -f "$here/bench/$name.cpp" ]; then
   exit 2
 fi
 shift
-"$here/scripts/setup.sh" "$here/build-bench" -DCMAKE_BUILD_TYPE=Release -DPT_STATIC=ON -DPT_LTO=ON \
-  -DPT_TESTS=OFF -DPT_BENCH=ON >&2
+# The program's build with the benchmarks put back in (the later option wins).
+"$here/scripts/program.sh" "$here/build-bench" -DPT_BENCH=ON >&2
 exec "$here/build-bench/bench/bench_$name" "$@"
