@@ -89,13 +89,16 @@ void BM_LaunchWarm(benchmark::State& state) {
 BENCHMARK(BM_LaunchWarm)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The autopilot plays range(0) game seconds from a fresh start (after a warm launch); each
-// benchmark iteration is one such run. Reports the frames' mean and p99 and the real-time factor.
+// benchmark iteration is one such run. Reports the frames' mean and p99, the real-time factor, and
+// how much of the slow end the ropes make.
 void BM_AutopilotPlay(benchmark::State& state) {
   Log::SetStderr(false);
   auto data = FreshFolder("pt-bench-play");
   const int frames = int(double(state.range(0)) / kDt);
   std::vector<double> times(static_cast<size_t>(frames));
-  double total = 0, mean = 0, p99 = 0, solver = 0;
+  std::vector<double> ropeless;  // the frames that end with no rope hanging
+  ropeless.reserve(times.size());
+  double total = 0, mean = 0, p99 = 0, p99Ropeless = 0, solver = 0;
   int arrests = 0;
   for (auto _ : state) {
     std::filesystem::remove(data / "progress.db");
@@ -105,10 +108,14 @@ void BM_AutopilotPlay(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       break;
     }
+    ropeless.clear();
     for (int f = 0; f < frames; ++f) {
       auto t0 = Clock::now();
       game.Frame(kDt);
       times[size_t(f)] = std::chrono::duration<double>(Clock::now() - t0).count();
+      if (Scene* scene = game.GetRuntime().ActiveScene())
+        if (scene->Service<PhysicsService>().World().JointCount() == 0)
+          ropeless.push_back(times[size_t(f)]);
     }
     arrests = game.GetAutopilot()->Arrests();
     if (Scene* scene = game.GetRuntime().ActiveScene())
@@ -117,14 +124,21 @@ void BM_AutopilotPlay(benchmark::State& state) {
     for (double t : times) sum += t;
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
+    std::sort(ropeless.begin(), ropeless.end());
     mean = sum / frames;
     p99 = sorted[size_t(frames * 0.99)];
+    p99Ropeless = ropeless.empty() ? 0 : ropeless[size_t(double(ropeless.size()) * 0.99)];
     total += sum;
     state.SetIterationTime(sum);
   }
   const double it = double(state.iterations());
   state.counters["frame_mean_us"] = 1e6 * mean;
   state.counters["p99/mean"] = mean > 0 ? p99 / mean : 0;
+  // Where the slowest frames come from: the share of frames with a rope hanging (nine links on
+  // ten hinges a person, each link a Bullet body), and the p99 of the other frames alone, set
+  // against the same mean.
+  state.counters["rope_frames"] = frames > 0 ? 1 - double(ropeless.size()) / frames : 0;
+  state.counters["p99_ropeless/mean"] = mean > 0 ? p99Ropeless / mean : 0;
   state.counters["game_s/wall_s"] = total > 0 ? it * double(frames) * kDt / total : 0;
   state.counters["arrests"] = arrests;
   // Bullet's own share of a frame, to tell the world's cost from the game's and the autopilot's.
