@@ -99,7 +99,12 @@ class FileLoader : public LoadContext {
     return CheckCharacters();
   }
 
-  const std::string& Error() const { return error_; }
+  // Builds the file's objects and resolves their references; on a fault, false with error set.
+  bool Load(const Json& file, bool singleRoot, std::string& error) {
+    if (BuildObjects(file, singleRoot) && Resolve()) return true;
+    error = error_;
+    return false;
+  }
 
   SceneObject* ResolveObject(std::string_view path, std::string& error) override {
     SceneObject* o = FindByPath(roots, path);
@@ -408,20 +413,13 @@ bool Content::CheckScene(Runtime& runtime, int index, std::string& error) const 
   if (!ReadScene(index, file, error)) return false;
   // The objects are dropped as they are, never created: no scene, no services, no callbacks.
   FileLoader loader(runtime, root_ + "/" + buildList_[index]);
-  if (!loader.BuildObjects(file, false) || !loader.Resolve()) {
-    error = loader.Error();
-    return false;
-  }
-  return true;
+  return loader.Load(file, false, error);
 }
 
 std::unique_ptr<Scene> Content::BuildScene(Runtime& runtime, int index, const Json& file,
                                            const std::string& label, std::string& error) const {
   FileLoader loader(runtime, label);
-  if (!loader.BuildObjects(file, false) || !loader.Resolve()) {
-    error = loader.Error();
-    return nullptr;
-  }
+  if (!loader.Load(file, false, error)) return nullptr;
   std::string name = "Scene" + std::to_string(index);
   if (auto n = file.find("name"); n != file.end() && n->is_string()) name = n->get<std::string>();
   auto scene = std::make_unique<Scene>(runtime, index, name);
@@ -461,12 +459,9 @@ Template Content::LoadTemplate(Runtime& runtime, std::string_view name, const Js
   }
   loadingTemplates_.insert(std::string(name));
   FileLoader loader(runtime, label);
-  bool ok = loader.BuildObjects(file, true) && loader.Resolve();
+  bool ok = loader.Load(file, true, error);
   loadingTemplates_.erase(loadingTemplates_.find(name));
-  if (!ok) {
-    error = loader.Error();
-    return {};
-  }
+  if (!ok) return {};
   return runtime.Templates().Add(std::string(name), std::move(loader.nodes));
 }
 
