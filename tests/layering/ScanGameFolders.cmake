@@ -4,7 +4,8 @@
 # order leaves out. All of game/ is one include root, so the compiler cannot tell; this reads
 # the includes instead.
 string(REPLACE "," ";" order "${ORDER}")
-set(include "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+# Quotes or angle brackets: the game's include root serves both.
+set(include "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
 set(faults)
 
 # The folder of a path from the repository root below game/, or empty for any other path.
