@@ -16,12 +16,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/store/ProgressStore.h"
 #include "game/criminals/EmojiHandler.h"
-#include "game/economy/Money.h"
-#include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/economy/ZoomManager.h"
-#include "game/game_state/ProgressKeys.h"
 #include "game/justice/LineupCriminals.h"
+#include "game/money/Money.h"
+#include "game/money/MoneyManager.h"
+#include "game/state/ProgressKeys.h"
 
 // A header of static functions, most of them unused here.
 #pragma GCC diagnostic push

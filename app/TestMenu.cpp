@@ -1,7 +1,7 @@
 #include "app/TestMenu.h"
 
 #include "engine/core/Scene.h"
-#include "game/game_state/WaitAndStart.h"
+#include "game/state/WaitAndStart.h"
 
 namespace pt {
 

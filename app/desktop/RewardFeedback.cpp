@@ -10,7 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
-#include "game/economy/MoneyManager.h"
+#include "game/money/MoneyManager.h"
 #include "game/world/EmergencyVictimAnimatorHandler.h"
 #include "game/world/VictimAnimatorHandler.h"
 

@@ -7,10 +7,10 @@
 #include "game/criminals/ChainEnemy.h"
 #include "game/criminals/EnemyAnimatorHandler.h"
 #include "game/criminals/Patrol.h"
-#include "game/economy/MoneyManager.h"
-#include "game/game_state/GameManager.h"
-#include "game/game_state/Vibration.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
+#include "game/haptics/Vibration.h"
+#include "game/money/MoneyManager.h"
+#include "game/state/GameManager.h"
 
 namespace pt {
 

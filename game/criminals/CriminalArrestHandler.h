@@ -12,9 +12,9 @@
 #include "engine/core/Sequence.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/animators/HirelingAnimatorController.h"
 #include "game/criminals/EmojiHandler.h"
 #include "game/criminals/EnemyMovement.h"
-#include "game/hirelings/HirelingAnimatorController.h"
 #include "game/player/PlayerAnimatorController.h"
 
 namespace pt {

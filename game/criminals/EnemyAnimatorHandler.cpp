@@ -1,8 +1,8 @@
 #include "game/criminals/EnemyAnimatorHandler.h"
 
 #include "engine/core/SceneObject.h"
+#include "game/animators/RunningAnimation.h"
 #include "game/criminals/EmojiHandler.h"
-#include "game/game_state/RunningAnimation.h"
 
 namespace pt {
 

@@ -8,10 +8,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"
-#include "game/economy/MoneyManager.h"
-#include "game/game_state/GameManager.h"
-#include "game/game_state/ProgressKeys.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
+#include "game/money/MoneyManager.h"
+#include "game/state/GameManager.h"
+#include "game/state/ProgressKeys.h"
 
 namespace pt {
 

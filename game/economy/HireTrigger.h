@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"
-#include "game/economy/MoneyManager.h"
-#include "game/game_state/ProgressKeys.h"
+#include "game/money/MoneyManager.h"
+#include "game/state/ProgressKeys.h"
 
 namespace pt {
 

@@ -6,10 +6,10 @@
 #include "engine/core/Scene.h"
 #include "game/economy/ShopUIActivater.h"
 #include "game/economy/SpotHold.h"
-#include "game/game_state/GameManager.h"
-#include "game/game_state/ProgressKeys.h"
-#include "game/game_state/Vibration.h"
+#include "game/haptics/Vibration.h"
 #include "game/hirelings/HirelingMovement.h"
+#include "game/state/GameManager.h"
+#include "game/state/ProgressKeys.h"
 
 namespace pt {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "game/economy/MoneyManager.h"
+#include "game/money/MoneyManager.h"
 #include "game/player/PlayerController.h"
 
 namespace pt {

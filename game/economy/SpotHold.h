@@ -10,10 +10,10 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
-#include "game/economy/MoneyManager.h"
-#include "game/game_state/LoadingBar.h"
-#include "game/game_state/Vibration.h"
+#include "game/haptics/Vibration.h"
 #include "game/hirelings/HirelingMovement.h"
+#include "game/hud/LoadingBar.h"
+#include "game/money/MoneyManager.h"
 
 namespace pt {
 namespace SpotHold {

@@ -6,8 +6,8 @@
 #include "game/camera/CameraFollow.h"
 #include "game/economy/AreaPop.h"
 #include "game/economy/SpotHold.h"
-#include "game/game_state/LoadingBar.h"
-#include "game/game_state/Vibration.h"
+#include "game/haptics/Vibration.h"
+#include "game/hud/LoadingBar.h"
 #include "game/publisher/PublisherServices.h"
 
 namespace pt {

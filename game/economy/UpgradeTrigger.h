@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Image.h"
-#include "game/economy/MoneyManager.h"
+#include "game/money/MoneyManager.h"
 
 namespace pt {
 

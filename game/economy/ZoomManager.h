@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "game/camera/CameraFollow.h"
-#include "game/economy/MoneyManager.h"
+#include "game/money/MoneyManager.h"
 
 namespace pt {
 

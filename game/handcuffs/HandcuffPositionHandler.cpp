@@ -8,9 +8,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/store/ProgressStore.h"
-#include "game/game_state/GameManager.h"
-#include "game/game_state/ProgressKeys.h"
-#include "game/game_state/Vibration.h"
+#include "game/haptics/Vibration.h"
+#include "game/state/GameManager.h"
+#include "game/state/ProgressKeys.h"
 
 namespace pt {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/store/ProgressStore.h"
 #include "game/criminals/EnemyMovement.h"
-#include "game/game_state/ProgressKeys.h"
+#include "game/state/ProgressKeys.h"
 
 namespace pt {
 

@@ -1,7 +1,7 @@
 #include "game/justice/Judge.h"
 
 #include "engine/core/Scene.h"
-#include "game/economy/Money.h"
+#include "game/money/Money.h"
 
 namespace pt {
 

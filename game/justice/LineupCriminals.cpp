@@ -9,10 +9,10 @@
 #include "game/criminals/EnemyMovement.h"
 #include "game/criminals/Patrol.h"
 #include "game/criminals/Rope.h"
-#include "game/game_state/GameManager.h"
-#include "game/game_state/LoadingBar.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
+#include "game/hud/LoadingBar.h"
 #include "game/publisher/PublisherServices.h"
+#include "game/state/GameManager.h"
 
 namespace pt {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsService.h"
 #include "engine/store/ProgressStore.h"
-#include "game/game_state/ProgressKeys.h"
+#include "game/state/ProgressKeys.h"
 
 namespace pt {
 

@@ -1,7 +1,7 @@
 #include "game/setup/GameSetup.h"
 
-#include "game/game_state/GameManager.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
+#include "game/state/GameManager.h"
 
 namespace pt {
 

@@ -7,9 +7,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/camera/Arrow.h"
-#include "game/economy/MoneyManager.h"
-#include "game/game_state/LoadingBar.h"
-#include "game/game_state/Vibration.h"
+#include "game/haptics/Vibration.h"
+#include "game/hud/LoadingBar.h"
+#include "game/money/MoneyManager.h"
 
 namespace pt {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/store/ProgressStore.h"
-#include "game/game_state/ProgressKeys.h"
+#include "game/state/ProgressKeys.h"
 
 namespace pt {
 

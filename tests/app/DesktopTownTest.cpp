@@ -17,7 +17,7 @@
 #include "game/camera/CameraFollow.h"
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/criminals/EmojiHandler.h"
-#include "game/economy/MoneyManager.h"
+#include "game/money/MoneyManager.h"
 #include "game/world/VictimAnimatorHandler.h"
 #include "tests/app/DesktopFixture.h"
 

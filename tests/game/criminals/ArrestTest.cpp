@@ -7,10 +7,10 @@
 #include "engine/render/Material.h"
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/criminals/Patrol.h"
-#include "game/economy/MoneyManager.h"
-#include "game/game_state/GameManager.h"
-#include "game/game_state/Vibration.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
+#include "game/haptics/Vibration.h"
+#include "game/money/MoneyManager.h"
+#include "game/state/GameManager.h"
 #include "tests/support/GameWorld.h"
 
 namespace pt {

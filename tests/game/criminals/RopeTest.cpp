@@ -14,7 +14,7 @@
 #include "game/criminals/EnemyMovement.h"
 #include "game/criminals/Rope.h"
 #include "game/criminals/Weight.h"
-#include "game/game_state/GameManager.h"
+#include "game/state/GameManager.h"
 #include "tests/support/ContentWorld.h"
 #include "tests/support/GameWorld.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/justice/LineupCriminals.h"
+#include "game/money/MoneyManager.h"
 #include "tests/support/ContentWorld.h"
 #include "tests/support/GameWorld.h"
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
-#include "game/economy/MoneyManager.h"
 #include "game/economy/ShopButtonsHandler.h"
 #include "game/economy/ShopUIActivater.h"
-#include "game/game_state/GameManager.h"
 #include "game/hirelings/HirelingMovement.h"
+#include "game/money/MoneyManager.h"
 #include "game/player/PlayerController.h"
 #include "game/publisher/PublisherServices.h"
+#include "game/state/GameManager.h"
 #include "tests/support/ContentWorld.h"
 
 namespace pt {

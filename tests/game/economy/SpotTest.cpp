@@ -8,10 +8,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/camera/CameraFollow.h"
 #include "game/economy/AreaPop.h"
-#include "game/economy/MoneyManager.h"
 #include "game/economy/UpgradeTrigger.h"
-#include "game/game_state/GameManager.h"
+#include "game/money/MoneyManager.h"
 #include "game/publisher/PublisherServices.h"
+#include "game/state/GameManager.h"
 #include "tests/support/ContentWorld.h"
 
 namespace pt {

@@ -10,13 +10,13 @@
 #include "game/economy/HireTrigger.h"
 #include "game/economy/HirelingCapacityUpgradeTrigger.h"
 #include "game/economy/HirelingSpeedUpgradeTrigger.h"
-#include "game/economy/MoneyManager.h"
 #include "game/economy/SpeedUpUpgradeTrigger.h"
-#include "game/game_state/GameManager.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/hirelings/HirelingMovement.h"
+#include "game/money/MoneyManager.h"
 #include "game/player/PlayerController.h"
 #include "game/publisher/PublisherServices.h"
+#include "game/state/GameManager.h"
 #include "tests/support/ContentWorld.h"
 
 namespace pt {

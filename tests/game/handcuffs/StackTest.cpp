@@ -4,10 +4,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/RecordingPlatform.h"
-#include "game/game_state/GameManager.h"
-#include "game/game_state/ProgressKeys.h"
-#include "game/game_state/Vibration.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
+#include "game/haptics/Vibration.h"
+#include "game/state/GameManager.h"
+#include "game/state/ProgressKeys.h"
 #include "tests/support/ContentWorld.h"
 
 namespace pt {

@@ -2,10 +2,10 @@
 
 #include "engine/input/InputSystem.h"
 #include "game/criminals/CriminalArrestHandler.h"
-#include "game/economy/Money.h"
-#include "game/economy/MoneyManager.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/justice/LineupCriminals.h"
+#include "game/money/Money.h"
+#include "game/money/MoneyManager.h"
 #include "tests/support/ContentWorld.h"
 #include "tests/support/GameWorld.h"
 

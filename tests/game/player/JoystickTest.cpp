@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/game_state/FPSDisplayer.h"
+#include "game/hud/FPSDisplayer.h"
 #include "game/player/CustomStick.h"
 #include "game/player/JoystickPositioner.h"
 #include "game/setup/GameSetup.h"

@@ -5,10 +5,10 @@
 #include "engine/animation/AnimationGraph.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
-#include "game/game_state/ProgressKeys.h"
 #include "game/player/PlayerAnimatorController.h"
 #include "game/player/PlayerController.h"
 #include "game/setup/GameSetup.h"
+#include "game/state/ProgressKeys.h"
 #include "tests/support/UiFixture.h"
 
 namespace pt {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collider.h"
-#include "game/game_state/ProgressKeys.h"
+#include "game/state/ProgressKeys.h"
 #include "game/world/MapForwarder.h"
 #include "game/world/MapGate.h"
 #include "tests/support/GameWorld.h"

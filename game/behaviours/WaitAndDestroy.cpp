@@ -1,4 +1,4 @@
-#include "game/game_state/WaitAndDestroy.h"
+#include "game/behaviours/WaitAndDestroy.h"
 
 #include "engine/core/Scene.h"
 

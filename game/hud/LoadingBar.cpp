@@ -1,4 +1,4 @@
-#include "game/game_state/LoadingBar.h"
+#include "game/hud/LoadingBar.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"

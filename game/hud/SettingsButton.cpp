@@ -1,4 +1,4 @@
-#include "game/game_state/SettingsButton.h"
+#include "game/hud/SettingsButton.h"
 
 #include "engine/core/Runtime.h"
 #include "game/publisher/PublisherServices.h"

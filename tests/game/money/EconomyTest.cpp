@@ -7,9 +7,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/economy/Money.h"
-#include "game/economy/MoneyManager.h"
-#include "game/game_state/GameManager.h"
+#include "game/money/Money.h"
+#include "game/money/MoneyManager.h"
+#include "game/state/GameManager.h"
 #include "tests/support/ContentWorld.h"
 #include "tests/support/GameWorld.h"
 

@@ -1,4 +1,4 @@
-#include "game/game_state/WaitAndStart.h"
+#include "game/state/WaitAndStart.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"

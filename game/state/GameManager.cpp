@@ -1,10 +1,10 @@
-#include "game/game_state/GameManager.h"
+#include "game/state/GameManager.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/ProgressStore.h"
-#include "game/game_state/ProgressKeys.h"
 #include "game/publisher/PublisherServices.h"
+#include "game/state/ProgressKeys.h"
 
 namespace pt {
 

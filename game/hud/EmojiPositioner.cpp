@@ -1,4 +1,4 @@
-#include "game/game_state/EmojiPositioner.h"
+#include "game/hud/EmojiPositioner.h"
 
 #include "engine/core/SceneObject.h"
 

@@ -1,8 +1,8 @@
-#include "game/game_state/Vibration.h"
+#include "game/haptics/Vibration.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
-#include "game/game_state/GameManager.h"
+#include "game/state/GameManager.h"
 
 namespace pt {
 

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <optional>
 
-#include "game/game_state/EmojiPositioner.h"
-#include "game/game_state/GameManager.h"
-#include "game/game_state/ProgressKeys.h"
-#include "game/game_state/Rotate.h"
-#include "game/game_state/Vibration.h"
-#include "game/game_state/WaitAndDestroy.h"
-#include "game/game_state/WaitAndStart.h"
+#include "game/behaviours/Rotate.h"
+#include "game/behaviours/WaitAndDestroy.h"
+#include "game/haptics/Vibration.h"
+#include "game/hud/EmojiPositioner.h"
 #include "game/publisher/PublisherServices.h"
+#include "game/state/GameManager.h"
+#include "game/state/ProgressKeys.h"
+#include "game/state/WaitAndStart.h"
 #include "tests/support/GameWorld.h"
 
 namespace pt {

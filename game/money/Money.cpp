@@ -1,4 +1,4 @@
-#include "game/economy/Money.h"
+#include "game/money/Money.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "game/economy/MoneyManager.h"
-#include "game/game_state/GameManager.h"
-#include "game/game_state/Vibration.h"
+#include "game/haptics/Vibration.h"
+#include "game/money/MoneyManager.h"
+#include "game/state/GameManager.h"
 
 namespace pt {
 

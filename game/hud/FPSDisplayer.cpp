@@ -1,4 +1,4 @@
-#include "game/game_state/FPSDisplayer.h"
+#include "game/hud/FPSDisplayer.h"
 
 #include <cmath>
 #include <cstdio>

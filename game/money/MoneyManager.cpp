@@ -1,12 +1,12 @@
-#include "game/economy/MoneyManager.h"
+#include "game/money/MoneyManager.h"
 
 #include <limits>
 #include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/store/ProgressStore.h"
-#include "game/game_state/ProgressKeys.h"
-#include "game/game_state/Vibration.h"
+#include "game/haptics/Vibration.h"
+#include "game/state/ProgressKeys.h"
 
 namespace pt {
 

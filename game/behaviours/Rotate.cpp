@@ -1,4 +1,4 @@
-#include "game/game_state/Rotate.h"
+#include "game/behaviours/Rotate.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"

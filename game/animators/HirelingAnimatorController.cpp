@@ -1,7 +1,7 @@
-#include "game/hirelings/HirelingAnimatorController.h"
+#include "game/animators/HirelingAnimatorController.h"
 
 #include "engine/core/SceneObject.h"
-#include "game/game_state/RunningAnimation.h"
+#include "game/animators/RunningAnimation.h"
 
 namespace pt {
 
