@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "game/economy/MoneyManager.h"
+#include "game/events/PlayEvents.h"
 #include "game/game_state/GameManager.h"
 #include "game/game_state/Vibration.h"
 
@@ -113,6 +114,7 @@ void Money::OnTriggerEnter(Collider& other) {
   collected = true;
   Runtime& rt = GetRuntime();
   int value = RollValue(amount, GameManager::moneyLevel, rt.GetRandom());
+  RecordPlay(rt, PlayEventKind::CoinCollected, value);
   if (MoneyManager* manager = GetScene()->FindFirst<MoneyManager>()) {
     manager->AddMoney(value);
   }

@@ -1,10 +1,12 @@
 #include "game/economy/MoneyManager.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/store/ProgressStore.h"
+#include "game/events/PlayEvents.h"
 #include "game/game_state/ProgressKeys.h"
 #include "game/game_state/Vibration.h"
 
@@ -48,6 +50,7 @@ int MoneyManager::SaturatingAdd(int balance, int gain) {
 }
 
 void MoneyManager::SetMoney(int value) {
+  int before = money;
   money = value;
   if (!IsCreated()) return;
   Runtime& rt = GetRuntime();
@@ -56,6 +59,12 @@ void MoneyManager::SetMoney(int value) {
   int stored = store ? store->GetInt(ProgressKeys::kMoney, 0) : 0;
   if (stored > money) Feedback::DeviceVibration(rt);
   if (store) store->SetInt(ProgressKeys::kMoney, money);
+  // Against the stored balance too, so that reading it at start changes nothing.
+  if (store) before = stored;
+  if (money != before)
+    RecordPlay(rt, PlayEventKind::BalanceChanged, money, false,
+               int(std::clamp<long long>(0LL + money - before, std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max())));
   if (!moneyText) return;
   moneyText->text = std::to_string(money);
   if (moneyAnimation) moneyAnimation->SetTrigger(kPopTrigger);

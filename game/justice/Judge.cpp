@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/economy/Money.h"
+#include "game/events/PlayEvents.h"
 
 namespace pt {
 
@@ -19,6 +20,7 @@ void Judge::Success() {
   for (const Ref<SceneObject>& spot : coinTargets) {
     SceneObject* copy = scene.Spawn(coin, from, Quat::Identity());
     if (!copy) continue;
+    RecordPlay(GetRuntime(), PlayEventKind::CoinThrown);
     if (Money* money = copy->GetComponent<Money>()) money->SetTarget(spot.Get());
   }
 }

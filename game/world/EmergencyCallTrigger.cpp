@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "game/camera/Arrow.h"
 #include "game/economy/MoneyManager.h"
+#include "game/events/PlayEvents.h"
 #include "game/game_state/LoadingBar.h"
 #include "game/game_state/Vibration.h"
 
@@ -81,6 +82,7 @@ void EmergencyCallTrigger::TakeCall() {
   Feedback::HeavyImpact(GetRuntime());
   ResetLoadingBar(loadingBar.Get(), grayPart.Get(), currentTimer);
   isEmergencyOn = true;
+  RecordPlay(GetRuntime(), PlayEventKind::CallTaken);
   isEmergencyAvailable = false;
   timeOutCounter = emergencyTimeOutDuration;
   counter = timerDuration;
@@ -109,6 +111,7 @@ void EmergencyCallTrigger::RunCall(float dt) {
 }
 
 void EmergencyCallTrigger::Succeed() {
+  RecordPlay(GetRuntime(), PlayEventKind::CallCleared);
   if (auto* money = GetScene()->FindFirst<MoneyManager>()) money->AddMoney(kReward);
   Vec3 at = emergencyCriminalsSpawnPoint ? emergencyCriminalsSpawnPoint->Position() : Vec3{};
   if (moneyVFX) {
@@ -126,6 +129,7 @@ void EmergencyCallTrigger::Succeed() {
 }
 
 void EmergencyCallTrigger::TimeOut() {
+  RecordPlay(GetRuntime(), PlayEventKind::CallTimedOut);
   SetLabels("");
   DeActivateObjects();
   ReleaseArrow();
