@@ -34,8 +34,8 @@ void HandcuffUpgradeTrigger::Complete() {
   // The stack grows a slot above its last when it has none free.
   SpotHold::BuyLevel(*this, false, [this](int) {
     if (gameManager && gameManager->handcuffGameObject && handcuffPositionHandler) {
-      SceneObject* handcuff = GetScene()->Spawn(gameManager->handcuffGameObject,
-                                                Object().Position(), Quat::Identity());
+      SceneObject* handcuff =
+          GetScene()->Spawn(gameManager->handcuffGameObject, Object().Position(), Quat::Identity());
       if (handcuff) handcuffPositionHandler->TakeHandcuff(*handcuff);
     }
   });

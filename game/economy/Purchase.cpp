@@ -12,7 +12,8 @@ namespace pt::Purchase {
 
 void AskInterstitial(const Component& buyer, std::function<void()> done) {
   if (PublisherServices* publisher = PublisherServices::Of(buyer.GetRuntime())) {
-    publisher->ShowInterstitial(done ? std::move(done) : [] {}, -1, false);
+    publisher->ShowInterstitial(
+        done ? std::move(done) : [] {}, -1, false);
   } else if (done) {
     done();
   }

@@ -13,11 +13,11 @@ namespace pt {
 namespace Purchase {
 
 struct Order {
-  const std::string& key;        // the store key of what is bought
-  int level;                     // stored under key
-  int price;                     // taken from the balance, unless a video paid
-  bool byVideo = false;          // had for a watched rewarded video: nothing is paid
-  bool askInterstitial = true;   // false when the buyer already asked (and waited)
+  const std::string& key;       // the store key of what is bought
+  int level;                    // stored under key
+  int price;                    // taken from the balance, unless a video paid
+  bool byVideo = false;         // had for a watched rewarded video: nothing is paid
+  bool askInterstitial = true;  // false when the buyer already asked (and waited)
 };
 
 // Asks for an interstitial (delay -1, not forced); done runs when it has closed, at once when

@@ -14,34 +14,33 @@ PlayEvents* PlayEvents::Of(const Runtime& runtime) {
   return runtime.Find<PlayEvents>();
 }
 
-PlayEvent& PlayEvents::Add(PlayEventKind kind) {
+PlayEvent& PlayEvents::Add(PlayEventKind kind, bool flag) {
   const Time& time = runtime_.GetTime();
   // Older than the last frame: every reader has had its look.
-  auto kept = std::find_if(events_.begin(), events_.end(), [&](const PlayEvent& e) {
-    return e.frame + 1 >= time.frameCount;
-  });
+  auto kept = std::find_if(events_.begin(), events_.end(),
+                           [&](const PlayEvent& e) { return e.frame + 1 >= time.frameCount; });
   events_.erase(events_.begin(), kept);
   PlayEvent& e = events_.emplace_back();
   e.kind = kind;
   e.index = next_++;
   e.frame = time.frameCount;
   e.time = time.time;
+  e.flag = flag;
   ++totals_[size_t(kind)];
+  flagged_[size_t(kind)] += flag;
   return e;
 }
 
 void PlayEvents::Emit(PlayEventKind kind, int value, bool flag, int change) {
-  PlayEvent& e = Add(kind);
+  PlayEvent& e = Add(kind, flag);
   e.value = value;
-  e.flag = flag;
   e.change = change;
 }
 
 void PlayEvents::Emit(PlayEventKind kind, const std::string& key, int value, bool flag) {
-  PlayEvent& e = Add(kind);
+  PlayEvent& e = Add(kind, flag);
   e.key = key;
   e.value = value;
-  e.flag = flag;
 }
 
 void RecordPlay(const Runtime& runtime, PlayEventKind kind, int value, bool flag, int change) {

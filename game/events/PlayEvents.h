@@ -62,17 +62,19 @@ class PlayEvents {
       if (e.index >= cursor) f(e);
     cursor = next_;
   }
-  // Events of a kind since launch.
+  // Events of a kind since launch; those of them with the flag set.
   long long Total(PlayEventKind kind) const { return totals_[size_t(kind)]; }
+  long long Flagged(PlayEventKind kind) const { return flagged_[size_t(kind)]; }
   // Events of every kind since launch: the number the next one gets.
   long long Next() const { return next_; }
 
  private:
-  PlayEvent& Add(PlayEventKind kind);
+  PlayEvent& Add(PlayEventKind kind, bool flag);
 
   const Runtime& runtime_;
   std::vector<PlayEvent> events_;
   std::array<long long, kPlayEventKinds> totals_{};
+  std::array<long long, kPlayEventKinds> flagged_{};
   long long next_ = 0;
 };
 
