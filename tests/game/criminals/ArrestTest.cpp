@@ -208,7 +208,9 @@ TEST_F(Arrest, EachArrestIsRecordedOnceInItsFrameWithWhoMadeIt) {
     Vec3 at;
     std::vector<PlayEventKind> kinds;
   } cases[] = {
-      {&bonus, &Officer(), {0, 1, 1},
+      {&bonus,
+       &Officer(),
+       {0, 1, 1},
        {PlayEventKind::BalanceChanged, PlayEventKind::Arrest, PlayEventKind::BonusCaught}},
       {&Handler("Criminal2"), &Hireling(), {6, 1, 1}, {PlayEventKind::Arrest}},
   };

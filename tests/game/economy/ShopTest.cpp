@@ -196,8 +196,7 @@ TEST_F(Shop, EachRowsPurchaseIsRecordedOnceWithItsKeyAndPrice) {
     EXPECT_EQ(seen[1].value, row.price);
     EXPECT_FALSE(seen[1].flag);
     char line[64];
-    std::snprintf(line, sizeof line, "t %.1f s  bought %s for %d", S().Clock(), row.key,
-                  row.price);
+    std::snprintf(line, sizeof line, "t %.1f s  bought %s for %d", S().Clock(), row.key, row.price);
     EXPECT_EQ(world.log.Count(line), 1) << line;
   }
   EXPECT_EQ(PlayEvents::Of(world.runtime)->Total(PlayEventKind::Purchase), 3);

@@ -348,8 +348,8 @@ TEST_F(Trial, EachDeliveryAndVerdictIsRecordedOnceInItsFrame) {
   EXPECT_EQ(seen[0].value, 2);
   EXPECT_TRUE(seen[0].flag) << "by the hireling";
   using K = PlayEventKind;
-  const std::vector<K> conviction = {K::Verdict, K::CoinThrown, K::CoinThrown, K::CoinThrown,
-                                     K::CoinThrown, K::CoinThrown};
+  const std::vector<K> conviction = {K::Verdict,    K::CoinThrown, K::CoinThrown,
+                                     K::CoinThrown, K::CoinThrown, K::CoinThrown};
   const std::vector<K> release = {K::Verdict, K::Release};
   for (const auto& [name, kinds] : {std::pair{"C0", conviction}, std::pair{"I0", release}}) {
     SCOPED_TRACE(name);
