@@ -1,6 +1,5 @@
 #include "game/economy/MoneyManager.h"
 
-#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -62,9 +61,7 @@ void MoneyManager::SetMoney(int value) {
   // Against the stored balance too, so that reading it at start changes nothing.
   if (store) before = stored;
   if (money != before)
-    RecordPlay(rt, PlayEventKind::BalanceChanged, money, false,
-               int(std::clamp<long long>(0LL + money - before, std::numeric_limits<int>::min(),
-                                         std::numeric_limits<int>::max())));
+    RecordPlay(rt, PlayEventKind::BalanceChanged, money, false, 0LL + money - before);
   if (!moneyText) return;
   moneyText->text = std::to_string(money);
   if (moneyAnimation) moneyAnimation->SetTrigger(kPopTrigger);

@@ -11,10 +11,10 @@
 namespace pt::Purchase {
 
 void AskInterstitial(const Component& buyer, std::function<void()> done) {
+  if (!done) done = [] {};
   if (PublisherServices* publisher = PublisherServices::Of(buyer.GetRuntime())) {
-    publisher->ShowInterstitial(
-        done ? std::move(done) : [] {}, -1, false);
-  } else if (done) {
+    publisher->ShowInterstitial(std::move(done), -1, false);
+  } else {
     done();
   }
 }

@@ -31,7 +31,7 @@ PlayEvent& PlayEvents::Add(PlayEventKind kind, bool flag) {
   return e;
 }
 
-void PlayEvents::Emit(PlayEventKind kind, int value, bool flag, int change) {
+void PlayEvents::Emit(PlayEventKind kind, int value, bool flag, long long change) {
   PlayEvent& e = Add(kind, flag);
   e.value = value;
   e.change = change;
@@ -43,7 +43,8 @@ void PlayEvents::Emit(PlayEventKind kind, const std::string& key, int value, boo
   e.value = value;
 }
 
-void RecordPlay(const Runtime& runtime, PlayEventKind kind, int value, bool flag, int change) {
+void RecordPlay(const Runtime& runtime, PlayEventKind kind, int value, bool flag,
+                long long change) {
   if (PlayEvents* record = PlayEvents::Of(runtime)) record->Emit(kind, value, flag, change);
 }
 

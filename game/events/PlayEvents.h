@@ -36,10 +36,10 @@ struct PlayEvent {
   long long index = 0;  // events before it since launch
   long long frame = 0;  // the runtime's frame count when it happened
   double time = 0;      // the scene's game seconds when it happened
-  int value = 0;
-  int change = 0;
-  bool flag = false;
-  std::string key;
+  int value = 0;         // as its kind says
+  long long change = 0;  // BalanceChanged only
+  bool flag = false;     // as its kind says
+  std::string key;       // Purchase only
 };
 
 class PlayEvents {
@@ -51,7 +51,7 @@ class PlayEvents {
   // The record the game's install made; null in a runtime without the game.
   static PlayEvents* Of(const Runtime& runtime);
   // Records one event now.
-  void Emit(PlayEventKind kind, int value = 0, bool flag = false, int change = 0);
+  void Emit(PlayEventKind kind, int value = 0, bool flag = false, long long change = 0);
   void Emit(PlayEventKind kind, const std::string& key, int value, bool flag);
 
   // Calls f for each kept event from number cursor on, oldest first, then moves cursor past
@@ -80,6 +80,6 @@ class PlayEvents {
 
 // Records an event in the runtime's record, if it has one (engine-only runtimes have none).
 void RecordPlay(const Runtime& runtime, PlayEventKind kind, int value = 0, bool flag = false,
-                int change = 0);
+                long long change = 0);
 
 }  // namespace pt
