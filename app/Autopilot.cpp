@@ -150,48 +150,14 @@ Vec2 Autopilot::StickToward(Vec3 d) {
   return {std::sin(a), std::cos(a)};
 }
 
-void Autopilot::Count(Scene& scene) {
-  auto holds = [](const std::vector<const void*>& sorted, const void* p) {
-    return std::binary_search(sorted.begin(), sorted.end(), p);
-  };
-  arrestedNow_.clear();
-  survey_.ForEach<CriminalArrestHandler>(scene, true, [&](CriminalArrestHandler& h) {
-    if (!h.IsArrested()) return;
-    arrestedNow_.push_back(&h);
-    if (holds(arrested_, &h)) return;
-    ++arrests_;
-    if (h.GetComponent<BonusCriminalPatrol>()) ++bonusCatches_;
-  });
-  std::sort(arrestedNow_.begin(), arrestedNow_.end());
-  // Someone arrested before and gone or free again has had his verdict.
-  for (const void* p : arrested_)
-    if (!holds(arrestedNow_, p)) ++verdicts_;
-  arrested_.swap(arrestedNow_);
+int Autopilot::Recorded(PlayEventKind kind) const {
+  const PlayEvents* record = PlayEvents::Of(game_.GetRuntime());
+  return record ? int(record->Total(kind)) : 0;
+}
 
-  // Areas bought in earlier runs are seen at the first look and not counted.
-  survey_.ForEach<UpgradeTrigger>(scene, true, [&](UpgradeTrigger& spot) {
-    if (!spot.IsBought() || bought_.count(spot.purchasableID)) return;
-    bought_.insert(spot.purchasableID);
-    if (boughtSeen_) ++purchases_;
-  });
-  boughtSeen_ = true;
-
-  // A call ends cleared when its group outlives it: a timed-out group goes at once.
-  if (auto* call = survey_.First<EmergencyCallTrigger>(scene)) {
-    if (call->isEmergencyOn && !callOn_) ++callsTaken_;
-    if (!call->isEmergencyOn && callOn_ && call->emergencyCriminalClone) ++callsCleared_;
-    callOn_ = call->isEmergencyOn;
-  }
-  // The hireling delivered when someone in his line a frame ago stands in a judge's queue now.
-  SceneObject* hisLine = survey_.WithTag(scene, "Criminals (Hireling)");
-  SceneObject* judges = survey_.Named(scene, "Judges");
-  bool delivered = false;
-  for (const Ref<SceneObject>& p : hisCatch_)
-    delivered = delivered || (p && judges && p->Parent() != hisLine && p->IsChildOf(*judges));
-  if (delivered) ++hirelingDeliveries_;
-  hisCatch_.clear();
-  if (hisLine)
-    for (SceneObject* p : hisLine->Children()) hisCatch_.push_back(Ref<SceneObject>(p));
+int Autopilot::HirelingDeliveries() const {
+  const PlayEvents* record = PlayEvents::Of(game_.GetRuntime());
+  return record ? int(record->Flagged(PlayEventKind::Delivery)) : 0;
 }
 
 bool Autopilot::BonusIntercept(const SceneObject& bonus, const SceneObject& officer, Vec3& at,
@@ -485,16 +451,8 @@ void Autopilot::Update() {
   }
   SceneObject* officer = survey_.WithTag(*scene, "Player");
   if (!officer) return;
-  // Nobody of the last map is here: those arrested there had no verdict.
-  if (game_.GetRuntime().SceneLoadCount() != sceneLoads_) {
-    sceneLoads_ = game_.GetRuntime().SceneLoadCount();
-    arrested_.clear();
-    hisCatch_.clear();
-    callOn_ = false;
-  }
   pressIn_ -= game_.Options().dt;
   bonusRestFor_ -= game_.Options().dt * game_.GetRuntime().GetTime().timeScale;
-  Count(*scene);
   Choose(*scene, *officer);
   // Done with the shop, its panel is closed before he walks off, as a player would.
   auto* zone = survey_.First<ShopUIActivater>(*scene);
@@ -516,9 +474,9 @@ std::string Autopilot::Status() const {
   std::snprintf(line, sizeof line,
                 "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  bonus %2d  "
                 "calls %2d  cleared %2d  hireling %3d  stalled %4.1f s  upgrades %2d",
-                game_.GetRuntime().GetTime().unscaledTime, balance, arrests_, verdicts_, purchases_,
-                bonusCatches_, callsTaken_, callsCleared_, hirelingDeliveries_, longestStall_,
-                Upgrades());
+                game_.GetRuntime().GetTime().unscaledTime, balance, Arrests(), Verdicts(),
+                Purchases(), BonusCatches(), CallsTaken(), CallsCleared(), HirelingDeliveries(),
+                longestStall_, Upgrades());
   return line;
 }
 

@@ -14,7 +14,6 @@
 // when he stands still with the stick held for a second, it steps aside and plans again. The
 // officer is never moved any other way.
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/navigation/NavMesh.h"
+#include "game/events/PlayEvents.h"
 
 namespace pt {
 
@@ -37,16 +37,19 @@ class Autopilot {
   // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0  calls 1  cleared 1
   // hireling 2  stalled 0.4 s  upgrades 3"
   std::string Status() const;
-  int Arrests() const { return arrests_; }
-  int Verdicts() const { return verdicts_; }
-  int Purchases() const { return purchases_; }
-  int BonusCatches() const { return bonusCatches_; }
-  int CallsTaken() const { return callsTaken_; }
-  int CallsCleared() const { return callsCleared_; }
+  // What happened since launch, from the game's record of play: the officer's and the
+  // hireling's arrests, every verdict, every purchase, the bonus criminal's arrests and the
+  // emergency calls taken and cleared.
+  int Arrests() const { return Recorded(PlayEventKind::Arrest); }
+  int Verdicts() const { return Recorded(PlayEventKind::Verdict); }
+  int Purchases() const { return Recorded(PlayEventKind::Purchase); }
+  int BonusCatches() const { return Recorded(PlayEventKind::BonusCaught); }
+  int CallsTaken() const { return Recorded(PlayEventKind::CallTaken); }
+  int CallsCleared() const { return Recorded(PlayEventKind::CallCleared); }
   // Seconds: the longest time the officer stood still (within kStillRadius) with the stick held.
   float LongestStall() const { return longestStall_; }
   // Lines the hireling handed to a judge.
-  int HirelingDeliveries() const { return hirelingDeliveries_; }
+  int HirelingDeliveries() const;
   // Levels bought at upgrade spots and in the shop since the run began.
   int Upgrades() const;
 
@@ -78,7 +81,7 @@ class Autopilot {
   void Plan(Scene& scene, SceneObject& officer, Vec3 goal);
   // Sends the stick and keeps count of how long the officer has stood still under it.
   void Hold(SceneObject& officer, Vec2 stick);
-  void Count(Scene& scene);
+  int Recorded(PlayEventKind kind) const;
   // The cheapest upgrade spot or shop zone the balance covers, once no area is left to buy;
   // row: the shop row to press there.
   SceneObject* Upgrade(Scene& scene, int money, int& row);
@@ -104,35 +107,20 @@ class Autopilot {
   float stillFor_ = 0;           // seconds he has stayed within kStillRadius of it
   float asideAt_ = kStuckAfter;  // the stillFor_ at which it steps aside next
   float longestStall_ = 0;
-  float asideFor_ = 0;   // seconds left of a step aside
-  Vec3 aside_;           // the direction of that step
-  float asideSide_ = 1;  // left or right, turn about
-  int arrests_ = 0;
-  int verdicts_ = 0;
-  int purchases_ = 0;
-  int hirelingDeliveries_ = 0;
-  std::vector<Ref<SceneObject>> hisCatch_;  // the hireling's line a frame ago
-  int bonusCatches_ = 0;
-  int callsTaken_ = 0;
-  int callsCleared_ = 0;
-  bool callOn_ = false;     // a call was running at the last look
+  float asideFor_ = 0;      // seconds left of a step aside
+  Vec3 aside_;              // the direction of that step
+  float asideSide_ = 1;     // left or right, turn about
   Vec3 bonusSpot_;          // where the officer waits for the bonus criminal
   float bonusToSpot_ = 0;   // his distance from it when last looked at
   float bonusDue_ = 0;      // seconds until he gets there (0 once the wait is on)
   float bonusWaited_ = 0;   // seconds waited at that spot
   float bonusRestFor_ = 0;  // seconds before he is waited for again, after a vain wait
-  // Persons seen arrested and not yet tried, sorted; and this frame's, made in the other list
-  // so that counting allocates nothing once both have grown.
-  std::vector<const void*> arrested_, arrestedNow_;
-  std::set<std::string> bought_;  // area keys seen bought (earlier runs' too)
-  bool boughtSeen_ = false;
-  int shopRow_ = -1;           // the shop row the purchase goal is for, -1 for a spot
-  int touchUp_ = 0;            // frames until the touch on a button is lifted (0: none down)
-  Vec2 touchAt_;               // where that touch is
-  float pressIn_ = 0;          // seconds until the next press
-  int levelsAtStart_ = -1;     // the upgrade levels stored at the first look
-  long long sceneLoads_ = -1;  // the runtime's count at the last look: a new map starts afresh
-  SceneSurvey survey_;         // what it looks at, found again only when the scene changes
+  int shopRow_ = -1;        // the shop row the purchase goal is for, -1 for a spot
+  int touchUp_ = 0;         // frames until the touch on a button is lifted (0: none down)
+  Vec2 touchAt_;            // where that touch is
+  float pressIn_ = 0;       // seconds until the next press
+  int levelsAtStart_ = -1;  // the upgrade levels stored at the first look
+  SceneSurvey survey_;      // what it looks at, found again only when the scene changes
 };
 
 }  // namespace pt

@@ -77,7 +77,7 @@ bool Game::Start(std::string& error) {
   }
   if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*this);
   if (autopilot_ && !options_.report.empty())
-    report_ = std::make_unique<Report>(runtime_, *autopilot_, options_.report, options_.seed);
+    report_ = std::make_unique<Report>(runtime_, options_.report, options_.seed);
   // A window's recording holds its movement keys: the replay reads them as the window did.
   for (const ScriptEvent& e : script_.Events())
     if (e.kind == ScriptEvent::Kind::Frame) {

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Autopilot.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -18,6 +17,7 @@
 #include "game/criminals/EmojiHandler.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/economy/ZoomManager.h"
+#include "game/events/PlayEvents.h"
 #include "game/justice/LineupCriminals.h"
 #include "game/money/Money.h"
 #include "game/money/MoneyManager.h"
@@ -240,58 +240,27 @@ bool Report::Prepare(const std::string& folder, std::string& error) {
   return true;
 }
 
-Report::Report(Runtime& runtime, const Autopilot& autopilot, std::string folder,
-               unsigned long long seed)
-    : runtime_(runtime),
-      autopilot_(autopilot),
-      folder_(std::move(folder)),
-      seed_(seed),
-      sink_([this](LogLevel level, std::string_view text) { OnLine(level, text); }) {}
+Report::Report(Runtime& runtime, std::string folder, unsigned long long seed)
+    : runtime_(runtime), folder_(std::move(folder)), seed_(seed) {
+  if (const PlayEvents* record = PlayEvents::Of(runtime_)) read_ = record->Next();
+}
 
 double Report::Clock() const {
   return sceneStart_ + runtime_.GetTime().time;
-}
-
-double Report::SceneStart() const {
-  // A scene loaded since the last sample starts where the one before it ended.
-  return runtime_.SceneLoadCount() != sceneLoads_ ? sceneStart_ + sceneTime_ : sceneStart_;
-}
-
-void Report::OnLine(LogLevel level, std::string_view text) {
-  // "t 83.2 s  bought Land1 for 150", or "... for a rewarded video"; only the main thread
-  // writes these, so nothing else of the report is touched from another.
-  if (level != LogLevel::Info || !text.starts_with("t ")) return;
-  size_t bought = text.find(" s  bought "), price = text.rfind(" for ");
-  if (bought == std::string_view::npos || price == std::string_view::npos || price < bought + 11)
-    return;
-  Event e;
-  e.t = std::strtod(std::string(text.substr(2, bought - 2)).c_str(), nullptr);
-  e.t += SceneStart();
-  e.key = std::string(text.substr(bought + 11, price - bought - 11));
-  std::string_view paid = text.substr(price + 5);
-  e.rewarded = paid == "a rewarded video";
-  e.price = e.rewarded ? 0 : std::atoi(std::string(paid).c_str());
-  purchases_.push_back(std::move(e));
 }
 
 void Report::NewScene() {
   sceneStart_ += sceneTime_;
   sceneTime_ = 0;
   sceneLoads_ = runtime_.SceneLoadCount();
-  queued_.clear();
-  coinsSeen_.clear();
-  nextCount_ = sceneStart_;
-  money_ = nullptr;
   zoom_ = nullptr;
   Scene* scene = runtime_.ActiveScene();
   if (!scene) return;
   if (scene_ < 0) scene_ = scene->BuildIndex();
-  money_ = scene->FindFirst<MoneyManager>(true);
+  // The balance this scene opens with; its changes come as events.
   if (ProgressStore* store = runtime_.Find<ProgressStore>())
     lastBalance_ = store->GetInt(ProgressKeys::kMoney, 0);
-  // Areas revealed or bought in an earlier run are where this run starts, not its events.
   zoom_ = scene->FindFirst<ZoomManager>(true);
-  zoomState_ = zoom_ ? zoom_->currentState : 0;
   // The map's areas are the spots its camera reveals (a portal onward is not one of them); a
   // scene without the reveal counts every spot.
   std::vector<UpgradeTrigger*> spots;
@@ -311,76 +280,62 @@ void Report::NewScene() {
 }
 
 void Report::Sample() {
+  // The events of a frame that ended in a scene load happened in the scene before it.
+  if (const PlayEvents* record = PlayEvents::Of(runtime_))
+    record->ReadOn(read_, [this](const PlayEvent& e) { Take(e); });
   if (runtime_.SceneLoadCount() != sceneLoads_) NewScene();
   sceneTime_ = runtime_.GetTime().time;
-  // Until its start the manager has not read the stored balance yet.
-  int balance = money_ && money_->IsStarted() ? money_->Money() : lastBalance_;
-  if (balance > lastBalance_) income_ += balance - lastBalance_;
-  lastBalance_ = balance;
   while (Clock() >= nextSecond_ - 1e-9) {
-    balance_.push_back(balance);
+    balance_.push_back(lastBalance_);
     nextSecond_ += 1;
   }
-  // A coin lies about for longer than this and a trial takes longer: walking the scene for them
-  // every frame would only slow the run down.
-  if (Clock() >= nextCount_) {
-    nextCount_ = Clock() + kCountEvery;
-    CountVerdicts();
-    CountCoins();
+}
+
+void Report::Take(const PlayEvent& e) {
+  double t = sceneStart_ + e.time;
+  switch (e.kind) {
+    case PlayEventKind::Arrest:
+      ++arrests_;
+      break;
+    case PlayEventKind::Verdict:
+      ++(e.flag ? convictions_ : releases_);
+      break;
+    case PlayEventKind::CoinCollected:
+      ++coins_;
+      break;
+    case PlayEventKind::BalanceChanged:
+      if (e.change > 0) income_ += e.change;
+      lastBalance_ = e.value;
+      break;
+    case PlayEventKind::Purchase:
+      purchases_.push_back({t, e.key, e.value, e.flag});
+      break;
+    case PlayEventKind::AreaRevealed:
+      reveals_.push_back(Reveal(t, e.value));
+      break;
+    case PlayEventKind::CallTaken:
+      ++callsTaken_;
+      break;
+    case PlayEventKind::CallCleared:
+      ++callsCleared_;
+      break;
+    default:
+      break;
   }
-  CountReveals();
 }
 
-void Report::CountVerdicts() {
-  Scene* scene = runtime_.ActiveScene();
-  if (!scene) return;
-  judges_.clear();
-  scene->FindAll(judges_, true);
-  queuedNow_.clear();
-  for (LineupCriminals* judge : judges_)
-    if (SceneObject* holder = judge->queuedCriminals.Get())
-      queuedNow_.insert(queuedNow_.end(), holder->Children().begin(), holder->Children().end());
-  // Leaving a queue is the verdict: a convict walks off to the van and goes, an innocent is free.
-  for (const Ref<SceneObject>& person : queued_) {
-    SceneObject* p = person.Get();
-    if (p && std::find(queuedNow_.begin(), queuedNow_.end(), p) != queuedNow_.end()) continue;
-    const EmojiHandler* emoji = p ? p->GetComponent<EmojiHandler>() : nullptr;
-    if (p && emoji && !emoji->isCriminal) {
-      ++releases_;
-    } else {
-      ++convictions_;
-    }
-  }
-  queued_.assign(queuedNow_.begin(), queuedNow_.end());
-}
-
-void Report::CountCoins() {
-  Scene* scene = runtime_.ActiveScene();
-  if (!scene) return;
-  coinsNow_.clear();
-  scene->FindAll(coinsNow_, true);
-  // A coin goes only when the officer picks it up.
-  for (const Ref<Money>& coin : coinsSeen_) coins_ += !coin;
-  coinsSeen_.assign(coinsNow_.begin(), coinsNow_.end());
-}
-
-void Report::CountReveals() {
+Report::Event Report::Reveal(double t, int k) const {
+  Event e{t, "area " + std::to_string(k + 1), 0};
   ZoomManager* zoom = zoom_.Get();
-  if (!zoom) return;
-  for (; zoomState_ < zoom->currentState; ++zoomState_) {
-    int k = zoomState_;
-    Event e{Clock(), "area " + std::to_string(k + 1), 0};
-    if (k < int(zoom->requiredMoneyAmounts.size())) e.price = zoom->requiredMoneyAmounts[size_t(k)];
-    // Named after the spot it reveals, at that spot's price.
-    SceneObject* area =
-        k < int(zoom->areasToUnlock.size()) ? zoom->areasToUnlock[size_t(k)].Get() : nullptr;
-    if (UpgradeTrigger* spot =
-            area ? area->GetComponentInChildren<UpgradeTrigger>(true) : nullptr) {
-      e.key = spot->purchasableID;
-      e.price = spot->cost;
-    }
-    reveals_.push_back(std::move(e));
+  if (!zoom) return e;
+  if (k < int(zoom->requiredMoneyAmounts.size())) e.price = zoom->requiredMoneyAmounts[size_t(k)];
+  SceneObject* area =
+      k < int(zoom->areasToUnlock.size()) ? zoom->areasToUnlock[size_t(k)].Get() : nullptr;
+  if (UpgradeTrigger* spot = area ? area->GetComponentInChildren<UpgradeTrigger>(true) : nullptr) {
+    e.key = spot->purchasableID;
+    e.price = spot->cost;
   }
+  return e;
 }
 
 bool Report::Write(std::string& error) const {
@@ -402,12 +357,12 @@ bool Report::Write(std::string& error) const {
       {"purchases", EventsJson(purchases_, true)},
       {"unlocks", EventsJson(reveals_, false)},
       {"areas", areas},
-      {"arrests", autopilot_.Arrests()},
+      {"arrests", arrests_},
       {"convictions", convictions_},
       {"releases", releases_},
       {"coins", coins_},
       {"income", income_},
-      {"emergencies", {{"taken", autopilot_.CallsTaken()}, {"cleared", autopilot_.CallsCleared()}}},
+      {"emergencies", {{"taken", callsTaken_}, {"cleared", callsCleared_}}},
       {"balance", balance_},
   };
   fs::path json = fs::path(folder_) / kJsonName, plot = fs::path(folder_) / kPlotName;

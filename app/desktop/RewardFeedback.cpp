@@ -7,9 +7,11 @@
 #include "app/desktop/UiBatch.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "game/events/PlayEvents.h"
 #include "game/money/MoneyManager.h"
 #include "game/world/EmergencyVictimAnimatorHandler.h"
 #include "game/world/VictimAnimatorHandler.h"
@@ -55,11 +57,11 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
   for (Amount& a : amounts_)
     if (a.t >= 0 && (a.t += dt) > kRiseSeconds) a.t = -1;
 
-  if (&scene != scene_ || !manager_) {
+  const PlayEvents* record = PlayEvents::Of(scene.GetRuntime());
+  if (scene.GetRuntime().SceneLoadCount() != sceneLoads_) {
     // A new scene: its opening balance is where we start, not a reward.
-    scene_ = &scene;
-    manager_ = Ref<MoneyManager>(scene.FindFirst<MoneyManager>());
-    if (manager_) balance_ = manager_->Money();
+    sceneLoads_ = scene.GetRuntime().SceneLoadCount();
+    if (record) read_ = record->Next();
     for (Flight& f : flights_) f.t = -1;
     for (Amount& a : amounts_) a.t = -1;
     cheering_ = Cheering(scene);
@@ -74,9 +76,11 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
     if (const auto* rt = (icon ? icon : label)->GetComponent<RectTransform>())
       counter_ = rt->ScreenRect().Center();
   }
-  int now = manager_->Money();
-  int change = now - balance_;
-  balance_ = now;
+  long long change = 0;
+  if (record)
+    record->ReadOn(read_, [&](const PlayEvent& e) {
+      if (e.kind == PlayEventKind::BalanceChanged) change += e.change;
+    });
   if (change == 0) return;
   if (change < 0) {
     if (output) output->Play(purchase_.get(), 1, "feedback");
@@ -97,7 +101,7 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
   if (slot == amounts_.end()) return;
   slot->at = head;
   slot->t = 0;
-  std::snprintf(slot->text, sizeof slot->text, "+%d", change);
+  std::snprintf(slot->text, sizeof slot->text, "+%lld", change);
 }
 
 void RewardFeedback::Build(UiBatch& batch, const SdfAtlas& atlas) const {

@@ -1,8 +1,8 @@
 #pragma once
-// What the front end adds when money moves, watching the balance from outside the game: a coin
-// picked up flies from the officer to the balance counter with its clink, and a "+N" rises
-// where he stands; money spent plays the purchase sound; a victim's cheer is heard. The payment
-// itself stays the game's, at the pickup; none of this touches a component.
+// What the front end adds when money moves, read from the game's record of play: money paid in
+// (a coin picked up) flies from the officer to the balance counter with its clink, and a "+N"
+// rises where he stands; money spent plays the purchase sound; a victim's cheer is heard. The
+// payment itself stays the game's, at the pickup; none of this touches a component.
 
 #include <array>
 #include <memory>
@@ -14,7 +14,6 @@
 namespace pt {
 
 class AudioOutput;
-class MoneyManager;
 class Scene;
 class SdfAtlas;
 class UiBatch;
@@ -48,13 +47,12 @@ class RewardFeedback {
   struct Amount {
     Vec2 at;
     float t = -1;
-    char text[16] = {};
+    char text[24] = {};
   };
 
-  const Scene* scene_ = nullptr;
-  Ref<MoneyManager> manager_;
-  int balance_ = 0;
-  Vec2 counter_;  // the balance label's middle, screen pixels from the bottom left
+  long long sceneLoads_ = -1;  // the runtime's load count at the last look
+  long long read_ = 0;         // the record's events seen so far
+  Vec2 counter_;               // the balance label's middle, screen pixels from the bottom left
   std::array<Flight, 12> flights_;
   std::array<Amount, 8> amounts_;
   // The victims cheering at the last look: the cheer sounds when there are more.

@@ -7,6 +7,7 @@
 #include "game/criminals/ChainEnemy.h"
 #include "game/criminals/EnemyAnimatorHandler.h"
 #include "game/criminals/Patrol.h"
+#include "game/events/PlayEvents.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/haptics/Vibration.h"
 #include "game/money/MoneyManager.h"
@@ -93,6 +94,7 @@ void CriminalArrestHandler::OfficerArrest() {
   Hit();
   Feedback::DeviceVibration(GetRuntime());
   SetIsArrested(true);
+  RecordArrest(false);
   currentTimer = 0;
   if (movement) movement->FindTargetAndFollow(nullptr);
   if (auto* chain = GetComponent<ChainEnemy>()) chain->ChainThisEnemy(nullptr);
@@ -110,10 +112,16 @@ void CriminalArrestHandler::HirelingArrest(SceneObject& hireling) {
   if (hirelingAnimator) hirelingAnimator->ArrestAnim();
   Hit();
   SetIsArrested(true);
+  RecordArrest(true);
   currentTimer = 0;
   if (movement) movement->FindTargetAndFollow(&hireling);
   if (auto* chain = GetComponent<ChainEnemy>()) chain->ChainThisEnemy(&hireling);
   PersonKindStep();
+}
+
+void CriminalArrestHandler::RecordArrest(bool byHireling) {
+  RecordPlay(GetRuntime(), PlayEventKind::Arrest, 0, byHireling);
+  if (IsBonus()) RecordPlay(GetRuntime(), PlayEventKind::BonusCaught, 0, byHireling);
 }
 
 void CriminalArrestHandler::DisableBonusObjects() {

@@ -53,6 +53,7 @@ class CriminalArrestHandler : public Component {
  private:
   void OfficerArrest();
   void HirelingArrest(SceneObject& hireling);
+  void RecordArrest(bool byHireling);
   void PersonKindStep();
   void DisableBonusObjects();
   void Hit();

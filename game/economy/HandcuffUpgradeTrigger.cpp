@@ -2,7 +2,6 @@
 
 #include "engine/core/Runtime.h"
 #include "game/economy/SpotHold.h"
-#include "game/publisher/PublisherServices.h"
 
 namespace pt {
 
@@ -26,27 +25,20 @@ void HandcuffUpgradeTrigger::OnTriggerStep(Collider& other) {
   if (!SpotHold::Held(*this, other)) return;
   isCooldownOn = true;
   Ref<HandcuffUpgradeTrigger> self(this);
-  auto done = [self] {
+  Purchase::AskInterstitial(*this, [self] {
     if (self) self->Complete();
-  };
-  if (PublisherServices* publisher = PublisherServices::Of(GetRuntime())) {
-    publisher->ShowInterstitial(done, -1, false);
-  } else {
-    done();
-  }
+  });
 }
 
 void HandcuffUpgradeTrigger::Complete() {
-  Invoke(SpotHold::kCooldownCall, SpotHold::kCooldown);
-  SpotHold::ResetBar(*this);
-  int level = SpotHold::Level(*this, purchasableID);
   // The stack grows a slot above its last when it has none free.
-  if (gameManager && gameManager->handcuffGameObject && handcuffPositionHandler) {
-    SceneObject* handcuff =
-        GetScene()->Spawn(gameManager->handcuffGameObject, Object().Position(), Quat::Identity());
-    if (handcuff) handcuffPositionHandler->TakeHandcuff(*handcuff);
-  }
-  SpotHold::Charge(*this, level);
+  SpotHold::BuyLevel(*this, false, [this](int) {
+    if (gameManager && gameManager->handcuffGameObject && handcuffPositionHandler) {
+      SceneObject* handcuff =
+          GetScene()->Spawn(gameManager->handcuffGameObject, Object().Position(), Quat::Identity());
+      if (handcuff) handcuffPositionHandler->TakeHandcuff(*handcuff);
+    }
+  });
 }
 
 void HandcuffUpgradeTrigger::OnTriggerExit(Collider& other) {

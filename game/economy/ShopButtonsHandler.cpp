@@ -4,6 +4,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "game/economy/Purchase.h"
 #include "game/economy/ShopUIActivater.h"
 #include "game/economy/SpotHold.h"
 #include "game/haptics/Vibration.h"
@@ -60,28 +61,26 @@ bool ShopButtonsHandler::CanPay(int row) const {
   return size_t(row) < cost.size() && moneyManager && moneyManager->Money() >= cost[row];
 }
 
-void ShopButtonsHandler::Charge(int row, int level, bool haptic) {
-  SpotHold::SetLevel(*this, purchasableID[row], level + 1);
-  moneyManager->SetMoney(moneyManager->Money() - cost[row]);
-  if (haptic) Feedback::HeavyImpact(GetRuntime());
-  SpotHold::LogPurchase(*this, purchasableID[row], cost[row]);
-  RefreshUI();
+void ShopButtonsHandler::Buy(int row, int level, const std::function<void()>& give) {
+  Purchase::Buy(*this, moneyManager.Get(), {purchasableID[row], level + 1, cost[row]}, give);
 }
 
 void ShopButtonsHandler::UpgradeSpeed() {
   if (!CanPay(kSpeedRow)) return;
-  SpotHold::ShowInterstitial(*this);
   int level = Level(kSpeedRow);
-  if (playerController) playerController->SetSpeedUpgrade(level + 1);
-  Charge(kSpeedRow, level, true);
+  Buy(kSpeedRow, level, [&] {
+    if (playerController) playerController->SetSpeedUpgrade(level + 1);
+  });
+  Feedback::HeavyImpact(GetRuntime());
+  RefreshUI();
 }
 
 void ShopButtonsHandler::UpgradeMoney() {
   if (!CanPay(kIncomeRow)) return;
-  SpotHold::ShowInterstitial(*this);
   int level = Level(kIncomeRow);
-  GameManager::moneyLevel = level + 1;
-  Charge(kIncomeRow, level, true);
+  Buy(kIncomeRow, level, [&] { GameManager::moneyLevel = level + 1; });
+  Feedback::HeavyImpact(GetRuntime());
+  RefreshUI();
 }
 
 void ShopButtonsHandler::UpgradeHireling() {
@@ -91,16 +90,17 @@ void ShopButtonsHandler::UpgradeHireling() {
   // Past the hire the row acts on him, so without him the button does nothing.
   if (level >= 1 && !movement) return;
   Feedback::HeavyImpact(GetRuntime());
-  SpotHold::ShowInterstitial(*this);
-  if (level >= 1) {
-    movement->SetSpeedUpgrade(level);
-    movement->criminalCapacity = level + 1;
-  } else if (hireling) {
-    hireling->SetActive(true);
-  }
-  SpotHold::SetLevel(*this, ProgressKeys::kHirelingCapacity, level);
-  SpotHold::SetLevel(*this, ProgressKeys::kHirelingSpeed, level);
-  Charge(kHirelingRow, level, false);
+  Buy(kHirelingRow, level, [&] {
+    if (level >= 1) {
+      movement->SetSpeedUpgrade(level);
+      movement->criminalCapacity = level + 1;
+    } else if (hireling) {
+      hireling->SetActive(true);
+    }
+    SpotHold::SetLevel(*this, ProgressKeys::kHirelingCapacity, level);
+    SpotHold::SetLevel(*this, ProgressKeys::kHirelingSpeed, level);
+  });
+  RefreshUI();
 }
 
 void ShopButtonsHandler::ExitButton() {

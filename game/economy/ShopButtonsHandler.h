@@ -4,6 +4,7 @@
 // row hires him first, then raises his speed and capacity together, writing its level into both
 // hireling keys. Too little money and a button does nothing at all.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,8 @@ class ShopButtonsHandler : public Component {
  private:
   int Level(int row) const;
   bool CanPay(int row) const;
-  // The row's next level stored, its price paid, the purchase logged and felt.
-  void Charge(int row, int level, bool haptic);
+  // The row's next level bought at its price, above level; give() hands it over.
+  void Buy(int row, int level, const std::function<void()>& give);
 };
 
 }  // namespace pt

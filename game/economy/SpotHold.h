@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
+#include "game/economy/Purchase.h"
 #include "game/haptics/Vibration.h"
 #include "game/hirelings/HirelingMovement.h"
 #include "game/hud/LoadingBar.h"
@@ -24,12 +25,6 @@ inline constexpr const char* kCooldownCall = "CooldownFinish";
 // The stored level of key (0 when there is no store or no value).
 int Level(const Component& spot, const std::string& key);
 void SetLevel(const Component& spot, const std::string& key, int level);
-// The purchase line of the log: "t 12.3 s  bought Speed for 300", or, for an area a watched
-// video paid for, "t 12.3 s  bought Land1 for a rewarded video".
-void LogPurchase(const Component& spot, const std::string& key, int cost);
-void LogRewardedPurchase(const Component& spot, const std::string& key);
-// Asks for an interstitial without waiting for it (delay -1, not forced).
-void ShowInterstitial(const Component& spot);
 
 // The fields every spot lists, in this order, first.
 template <class T>
@@ -84,32 +79,26 @@ void Exit(T& spot, Collider& other) {
   if (other.Object().CompareTag("Player")) ResetBar(spot);
 }
 
-// The start of a purchase that does not wait for the advert: the advert asked for, the
-// cooldown on, the bar emptied. The level before the purchase.
-template <class T>
-int BeginPurchase(T& spot) {
-  ShowInterstitial(spot);
-  spot.isCooldownOn = true;
-  spot.Invoke(kCooldownCall, kCooldown);
-  ResetBar(spot);
-  return Level(spot, spot.purchasableID);
+// The purchase of the spot's next level at its price; give(level) hands over the upgrade for the
+// level stored before it, once the cooldown is on and the bar emptied. askInterstitial is false
+// for a spot that waited for its advert before this.
+template <class T, class Give>
+void BuyLevel(T& spot, bool askInterstitial, Give give) {
+  int level = Level(spot, spot.purchasableID);
+  Purchase::Order order{spot.purchasableID, level + 1, spot.cost};
+  order.askInterstitial = askInterstitial;
+  Purchase::Buy(spot, spot.moneyManager.Get(), order, [&] {
+    spot.isCooldownOn = true;
+    spot.Invoke(kCooldownCall, kCooldown);
+    ResetBar(spot);
+    give(level);
+  });
 }
 
-// The end of every spot purchase: the next level stored, the price paid, the line logged.
-template <class T>
-void Charge(T& spot, int level) {
-  SetLevel(spot, spot.purchasableID, level + 1);
-  if (spot.moneyManager) spot.moneyManager->SetMoney(spot.moneyManager->Money() - spot.cost);
-  LogPurchase(spot, spot.purchasableID, spot.cost);
-}
-
-// A purchase that does not wait for the advert, start to end: apply(level) gives the upgrade
-// for the level stored before it; the purchase is felt as the heavy haptic.
-template <class T, class Apply>
-void BuyNow(T& spot, Apply apply) {
-  int level = BeginPurchase(spot);
-  apply(level);
-  Charge(spot, level);
+// A purchase that does not wait for the advert; it is felt as the heavy haptic.
+template <class T, class Give>
+void BuyNow(T& spot, Give give) {
+  BuyLevel(spot, true, give);
   Feedback::HeavyImpact(spot.GetRuntime());
 }
 

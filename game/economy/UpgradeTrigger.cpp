@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "game/camera/CameraFollow.h"
 #include "game/economy/AreaPop.h"
+#include "game/economy/Purchase.h"
 #include "game/economy/SpotHold.h"
 #include "game/haptics/Vibration.h"
 #include "game/hud/LoadingBar.h"
@@ -79,8 +80,6 @@ void UpgradeTrigger::OnTriggerStep(Collider& other) {
   };
   if (moneyManager->Money() >= cost) {
     if (!full()) return;
-    // The purchase never waits for the advert.
-    SpotHold::ShowInterstitial(*this);
     Complete(true);
   } else if (freeImageGameObject) {
     if (!full()) return;
@@ -102,20 +101,18 @@ void UpgradeTrigger::RewardedDone(bool earned) {
 }
 
 void UpgradeTrigger::Complete(bool paid) {
-  Runtime& rt = GetRuntime();
-  isCooldownOn = true;
-  if (auto* camera = GetScene()->FindFirst<CameraFollow>())
-    camera->StartSequence(camera->ZoomControl(activeObject));
-  Invoke(SpotHold::kCooldownCall, SpotHold::kCooldown);
-  if (paid) Feedback::HeavyImpact(rt);
-  SpotHold::ResetBar(*this);
-  SpotHold::SetLevel(*this, purchasableID, 1);
-  if (paid && moneyManager) moneyManager->SetMoney(moneyManager->Money() - cost);
-  if (paid) {
-    SpotHold::LogPurchase(*this, purchasableID, cost);
-  } else {
-    SpotHold::LogRewardedPurchase(*this, purchasableID);
-  }
+  Purchase::Order order{purchasableID, 1, paid ? cost : 0};
+  order.byVideo = !paid;
+  // A paid purchase asks for the interstitial and never waits for it; a video has just shown.
+  order.askInterstitial = paid;
+  Purchase::Buy(*this, moneyManager.Get(), order, [&] {
+    isCooldownOn = true;
+    if (auto* camera = GetScene()->FindFirst<CameraFollow>())
+      camera->StartSequence(camera->ZoomControl(activeObject));
+    Invoke(SpotHold::kCooldownCall, SpotHold::kCooldown);
+    if (paid) Feedback::HeavyImpact(GetRuntime());
+    SpotHold::ResetBar(*this);
+  });
   RefreshPurchasable();
   // Bought now, so it pops in; an area bought in an earlier run is simply there.
   if (activeObject && activeObject->ActiveInHierarchy()) AreaPop::Play(*activeObject);

@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/store/ProgressStore.h"
+#include "game/events/PlayEvents.h"
 #include "game/state/ProgressKeys.h"
 
 namespace pt {
@@ -54,6 +55,7 @@ void ZoomManager::OnTick() {
     if (moneyManager->Money() >= requiredMoneyAmounts[k] && currentState < k + 1) {
       ++currentState;
       if (store) store->SetInt(ProgressKeys::kZoomState, currentState);
+      RecordPlay(GetRuntime(), PlayEventKind::AreaRevealed, k);
       ZoomToPurchasableArea(k);
     }
   }

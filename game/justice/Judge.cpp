@@ -1,6 +1,7 @@
 #include "game/justice/Judge.h"
 
 #include "engine/core/Scene.h"
+#include "game/events/PlayEvents.h"
 #include "game/money/Money.h"
 
 namespace pt {
@@ -19,6 +20,7 @@ void Judge::Success() {
   for (const Ref<SceneObject>& spot : coinTargets) {
     SceneObject* copy = scene.Spawn(coin, from, Quat::Identity());
     if (!copy) continue;
+    RecordPlay(GetRuntime(), PlayEventKind::CoinThrown);
     if (Money* money = copy->GetComponent<Money>()) money->SetTarget(spot.Get());
   }
 }

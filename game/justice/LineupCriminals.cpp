@@ -9,6 +9,7 @@
 #include "game/criminals/EnemyMovement.h"
 #include "game/criminals/Patrol.h"
 #include "game/criminals/Rope.h"
+#include "game/events/PlayEvents.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/hud/LoadingBar.h"
 #include "game/publisher/PublisherServices.h"
@@ -105,6 +106,9 @@ void LineupCriminals::LineupCriminalsFunc(SceneObject* hirelingCriminals) {
     GetScene()->FindAll(everyone);
     for (EnemyMovement* m : everyone) m->RefreshNavMeshAgent();
   }
+  if (initialChildCount > 0)
+    RecordPlay(GetRuntime(), PlayEventKind::Delivery, initialChildCount,
+               hirelingCriminals != nullptr);
   StartSequence(TrialProcess());
 }
 
@@ -141,6 +145,7 @@ Sequence LineupCriminals::TrialProcess() {
     EmojiHandler* emoji = criminal.GetComponent<EmojiHandler>();
     if (emoji) emoji->DoEmoji();
     // A person without a guilt flag counts as guilty, the flag's own default.
+    RecordPlay(GetRuntime(), PlayEventKind::Verdict, 0, !emoji || emoji->isCriminal);
     if (!emoji || emoji->isCriminal) {
       ArrestCriminal(criminal);
     } else {
@@ -174,6 +179,7 @@ void LineupCriminals::ReleaseInnocent(SceneObject& currentCriminal) {
     movement->SetPatrolSpeed();
   }
   if (auto* patrol = currentCriminal.GetComponent<Patrol>()) patrol->SetIsPatrolling(true);
+  RecordPlay(GetRuntime(), PlayEventKind::Release);
   DestroyRope(currentCriminal);
   // A fresh, untied rope for his next arrest, where the person template keeps its rope.
   GameManager* manager = scene.FindFirst<GameManager>();

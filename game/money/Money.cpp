@@ -6,6 +6,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "game/events/PlayEvents.h"
 #include "game/haptics/Vibration.h"
 #include "game/money/MoneyManager.h"
 #include "game/state/GameManager.h"
@@ -113,6 +114,7 @@ void Money::OnTriggerEnter(Collider& other) {
   collected = true;
   Runtime& rt = GetRuntime();
   int value = RollValue(amount, GameManager::moneyLevel, rt.GetRandom());
+  RecordPlay(rt, PlayEventKind::CoinCollected, value);
   if (MoneyManager* manager = GetScene()->FindFirst<MoneyManager>()) {
     manager->AddMoney(value);
   }

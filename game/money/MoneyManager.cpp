@@ -5,6 +5,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/store/ProgressStore.h"
+#include "game/events/PlayEvents.h"
 #include "game/haptics/Vibration.h"
 #include "game/state/ProgressKeys.h"
 
@@ -48,6 +49,7 @@ int MoneyManager::SaturatingAdd(int balance, int gain) {
 }
 
 void MoneyManager::SetMoney(int value) {
+  int before = money;
   money = value;
   if (!IsCreated()) return;
   Runtime& rt = GetRuntime();
@@ -56,6 +58,10 @@ void MoneyManager::SetMoney(int value) {
   int stored = store ? store->GetInt(ProgressKeys::kMoney, 0) : 0;
   if (stored > money) Feedback::DeviceVibration(rt);
   if (store) store->SetInt(ProgressKeys::kMoney, money);
+  // Against the stored balance too, so that reading it at start changes nothing.
+  if (store) before = stored;
+  if (money != before)
+    RecordPlay(rt, PlayEventKind::BalanceChanged, money, false, 0LL + money - before);
   if (!moneyText) return;
   moneyText->text = std::to_string(money);
   if (moneyAnimation) moneyAnimation->SetTrigger(kPopTrigger);

@@ -1,5 +1,6 @@
 #include "game/setup/GameSetup.h"
 
+#include "game/events/PlayEvents.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/state/GameManager.h"
 
@@ -7,6 +8,7 @@ namespace pt {
 
 void InstallGame(Runtime& runtime) {
   (void)runtime;
+  PlayEvents::Install(runtime);
   GameManager::ResetStatics();
   HandcuffPositionHandler::handcuffCount = 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/camera/Arrow.h"
+#include "game/events/PlayEvents.h"
 #include "game/haptics/Vibration.h"
 #include "game/hud/LoadingBar.h"
 #include "game/money/MoneyManager.h"
@@ -81,6 +82,7 @@ void EmergencyCallTrigger::TakeCall() {
   Feedback::HeavyImpact(GetRuntime());
   ResetLoadingBar(loadingBar.Get(), grayPart.Get(), currentTimer);
   isEmergencyOn = true;
+  RecordPlay(GetRuntime(), PlayEventKind::CallTaken);
   isEmergencyAvailable = false;
   timeOutCounter = emergencyTimeOutDuration;
   counter = timerDuration;
@@ -109,6 +111,7 @@ void EmergencyCallTrigger::RunCall(float dt) {
 }
 
 void EmergencyCallTrigger::Succeed() {
+  RecordPlay(GetRuntime(), PlayEventKind::CallCleared);
   if (auto* money = GetScene()->FindFirst<MoneyManager>()) money->AddMoney(kReward);
   Vec3 at = emergencyCriminalsSpawnPoint ? emergencyCriminalsSpawnPoint->Position() : Vec3{};
   if (moneyVFX) {
@@ -126,6 +129,7 @@ void EmergencyCallTrigger::Succeed() {
 }
 
 void EmergencyCallTrigger::TimeOut() {
+  RecordPlay(GetRuntime(), PlayEventKind::CallTimedOut);
   SetLabels("");
   DeActivateObjects();
   ReleaseArrow();

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
 #include "app/Game.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "game/events/PlayEvents.h"
 
 namespace pt {
 namespace {
@@ -64,6 +70,52 @@ TEST_F(HirelingRun, WithTheMoneyTheAutopilotBuysEveryUpgradeAndTheHireDelivers) 
     EXPECT_GE(game.Store().GetInt(key, 0), 1) << key << "; " << pilot.Status();
   EXPECT_GE(pilot.HirelingDeliveries(), 5) << pilot.Status();
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+}
+
+// A quarter hour with the bank open and the hireling hired, so that every count has something
+// in it: the status line and the economy report tell what the record of play tells.
+TEST_F(HirelingRun, TheStatusLineAndTheReportCountWhatTheRecordHolds) {
+  {
+    SqliteProgressStore store(o.store);
+    for (const char* key : {"Land1", "Land2", "Hireling"}) store.SetInt(key, 1);
+    store.SetInt("ZoomState", 2);
+  }
+  o.report = (dir / "report").string();
+  Game game(o);
+  std::string error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  ASSERT_EQ(game.RunHeadless(), 0);
+  const PlayEvents& record = *PlayEvents::Of(game.GetRuntime());
+  using K = PlayEventKind;
+  std::string status = game.GetAutopilot()->Status();
+  int arrests = -1, verdicts = -1, purchases = -1, bonus = -1, calls = -1, cleared = -1;
+  ASSERT_EQ(std::sscanf(status.c_str() + status.find("arrests"),
+                        "arrests %d  verdicts %d  purchases %d  bonus %d  calls %d  cleared %d",
+                        &arrests, &verdicts, &purchases, &bonus, &calls, &cleared),
+            6)
+      << status;
+  EXPECT_EQ(arrests, record.Total(K::Arrest));
+  EXPECT_EQ(verdicts, record.Total(K::Verdict));
+  EXPECT_EQ(purchases, record.Total(K::Purchase));
+  EXPECT_EQ(bonus, record.Total(K::BonusCaught));
+  EXPECT_EQ(calls, record.Total(K::CallTaken));
+  EXPECT_EQ(cleared, record.Total(K::CallCleared));
+
+  std::ifstream in(dir / "report" / "report.json");
+  Json report = Json::parse(in);
+  EXPECT_EQ(report["arrests"], record.Total(K::Arrest));
+  EXPECT_EQ(report["convictions"].get<int>() + report["releases"].get<int>(),
+            record.Total(K::Verdict));
+  EXPECT_EQ(report["releases"], record.Total(K::Release));
+  EXPECT_EQ(report["purchases"].size(), size_t(record.Total(K::Purchase)));
+  EXPECT_EQ(report["emergencies"]["taken"], record.Total(K::CallTaken));
+  EXPECT_EQ(report["emergencies"]["cleared"], record.Total(K::CallCleared));
+  EXPECT_EQ(report["coins"], record.Total(K::CoinCollected));
+  // Every count has something to count, the hireling's arrests among them.
+  for (K kind : {K::Verdict, K::Purchase, K::BonusCaught, K::CallTaken, K::CallCleared})
+    EXPECT_GT(record.Total(kind), 0) << int(kind) << "; " << status;
+  EXPECT_GT(record.Flagged(K::Arrest), 0) << status;
+  EXPECT_GT(record.Total(K::Arrest), record.Flagged(K::Arrest)) << status;
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include "app/Game.h"
 #include "app/Report.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/store/SqliteProgressStore.h"
 
@@ -166,6 +168,34 @@ TEST_F(ReportRun, AFolderThatCannotTakeTheReportStopsTheRunFirst) {
                  (dir / "none").string()),
             2);
   EXPECT_FALSE(fs::exists(dir / "old" / "report.json"));
+}
+
+// What the report holds comes from the record of play: a purchase line in the log is only a line.
+TEST_F(ReportRun, ALineInTheLogIsNoPurchase) {
+  LaunchOptions o;
+  o.scene = 1;
+  o.headless = true;
+  o.autopilot = true;
+  o.seconds = 3;
+  o.content = PT_SOURCE_DIR "/content";
+  o.store = (dir / "s.db").string();
+  o.report = (dir / "r").string();
+  Log::SetStderr(false);
+  {
+    Game game(o);
+    std::string error;
+    ASSERT_TRUE(game.Start(error)) << error;
+    for (int frame = 0; !game.Finished(); ++frame) {
+      game.Frame(o.dt);
+      if (frame == 30) Log::Info("t 0.5 s  bought Land1 for 150");
+    }
+    game.Finish();
+  }
+  Log::SetStderr(true);
+  std::ifstream in(dir / "r" / "report.json");
+  Json report = Json::parse(in);
+  EXPECT_TRUE(report["purchases"].empty()) << report["purchases"];
+  for (const Json& area : report["areas"]) EXPECT_TRUE(area["t"].is_null()) << area;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "game/criminals/CriminalArrestHandler.h"
 #include "game/criminals/Patrol.h"
+#include "game/events/PlayEvents.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/haptics/Vibration.h"
 #include "game/money/MoneyManager.h"
@@ -192,6 +193,61 @@ TEST_F(Arrest, TheBonusCriminalPaysFiveHundredToTheOfficerOnly) {
   Touch(Hireling(), {6, 1, 1}, 2.1f);
   EXPECT_TRUE(h2.IsArrested());
   EXPECT_EQ(money.Money(), 540);
+}
+
+// Each arrest is recorded once, in the frame it happens, with who made it; the bonus
+// criminal's is also a catch, and his reward a change of the balance.
+TEST_F(Arrest, EachArrestIsRecordedOnceInItsFrameWithWhoMadeIt) {
+  Make(false, false);
+  CriminalArrestHandler& bonus = Handler("Criminal");
+  bonus.movement->isBonusCriminal = true;
+  long long cursor = PlayEvents::Of(world.runtime)->Next();
+  struct Case {
+    CriminalArrestHandler* person;
+    SceneObject* arrester;
+    Vec3 at;
+    std::vector<PlayEventKind> kinds;
+  } cases[] = {
+      {&bonus,
+       &Officer(),
+       {0, 1, 1},
+       {PlayEventKind::BalanceChanged, PlayEventKind::Arrest, PlayEventKind::BonusCaught}},
+      {&Handler("Criminal2"), &Hireling(), {6, 1, 1}, {PlayEventKind::Arrest}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.person->Object().Name());
+    bool byHireling = c.arrester == &Hireling();
+    c.arrester->SetPosition(c.at);
+    std::vector<PlayEvent> seen;
+    for (int i = 0; i < 150 && !c.person->IsArrested(); ++i) {
+      world.Step(1, 0.02f);
+      seen = world.Recorded(cursor);
+      if (!c.person->IsArrested()) {
+        EXPECT_TRUE(seen.empty()) << "nothing before the arrest";
+      }
+    }
+    ASSERT_TRUE(c.person->IsArrested());
+    ASSERT_EQ(seen.size(), c.kinds.size());
+    for (size_t k = 0; k < seen.size(); ++k) {
+      EXPECT_EQ(seen[k].kind, c.kinds[k]);
+      EXPECT_EQ(seen[k].frame, world.Frame());
+      if (seen[k].kind != PlayEventKind::BalanceChanged) {
+        EXPECT_EQ(seen[k].flag, byHireling);
+      }
+    }
+    if (!byHireling) {
+      EXPECT_EQ(seen[0].value, 500);
+      EXPECT_EQ(seen[0].change, 500);
+    }
+    // Staying in contact with him records nothing more.
+    world.Step(60, 0.02f);
+    EXPECT_TRUE(world.Recorded(cursor).empty());
+    c.arrester->SetPosition(byHireling ? kHirelingAway : kAway);
+  }
+  const PlayEvents& record = *PlayEvents::Of(world.runtime);
+  EXPECT_EQ(record.Total(PlayEventKind::Arrest), 2);
+  EXPECT_EQ(record.Flagged(PlayEventKind::Arrest), 1);
+  EXPECT_EQ(record.Total(PlayEventKind::BonusCaught), 1);
 }
 
 TEST_F(Arrest, MissingPiecesAreToleratedWithOneLine) {

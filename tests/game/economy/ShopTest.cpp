@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/physics/Collider.h"
 #include "game/economy/ShopButtonsHandler.h"
 #include "game/economy/ShopUIActivater.h"
+#include "game/events/PlayEvents.h"
 #include "game/hirelings/HirelingMovement.h"
 #include "game/money/MoneyManager.h"
 #include "game/player/PlayerController.h"
@@ -162,6 +164,42 @@ TEST_F(Shop, SpeedAndIncomeTakeEffectAtOnceAndLightAPip) {
   EXPECT_EQ(Lit(0), 1);
   EXPECT_EQ(Lit(1), 1);
   EXPECT_EQ(Heavy(), 2);
+}
+
+// Each row's purchase is recorded once, when its button is pressed: the price leaving the
+// balance, then the row's key at its price; the log line is the spots' own.
+TEST_F(Shop, EachRowsPurchaseIsRecordedOnceWithItsKeyAndPrice) {
+  Make({.money = 700});
+  Enter();
+  long long cursor = PlayEvents::Of(world.runtime)->Next();
+  const struct {
+    void (ShopButtonsHandler::*press)();
+    const char* key;
+    int price;
+  } rows[] = {{&ShopButtonsHandler::UpgradeSpeed, "Speed", 100},
+              {&ShopButtonsHandler::UpgradeMoney, "Income", 200},
+              {&ShopButtonsHandler::UpgradeHireling, "Hireling", 300},
+              {&ShopButtonsHandler::UpgradeHireling, nullptr, 300}};  // 100 left: nothing
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key ? row.key : "too little money");
+    (Buttons().*row.press)();
+    std::vector<PlayEvent> seen = world.Recorded(cursor);
+    if (!row.key) {
+      EXPECT_TRUE(seen.empty());
+      continue;
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].kind, PlayEventKind::BalanceChanged);
+    EXPECT_EQ(seen[0].change, -row.price);
+    EXPECT_EQ(seen[1].kind, PlayEventKind::Purchase);
+    EXPECT_EQ(seen[1].key, row.key);
+    EXPECT_EQ(seen[1].value, row.price);
+    EXPECT_FALSE(seen[1].flag);
+    char line[64];
+    std::snprintf(line, sizeof line, "t %.1f s  bought %s for %d", S().Clock(), row.key, row.price);
+    EXPECT_EQ(world.log.Count(line), 1) << line;
+  }
+  EXPECT_EQ(PlayEvents::Of(world.runtime)->Total(PlayEventKind::Purchase), 3);
 }
 
 TEST_F(Shop, TheHirelingRowHiresThenRaisesSpeedAndCapacityTogether) {

@@ -9,6 +9,7 @@
 #include "game/camera/CameraFollow.h"
 #include "game/economy/AreaPop.h"
 #include "game/economy/UpgradeTrigger.h"
+#include "game/events/PlayEvents.h"
 #include "game/money/MoneyManager.h"
 #include "game/publisher/PublisherServices.h"
 #include "game/state/GameManager.h"
@@ -111,13 +112,25 @@ TEST_F(Spot, WithoutTheMoneyAndWithoutABadgeNothingShowsAndNothingIsBought) {
 
 TEST_F(Spot, AFullBarBuysOnTheFirstStepAtItsTime) {
   Make({});
+  long long cursor = PlayEvents::Of(world.runtime)->Next();
   int steps = StepsToFill(Trigger().waitTimer);
   Stand(steps - 1);
   EXPECT_TRUE(Ring().ActiveSelf());
   EXPECT_GT(Fill(), 0.9f);
   EXPECT_EQ(world.store.GetInt("Land1", 0), 0) << "one step early";
+  EXPECT_TRUE(world.Recorded(cursor).empty());
   world.Step(1, kStep);
   EXPECT_EQ(world.store.GetInt("Land1", 0), 1);
+  // Recorded once, in this frame: the price leaving the balance, then the purchase.
+  std::vector<PlayEvent> seen = world.Recorded(cursor);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].kind, PlayEventKind::BalanceChanged);
+  EXPECT_EQ(seen[0].change, -1000);
+  EXPECT_EQ(seen[1].kind, PlayEventKind::Purchase);
+  EXPECT_EQ(seen[1].key, "Land1");
+  EXPECT_EQ(seen[1].value, 1000);
+  EXPECT_FALSE(seen[1].flag);
+  EXPECT_EQ(seen[1].frame, world.Frame());
   EXPECT_TRUE(Obj("Area").ActiveSelf());
   EXPECT_FALSE(Obj("Land1 Spot").ActiveSelf()) << "the bought spot hides itself";
   EXPECT_EQ(Balance().Money(), 0);
@@ -154,10 +167,19 @@ TEST_F(Spot, TheBadgeShowsBelowThePriceAndAWatchedVideoBuysForFree) {
   EXPECT_TRUE(badge.ActiveSelf());
 
   int felt = Count(PlatformChannel::DeviceVibration);  // the balance's own fall above
+  long long cursor = PlayEvents::Of(world.runtime)->Next();
   Stand(StepsToFill(1));
   EXPECT_TRUE(publisher->IsInterstitialOrRewardedVisible()) << "a video is asked for";
   world.Step(30, kStep);
   EXPECT_EQ(world.store.GetInt("Land1", 0), 1);
+  // One purchase at no price, paid by the video; the balance never moved.
+  std::vector<PlayEvent> seen = world.Recorded(cursor);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, PlayEventKind::Purchase);
+  EXPECT_EQ(seen[0].key, "Land1");
+  EXPECT_EQ(seen[0].value, 0);
+  EXPECT_TRUE(seen[0].flag);
+  EXPECT_EQ(world.log.Count("t 1.1 s  bought Land1 for a rewarded video"), 1);
   EXPECT_TRUE(Obj("Area").ActiveSelf());
   EXPECT_EQ(Balance().Money(), 999);
   EXPECT_EQ(Count(PlatformChannel::HapticHeavy), 0);

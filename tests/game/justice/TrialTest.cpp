@@ -12,6 +12,7 @@
 #include "game/criminals/EnemyMovement.h"
 #include "game/criminals/Patrol.h"
 #include "game/criminals/Rope.h"
+#include "game/events/PlayEvents.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
 #include "game/justice/LineupCriminals.h"
 #include "game/money/Money.h"
@@ -331,6 +332,44 @@ TEST_F(Trial, AHirelingsFourToThreePlaces) {
   EXPECT_EQ(Line().Child(0)->Name(), "C3");
   EXPECT_EQ(Movement("C3").Target(), &Obj("Officer"));
   EXPECT_FALSE(S().FindFirst<Arrow>()->tutorialCompleted);
+}
+
+// The record has each delivery with who made it and how many it took, then each verdict in the
+// frame its person leaves the queue: a conviction with its five coins, or a release.
+TEST_F(Trial, EachDeliveryAndVerdictIsRecordedOnceInItsFrame) {
+  Make({.criminals = 1, .innocents = 1});
+  long long cursor = PlayEvents::Of(world.runtime)->Next();
+  SceneObject& hireling = Obj("Hireling");
+  Arrest({"C0", "I0"}, &hireling);
+  Enter(hireling);
+  std::vector<PlayEvent> seen = world.Recorded(cursor);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, PlayEventKind::Delivery);
+  EXPECT_EQ(seen[0].value, 2);
+  EXPECT_TRUE(seen[0].flag) << "by the hireling";
+  using K = PlayEventKind;
+  const std::vector<K> conviction = {K::Verdict,    K::CoinThrown, K::CoinThrown,
+                                     K::CoinThrown, K::CoinThrown, K::CoinThrown};
+  const std::vector<K> release = {K::Verdict, K::Release};
+  for (const auto& [name, kinds] : {std::pair{"C0", conviction}, std::pair{"I0", release}}) {
+    SCOPED_TRACE(name);
+    SceneObject& person = Obj(name);
+    for (int i = 0; i < 600 && person.Parent() == &Holder(); ++i) {
+      world.Step();
+      seen = world.Recorded(cursor);
+      if (person.Parent() == &Holder()) {
+        EXPECT_TRUE(seen.empty()) << "nothing before the verdict";
+      }
+    }
+    ASSERT_NE(person.Parent(), &Holder());
+    std::vector<K> got;
+    for (const PlayEvent& e : seen) {
+      got.push_back(e.kind);
+      EXPECT_EQ(e.frame, world.Frame());
+    }
+    EXPECT_EQ(got, kinds);
+    EXPECT_EQ(seen[0].flag, kinds == conviction) << "guilty";
+  }
 }
 
 TEST_F(Trial, AReleasedInnocentPatrolsAndCanBeArrestedAgainAfterEightSeconds) {

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/camera/Arrow.h"
+#include "game/events/PlayEvents.h"
 #include "game/money/MoneyManager.h"
 #include "game/state/GameManager.h"
 #include "game/world/EmergencyCallTrigger.h"
@@ -255,6 +256,10 @@ TEST_F(Emergency, AtTheTimeOutThePartGroupVanishesAndTheArrestedStayInLine) {
   EXPECT_FALSE(SignsShown());
   EXPECT_FALSE(TheArrow().arrowRenderer->Enabled());
   EXPECT_FALSE(S().Find("Money Burst"));
+  const PlayEvents& record = *PlayEvents::Of(world.runtime);
+  EXPECT_EQ(record.Total(PlayEventKind::CallTaken), 1);
+  EXPECT_EQ(record.Total(PlayEventKind::CallTimedOut), 1);
+  EXPECT_EQ(record.Total(PlayEventKind::CallCleared), 0);
 }
 
 TEST_F(Emergency, AClearInTheFrameTheTimeRunsOutStillPays) {
@@ -266,6 +271,12 @@ TEST_F(Emergency, AClearInTheFrameTheTimeRunsOutStillPays) {
   EXPECT_LE(Call().timeOutCounter, 0);
   EXPECT_EQ(Money(), before + 1000);
   EXPECT_TRUE(Group()) << "cleared, so it stays for the cheer";
+  // Recorded as cleared, and not as timed out as well.
+  const PlayEvents& record = *PlayEvents::Of(world.runtime);
+  EXPECT_EQ(record.Total(PlayEventKind::CallCleared), 1);
+  EXPECT_EQ(record.Total(PlayEventKind::CallTimedOut), 0);
+  world.Step(60, kStep);
+  EXPECT_EQ(record.Total(PlayEventKind::CallCleared), 1);
 }
 
 // Emergency victims on their own, with their attackers in the same group.
