@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/Autopilot.h"
 #include "app/Game.h"
+#include "app/tools/Autopilot.h"
 #include "engine/core/Log.h"
 
 namespace pt {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
-#include "app/Report.h"
+#include "app/tools/Report.h"
 
 #include "engine/core/Reflection.h"
 #include "engine/store/SqliteProgressStore.h"

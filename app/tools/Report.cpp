@@ -1,4 +1,4 @@
-#include "app/Report.h"
+#include "app/tools/Report.h"
 
 #include <stb_image_write.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Autopilot.h"
+#include "app/tools/Autopilot.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
