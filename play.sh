@@ -6,12 +6,22 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # The program alone, built as a phone ships it (./test.sh builds the tests, in build/).
 "$here/scripts/program.sh" "$here/build-play"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$#" -eq 0 ]; then
+  # One line, so that pasting it runs the whole command; said again after the run, once the
+  # status lines have scrolled it away.
+  shot="SDL_VIDEODRIVER=offscreen $here/build-play/patrol-town --content $here/content"
+  shot+=" --scene 1 --autopilot --frames 2400 --screenshot s.png --store /tmp/patrol-town-shot.db"
   echo "No display here: the autopilot plays three minutes of game time headless."
   echo "For the window, run ./play.sh on a desktop, or: xvfb-run ./play.sh --scene 1"
-  echo "To see it here: SDL_VIDEODRIVER=offscreen $here/build-play/patrol-town --content $here/content"
-  echo "  --scene 1 --autopilot --frames 2400 --screenshot s.png --store /tmp/patrol-town-shot.db"
-  store="$(mktemp -d)/progress.db"
-  exec "$here/build-play/patrol-town" --content "$here/content" --headless --autopilot \
-    --scene 1 --seconds 180 --store "$store"
+  echo "To see it here, as a picture in s.png:"
+  echo "$shot"
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+  status=0
+  "$here/build-play/patrol-town" --content "$here/content" --headless --autopilot \
+    --scene 1 --seconds 180 --store "$work/progress.db" || status=$?
+  echo
+  echo "To see it here, as a picture in s.png:"
+  echo "$shot"
+  exit "$status"
 fi
 exec "$here/build-play/patrol-town" --content "$here/content" "$@"

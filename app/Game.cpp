@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/desktop/DesktopInput.h"
+#include "app/MovementKeys.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavigationService.h"

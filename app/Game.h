@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "app/Autopilot.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
-#include "app/Report.h"
+#include "app/tools/Autopilot.h"
+#include "app/tools/Report.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/content/Content.h"
 #include "engine/core/Runtime.h"

@@ -26,17 +26,27 @@ def clock(seconds):
     return "%d:%02d" % (seconds // 60, seconds % 60)
 
 
-def first_purchase(report):
+# Each figure is worked out by a function of its own, which scripts/readme_figures.py reads too.
+def first_purchase_time(report):
     times = [p["t"] for p in report["purchases"]]
-    first = min(times) if times else None
+    return min(times) if times else None
+
+
+def first_purchase(report):
+    first = first_purchase_time(report)
     return first is not None and first < FIRST_PURCHASE_BY, clock(first)
 
 
-def longest_quiet(report):
+def quiet_span(report):
+    """The longest time without a purchase or reveal in the first half hour, and its start."""
     end = min(report["seconds"], QUIET_WITHIN)
     events = sorted(e["t"] for e in report["purchases"] + report["unlocks"] if e["t"] <= end)
     points = [0.0] + events + [end]
-    gap, at = max((b - a, a) for a, b in zip(points, points[1:]))
+    return max((b - a, a) for a, b in zip(points, points[1:]))
+
+
+def longest_quiet(report):
+    gap, at = quiet_span(report)
     return gap <= LONGEST_QUIET, "%s from %s" % (clock(gap), clock(at))
 
 
@@ -55,8 +65,8 @@ def map_done(report):
     return MAP_DONE_FROM <= last <= MAP_DONE_BY, "last area at %s" % clock(last)
 
 
-def longest_flat(report):
-    """The longest run of seconds without a rise, until the last area is bought."""
+def flat_span(report):
+    """The longest run of seconds without a rise, until the last area is bought, and its start."""
     balance = report["balance"]
     times = [a["t"] for a in first_map_areas(report)]
     if times and None not in times:
@@ -69,6 +79,11 @@ def longest_flat(report):
             since = s
         elif s - since > longest:
             longest, at = s - since, since
+    return longest, at
+
+
+def longest_flat(report):
+    longest, at = flat_span(report)
     return longest <= LONGEST_FLAT, "%s from %s" % (clock(longest), clock(at))
 
 

@@ -3,18 +3,19 @@
 # a fresh store, two runs at a time, then every bound of scripts/pacing.py checked on each run's
 # report. Exits non-zero when a bound fails.
 #
-#   scripts/pacing.sh [OUT]     reports go to OUT/r1 ... OUT/r5 (default: build/pacing)
+#   scripts/pacing.sh [OUT]     reports go to OUT/r1 ... OUT/r5 (default: pacing/ beside the
+#                               program)
 #
+# The program is build-play/'s or build/'s, whichever is newer (scripts/which_program.sh).
 # SEEDS="1 2 3", JOBS=4, SECONDS_PLAYED=2700 and PROGRAM=path/to/patrol-town override the
 # defaults; scripts/pacing.py OUT/r* checks the reports again without playing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-out=${1:-$root/build/pacing}
-program=${PROGRAM:-$root/build/patrol-town}
+program=$("$root/scripts/which_program.sh")
+out=${1:-$(dirname "$program")/pacing}
 seeds=${SEEDS:-1 2 3 4 5}
 jobs=${JOBS:-2}
 played=${SECONDS_PLAYED:-2700}
-[[ -x $program ]] || { echo "pacing: no program at $program (build first)" >&2; exit 2; }
 mkdir -p "$out"
 
 run() {

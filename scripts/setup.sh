@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs (only those missing), then configures and builds.
 # usage: scripts/setup.sh BUILD_DIR [extra cmake options...]
+#        scripts/setup.sh --packages-only     installs and stops there
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
@@ -9,7 +10,7 @@ shift || true
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libgles-dev libegl-dev
   libgl1-mesa-dri libbullet-dev librecast-dev libsqlite3-dev sqlite3 nlohmann-json3-dev
   libimgui-dev libstb-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev clang
-  libclang-rt-14-dev xvfb xauth)
+  clang-format libclang-rt-14-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -21,6 +22,7 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+[ "$build" = "--packages-only" ] && exit 0
 
 cmake -S "$here" -B "$build" -G Ninja "$@" >/dev/null
 # One compile job per core, but no more than the free memory holds (a sanitized compile takes up

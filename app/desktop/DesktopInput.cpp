@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/MovementKeys.h"
+
 namespace pt {
 
 void FeedTouch(TouchDevice& touch, PointerEvent::Kind kind, Vec2 p) {
@@ -14,14 +16,6 @@ void FeedTouch(TouchDevice& touch, PointerEvent::Kind kind, Vec2 p) {
 
 DesktopInput::DesktopInput(InputSystem& input) : input_(input), held_(SDL_NUM_SCANCODES, 0) {
   sink_ = [this](PointerEvent::Kind kind, Vec2 p) { FeedTouch(input_.Touch(), kind, p); };
-}
-
-void BindMovementKeys(InputSystem& input) {
-  const char* stick = "<VirtualStick>/stick";
-  input.AddBindingAlias(stick, InputBinding::Composite("<Keyboard>/w", "<Keyboard>/s",
-                                                       "<Keyboard>/a", "<Keyboard>/d"));
-  input.AddBindingAlias(stick, InputBinding::Composite("<Keyboard>/up", "<Keyboard>/down",
-                                                       "<Keyboard>/left", "<Keyboard>/right"));
 }
 
 void DesktopInput::BindMovementKeys() {

@@ -17,8 +17,6 @@ namespace pt {
 
 // The pointer as the primary touch.
 void FeedTouch(TouchDevice& touch, PointerEvent::Kind kind, Vec2 position);
-// Aliases arrow keys and WASD to every action bound to the virtual stick.
-void BindMovementKeys(InputSystem& input);
 
 class DesktopInput {
  public:

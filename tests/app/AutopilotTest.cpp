@@ -6,8 +6,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/Autopilot.h"
 #include "app/Game.h"
+#include "app/tools/Autopilot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Autopilot.h"
 #include "app/Game.h"
+#include "app/tools/Autopilot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "game/events/PlayEvents.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 #include "app/Game.h"
-#include "app/Report.h"
+#include "app/tools/Report.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"

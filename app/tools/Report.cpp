@@ -1,4 +1,4 @@
-#include "app/Report.h"
+#include "app/tools/Report.h"
 
 #include <stb_image_write.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/Autopilot.h"
+#include "app/tools/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>

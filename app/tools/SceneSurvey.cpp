@@ -1,4 +1,4 @@
-#include "app/SceneSurvey.h"
+#include "app/tools/SceneSurvey.h"
 
 namespace pt {
 

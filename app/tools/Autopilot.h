@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneSurvey.h"
+#include "app/tools/SceneSurvey.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/navigation/NavMesh.h"
