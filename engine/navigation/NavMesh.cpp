@@ -234,7 +234,7 @@ bool MakeSoup(const NavMeshInput& input, Soup* soup) {
   static const int kBoxTris[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
   for (const NavBox& box : input.boxes) {
-    if (box.officerOnly) continue;
+    if (box.moverOnly) continue;
     if (!Finite(box.center) || !Finite(box.halfExtents)) {
       faulty = true;
       continue;
@@ -523,9 +523,9 @@ uint64_t NavMeshInput::Hash() const {
   for (const Vec3& v : vertices) h.V3(v);
   h.U32(static_cast<uint32_t>(triangles.size()));
   for (uint32_t t : triangles) h.U32(t);
-  // Officer-only barriers are not part of the mesh, so they do not change the key either.
+  // Mover-only boxes are not part of the mesh, so they do not change the key either.
   for (const NavBox& b : boxes) {
-    if (b.officerOnly) continue;
+    if (b.moverOnly) continue;
     h.V3(b.center);
     h.V3(b.halfExtents);
     h.Float(b.rotation.x);

@@ -34,13 +34,13 @@ struct NavBuildSettings {
   float detailSampleMaxError = 1.0f;  // cell heights
 };
 
-// A solid obstacle: a box in world space. Barriers that only the officer must not cross (they
-// are removed by a purchase) are left out of the navmesh so that agents walk through them.
+// A solid obstacle: a box in world space. A mover-only box (a barrier that only character
+// movers must not cross) is left out of the navmesh so that agents walk through it.
 struct NavBox {
   Vec3 center;
   Vec3 halfExtents{0.5f, 0.5f, 0.5f};
   Quat rotation;
-  bool officerOnly = false;
+  bool moverOnly = false;
 };
 
 // Everything a build reads. Ground triangles are walkable on their upper side whichever way they

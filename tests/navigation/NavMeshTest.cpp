@@ -75,21 +75,21 @@ TEST(NavMesh, NeitherRoofsNorInsidesOfBoxesAreWalkable) {
   EXPECT_NEAR(nearest.y, 0, 0.05f);
 }
 
-TEST(NavMesh, OfficerOnlyBarriersAreLeftOut) {
-  // A wall right across the square: solid, it cuts the square in two; officer-only, agents pass.
+TEST(NavMesh, MoverOnlyBarriersAreLeftOut) {
+  // A wall right across the square: solid, it cuts the square in two; mover-only, agents pass.
   struct Case {
-    bool officerOnly;
+    bool moverOnly;
     bool partial;
   } cases[] = {{false, true}, {true, false}};
   for (const Case& c : cases) {
     NavMeshInput in;
     in.AddGroundRect({0, 0, 0}, {20, 20});
-    in.AddBox({{0, 1, 0}, {0.25f, 1, 10.5f}, {}, c.officerOnly});
+    in.AddBox({{0, 1, 0}, {0.25f, 1, 10.5f}, {}, c.moverOnly});
     auto mesh = NavMesh::Build(in);
     ASSERT_TRUE(mesh);
     NavPath path;
     ASSERT_TRUE(mesh->FindPath({-5, 0, 0}, {5, 0, 0}, &path));
-    EXPECT_EQ(path.partial, c.partial) << "officerOnly " << c.officerOnly;
+    EXPECT_EQ(path.partial, c.partial) << "moverOnly " << c.moverOnly;
     if (!c.partial) {
       EXPECT_NEAR(path.Length(), 10, 0.05f);
     }
@@ -125,7 +125,7 @@ TEST(NavMesh, SecondBuildOfTheSameInputComesFromMemory) {
   in.boxes[0].center.x += 0.5f;
   NavMesh::Build(in, &cache, &other);
   EXPECT_FALSE(other.fromMemoryCache);
-  // An officer-only barrier is not part of the mesh, so it is the same key.
+  // A mover-only barrier is not part of the mesh, so it is the same key.
   NavMeshInput withBarrier = BuildingScene();
   withBarrier.AddBox({{9, 1, 0}, {0.2f, 1, 3}, {}, true});
   EXPECT_EQ(withBarrier.Hash(), BuildingScene().Hash());
