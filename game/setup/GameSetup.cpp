@@ -2,11 +2,12 @@
 
 #include "game/game_state/GameManager.h"
 #include "game/handcuffs/HandcuffPositionHandler.h"
+#include "game/setup/GameContentRules.h"
 
 namespace pt {
 
 void InstallGame(Runtime& runtime) {
-  (void)runtime;
+  InstallGameContentRules(runtime);
   GameManager::ResetStatics();
   HandcuffPositionHandler::handcuffCount = 0;
 }
