@@ -32,7 +32,7 @@ void InstallEngine(Runtime& runtime) {
   Resources& resources = runtime.GetResources();
   InstallRenderResources(resources);
   InstallAnimationResources(resources);
-  InstallAudioResources(resources);
+  InstallAudioResources(resources, runtime.Emplace<ClipRecipes>());
 
   // Services that share a phase order run in this order.
   runtime.AddSceneService<PhysicsService>();
