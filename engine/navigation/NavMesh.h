@@ -125,10 +125,13 @@ class NavMesh {
   // The Detour mesh, for the crowd (and for benchmarks that compare against bare Detour).
   dtNavMesh* Detour() const { return mesh_; }
 
- private:
-  NavMesh() = default;
+  // A navmesh from tile data as a build makes it (as a cache file holds it); null when the
+  // data is not such a tile. Every count and index is checked before Detour reads any.
   static std::shared_ptr<NavMesh> FromData(const std::vector<unsigned char>& data,
                                            const NavBuildSettings& settings, uint64_t hash);
+
+ private:
+  NavMesh() = default;
 
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
