@@ -59,6 +59,11 @@ std::vector<unsigned char> ReadCacheEntry(std::istream& in, uint64_t hash) {
       header.size > (1u << 30)) {
     return {};
   }
+  // A damaged size would otherwise allocate up to a gigabyte before the read fails.
+  const std::streampos blob = in.tellg();
+  if (blob < 0 || !in.seekg(0, std::ios::end) || in.tellg() - blob < std::streamoff(header.size))
+    return {};
+  in.seekg(blob);
   std::vector<unsigned char> data(header.size);
   if (!in.read(reinterpret_cast<char*>(data.data()), header.size)) return {};
   if (Checksum(data) != header.checksum) return {};
@@ -149,11 +154,17 @@ bool ValidTile(const std::vector<unsigned char>& data) {
       return false;
     }
     const int corners = polys[size_t(i)].vertCount;
+    // Detour's nearest point on a polygon falls back on its nearest boundary edge, and reads
+    // through a null pointer when the detail triangles mark none.
+    bool boundary = false;
     for (int t = 0; t < d.triCount; ++t) {
       const unsigned char* tri = data.data() + at + detailTris + (size_t(d.triBase) + t) * 4;
-      for (int k = 0; k < 3; ++k)
+      for (int k = 0; k < 3; ++k) {
         if (tri[k] >= corners + d.vertCount) return false;
+        boundary |= (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+      }
     }
+    if (!boundary) return false;
   }
   at += detailTris + Align4(4 * size_t(h.detailTriCount));
   for (int i = 0; i < h.bvNodeCount; ++i) {

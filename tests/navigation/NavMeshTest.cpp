@@ -255,6 +255,17 @@ TEST(NavMesh, ACraftedFileWithAFixedUpChecksumIsRebuiltOverNeverRead) {
          p.neis[0] = static_cast<unsigned short>(tile.polyCount + 7);
          std::memcpy(d.data() + polys, &p, sizeof p);
        }},
+      // Detour's nearest point falls back on a polygon's boundary edges and needs one.
+      {"a polygon whose detail triangles mark no boundary edge",
+       [&](std::vector<unsigned char>& d) {
+         const size_t details = polys + dtAlign4(sizeof(dtPoly) * tile.polyCount) +
+                                dtAlign4(sizeof(dtLink) * tile.maxLinkCount);
+         const size_t tris = details + dtAlign4(sizeof(dtPolyDetail) * tile.detailMeshCount) +
+                             dtAlign4(12 * tile.detailVertCount);
+         dtPolyDetail pd;
+         std::memcpy(&pd, d.data() + details, sizeof pd);
+         for (int t = 0; t < pd.triCount; ++t) d[tris + (pd.triBase + t) * 4 + 3] = 0;
+       }},
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> d = good;
