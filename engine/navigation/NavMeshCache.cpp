@@ -4,6 +4,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,18 @@ std::filesystem::path CacheFile(const std::string& folder, uint64_t hash) {
 
 size_t Align4(size_t n) {
   return (n + 3) & ~size_t(3);
+}
+
+// Metres from the origin that no scene reaches; squares of such distances stay finite.
+constexpr float kMaxFar = 1e6f;
+
+// Whether the three floats at p (a point or a float[3], any alignment) are finite and near.
+bool Near(const void* p) {
+  float v[3];
+  std::memcpy(v, p, sizeof v);
+  for (float f : v)
+    if (!(std::fabs(f) <= kMaxFar)) return false;
+  return true;
 }
 
 struct FileHeader {
@@ -125,6 +138,15 @@ bool ValidTile(const std::vector<unsigned char>& data) {
       Align4(sizeof(float) * 3 * size_t(h.detailVertCount)) + Align4(4 * size_t(h.detailTriCount)) +
       Align4(sizeof(dtBVNode) * size_t(h.bvNodeCount));
   if (data.size() != expected) return false;
+  // Bounds and points within reach of any scene: Detour's nearest point keeps the closest edge
+  // by squared distance and reads through a null pointer when every distance overflows.
+  if (!Near(h.bmin) || !Near(h.bmax) || !(h.bvQuantFactor > 0 && h.bvQuantFactor <= kMaxFar))
+    return false;
+  for (int k = 0; k < 3; ++k)
+    if (!(h.bmin[k] <= h.bmax[k])) return false;
+  const unsigned char* verts = data.data() + Align4(sizeof(dtMeshHeader));
+  for (int i = 0; i < h.vertCount; ++i)
+    if (!Near(verts + 12 * size_t(i))) return false;
 
   size_t at = Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * size_t(h.vertCount));
   auto read = [&](auto& out, size_t index) {
@@ -166,6 +188,10 @@ bool ValidTile(const std::vector<unsigned char>& data) {
     }
     if (!boundary) return false;
   }
+  const unsigned char* detailVerts =
+      data.data() + at + Align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+  for (int i = 0; i < h.detailVertCount; ++i)
+    if (!Near(detailVerts + 12 * size_t(i))) return false;
   at += detailTris + Align4(4 * size_t(h.detailTriCount));
   for (int i = 0; i < h.bvNodeCount; ++i) {
     dtBVNode n;

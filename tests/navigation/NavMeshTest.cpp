@@ -255,6 +255,18 @@ TEST(NavMesh, ACraftedFileWithAFixedUpChecksumIsRebuiltOverNeverRead) {
          p.neis[0] = static_cast<unsigned short>(tile.polyCount + 7);
          std::memcpy(d.data() + polys, &p, sizeof p);
        }},
+      {"bounds turned inside out",
+       [&](std::vector<unsigned char>& d) {
+         dtMeshHeader h;
+         std::memcpy(&h, d.data() + blob, sizeof h);
+         h.bmax[2] = h.bmin[2] - 1e30f;
+         std::memcpy(d.data() + blob, &h, sizeof h);
+       }},
+      {"a vertex far beyond any scene",
+       [&](std::vector<unsigned char>& d) {
+         const float far = 3e25f;
+         std::memcpy(d.data() + blob + dtAlign4(sizeof(dtMeshHeader)), &far, sizeof far);
+       }},
       // Detour's nearest point falls back on a polygon's boundary edges and needs one.
       {"a polygon whose detail triangles mark no boundary edge",
        [&](std::vector<unsigned char>& d) {
