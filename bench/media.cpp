@@ -10,6 +10,7 @@
 #include "engine/effects/ParticleSimulation.h"
 #include "engine/render/Mesh.h"
 #include "engine/services/EngineServices.h"
+#include "game/setup/GameSounds.h"
 
 namespace pt {
 namespace {
@@ -77,16 +78,17 @@ void BM_ParticleBurstFrame(benchmark::State& state) {
 BENCHMARK(BM_ParticleBurstFrame)->Arg(20)->Arg(200);
 
 void BM_SynthesizeEveryClip(benchmark::State& state) {
+  ClipRecipes recipes;
+  AddGameSounds(recipes);
   for (auto _ : state) {
-    for (std::string_view name : SynthesizedClipNames())
-      benchmark::DoNotOptimize(SynthesizeClip(name));
+    for (std::string_view name : recipes.Names()) benchmark::DoNotOptimize(recipes.Make(name));
   }
 }
 BENCHMARK(BM_SynthesizeEveryClip)->Unit(benchmark::kMillisecond);
 
 // One 10 ms device buffer (480 stereo frames at 48 kHz) with several voices playing.
 void BM_MixBuffer(benchmark::State& state) {
-  auto cheer = SynthesizeClip("Cheer");
+  auto cheer = GameSound("Cheer");
   AudioMixer mixer(48000);
   std::vector<int16_t> buffer(480 * 2);
   for (auto _ : state) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang and runs one for SECONDS (default 60).
-#   fuzz/run.sh [SECONDS] [content|input_script]   (default: content)
+#   fuzz/run.sh [SECONDS] [content|input_script|navmesh_cache]   (default: content)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
@@ -11,6 +11,6 @@ work="$here/build-fuzz/corpus-$target"
 mkdir -p "$work"
 cp -n "$here"/fuzz/corpus/"$target"/* "$work"/ 2>/dev/null || true
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-# Long enough inputs for nesting past the loader's depth limit.
+# Long enough inputs for nesting past the loader's depth limit, and for a whole navmesh file.
 "$here/build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$here/build-fuzz/" "$work"

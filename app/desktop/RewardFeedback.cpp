@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/events/PlayEvents.h"
 #include "game/money/MoneyManager.h"
+#include "game/setup/GameSounds.h"
 #include "game/world/EmergencyVictimAnimatorHandler.h"
 #include "game/world/VictimAnimatorHandler.h"
 
@@ -45,9 +46,7 @@ float EaseInOut(float t) {
 }  // namespace
 
 RewardFeedback::RewardFeedback()
-    : coin_(SynthesizeClip("Coin")),
-      purchase_(SynthesizeClip("Purchase")),
-      cheer_(SynthesizeClip("Cheer")) {}
+    : coin_(GameSound("Coin")), purchase_(GameSound("Purchase")), cheer_(GameSound("Cheer")) {}
 RewardFeedback::~RewardFeedback() = default;
 
 void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int width, int height,

@@ -1,12 +1,12 @@
 #pragma once
-// Sound clips: mono float PCM. The game's few sounds are synthesised when they are loaded, so
-// the build carries no audio files.
+// Sound clips: mono float PCM. Clips are synthesised from recipes when they are loaded, so the
+// build carries no audio files.
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/content/ResourceField.h"
@@ -25,17 +25,29 @@ struct AudioClip : Resource {
   std::vector<int16_t> ToPcm16() const;
 };
 
-// The clips we synthesise: "Hit" (an arrest's thump), "Angry" (an innocent's grunt), "Coin",
-// "Purchase" (a bright arpeggio) and "Cheer" (a victim's crowd cheer).
-std::span<const std::string_view> SynthesizedClipNames();
-// Builds the clip of that name, the same samples every time; nullptr for other names.
-std::shared_ptr<const AudioClip> SynthesizeClip(std::string_view name);
+// Clips that code synthesises (engine/audio/ClipSynth.h), by name: a layer adds its recipes at
+// install and content names them like any clip. The runtime's service, made by the engine's
+// install; each clip is made when it is first loaded.
+class ClipRecipes {
+ public:
+  // The clip's samples at kClipSampleRate, the same every call.
+  using Recipe = std::vector<float> (*)();
 
-// Teaches resources to load "clip" by name, synthesised (see above). Content calls it for every
-// runtime it hooks up; tests without content call it directly.
-void InstallAudioResources(Resources& resources);
+  // A recipe under a name; one added again replaces the first.
+  void Add(std::string name, Recipe recipe);
+  // The clip of that name, made afresh; null for a name no layer added.
+  std::shared_ptr<const AudioClip> Make(std::string_view name) const;
+  std::vector<std::string_view> Names() const;  // in the order added
 
-// Written in content as the clip's name ("Hit").
+ private:
+  std::vector<std::pair<std::string, Recipe>> recipes_;
+};
+
+// Teaches resources to load "clip" by name from recipes, which must outlive them. The engine's
+// install calls it with the runtime's recipes; tests without a runtime call it directly.
+void InstallAudioResources(Resources& resources, const ClipRecipes& recipes);
+
+// Written in content as the clip's name.
 template <>
 struct FieldTraits<const AudioClip*> : ResourceFieldTraits<AudioClip, kClipKind> {};
 

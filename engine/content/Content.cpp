@@ -96,7 +96,7 @@ class FileLoader : public LoadContext {
         if (!err.empty()) return Fail(p.path, err);
       }
     }
-    return CheckCharacters();
+    return CheckRules();
   }
 
   // Builds the file's objects and resolves their references; on a fault, false with error set.
@@ -248,36 +248,19 @@ class FileLoader : public LoadContext {
     return true;
   }
 
-  // The officer and the hireling carry exactly one solid collider, which their trigger
-  // partners rely on; zero is allowed in scenes without physics.
-  bool CheckCharacters() {
-    const TypeInfo* collider = TypeRegistry::Get().Find("Collider");
-    if (!collider) return true;
+  // The rules the layers added, over every object of the file in order; the first fault wins.
+  bool CheckRules() {
+    const ContentRules* rules = runtime_.Find<ContentRules>();
+    if (!rules) return true;
     for (auto& n : nodes) {
-      if (n->Tag() != "Player" && n->Tag() != "Hireling") continue;
-      int solid = 0;
-      for (const auto& c : n->Components()) {
-        if (!c->Type().IsA(*collider)) continue;
-        const FieldInfo* trigger = c->Type().FindField("isTrigger");
-        bool isTrigger = trigger && trigger->save(*c, NoDump()).get<bool>();
-        solid += !isTrigger;
-      }
-      if (solid > 1) {
+      for (const ContentRules::Rule& rule : rules->All()) {
+        std::string err = rule(*n);
+        if (err.empty()) continue;
         auto at = paths_.find(n.get());
-        return Fail(at == paths_.end() ? JsonPointer() / "objects" : at->second,
-                    "an object tagged \"" + n->Tag() + "\" carries " + std::to_string(solid) +
-                        " solid colliders; it must carry one");
+        return Fail(at == paths_.end() ? JsonPointer() / "objects" : at->second, err);
       }
     }
     return true;
-  }
-
-  static const DumpContext& NoDump() {
-    struct None : DumpContext {
-      std::string PathOf(const SceneObject& o) const override { return o.Name(); }
-    };
-    static None none;
-    return none;
   }
 
   Runtime& runtime_;

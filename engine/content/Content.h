@@ -31,6 +31,19 @@ class Runtime;
 class Scene;
 class SceneObject;
 
+// Checks that a layer adds to every file the loader reads, scenes and templates alike; the
+// runtime's service, made by the engine's install. Each looks at one object, once the file's
+// fields are all set, and gives "" or the fault, reported at that object's JSON path.
+class ContentRules {
+ public:
+  using Rule = std::function<std::string(const SceneObject& object)>;
+  void Add(Rule rule) { rules_.push_back(std::move(rule)); }
+  const std::vector<Rule>& All() const { return rules_; }
+
+ private:
+  std::vector<Rule> rules_;
+};
+
 class Content {
  public:
   // Reads root/project.json. False with error set if it is missing or broken.

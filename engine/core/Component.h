@@ -98,7 +98,7 @@ class Component {
   friend class SceneObject;
   friend class Sequence;
   friend struct SequenceRecord;
-  friend class PhysicsDispatch;
+  friend class TriggerHooks;
 
   void CancelSequences();
   // Sets both: Refs read life_, IsDestroyed reads destroyed_.
@@ -116,6 +116,15 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   std::vector<std::shared_ptr<SequenceRecord>> sequences_;
+};
+
+// The way into a component's trigger hooks, for the service that runs the fixed steps' trigger
+// events; nothing else should call it. Inline, so an event costs the hook's one virtual call.
+class TriggerHooks {
+ public:
+  static void Enter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+  static void Step(Component& c, Collider& other) { c.OnTriggerStep(other); }
+  static void Exit(Component& c, Collider& other) { c.OnTriggerExit(other); }
 };
 
 }  // namespace pt

@@ -34,13 +34,13 @@ struct NavBuildSettings {
   float detailSampleMaxError = 1.0f;  // cell heights
 };
 
-// A solid obstacle: a box in world space. Barriers that only the officer must not cross (they
-// are removed by a purchase) are left out of the navmesh so that agents walk through them.
+// A solid obstacle: a box in world space. A mover-only box (a barrier that only character
+// movers must not cross) is left out of the navmesh so that agents walk through it.
 struct NavBox {
   Vec3 center;
   Vec3 halfExtents{0.5f, 0.5f, 0.5f};
   Quat rotation;
-  bool officerOnly = false;
+  bool moverOnly = false;
 };
 
 // Everything a build reads. Ground triangles are walkable on their upper side whichever way they
@@ -125,10 +125,13 @@ class NavMesh {
   // The Detour mesh, for the crowd (and for benchmarks that compare against bare Detour).
   dtNavMesh* Detour() const { return mesh_; }
 
- private:
-  NavMesh() = default;
+  // A navmesh from tile data as a build makes it (as a cache file holds it); null when the
+  // data is not such a tile. Every count and index is checked before Detour reads any.
   static std::shared_ptr<NavMesh> FromData(const std::vector<unsigned char>& data,
                                            const NavBuildSettings& settings, uint64_t hash);
+
+ private:
+  NavMesh() = default;
 
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;

@@ -13,7 +13,7 @@ void NavObstacle::AddTo(NavMeshInput& input) const {
   box.halfExtents = {std::fabs(box.halfExtents.x), std::fabs(box.halfExtents.y),
                      std::fabs(box.halfExtents.z)};
   box.rotation = o.Rotation();
-  box.officerOnly = officerOnly;
+  box.moverOnly = moverOnly;
   input.AddBox(box);
 }
 

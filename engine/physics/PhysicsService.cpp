@@ -13,19 +13,19 @@
 
 namespace pt {
 
-// Calls the protected trigger hooks of components (Component names it a friend).
+// Sends trigger events to the components of a collider's object (Collider names it a friend).
 class PhysicsDispatch {
  public:
   static void Send(TriggerPhase phase, Component& c, Collider& other) {
     switch (phase) {
       case TriggerPhase::Enter:
-        c.OnTriggerEnter(other);
+        TriggerHooks::Enter(c, other);
         break;
       case TriggerPhase::Step:
-        c.OnTriggerStep(other);
+        TriggerHooks::Step(c, other);
         break;
       case TriggerPhase::Exit:
-        c.OnTriggerExit(other);
+        TriggerHooks::Exit(c, other);
         break;
     }
   }

@@ -4,6 +4,7 @@
 #include "engine/animation/AnimationGraph.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
+#include "engine/content/Content.h"
 #include "engine/core/Runtime.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/input/InputSystem.h"
@@ -24,13 +25,14 @@ void InstallEngine(Runtime& runtime) {
   // A frame's labels last until the next frame's drawing begins.
   runtime.AddHook(Runtime::Phase::Draw, [&gui] { gui.Clear(); });
   runtime.Emplace<AudioOutput>();
+  runtime.Emplace<ContentRules>();
 
   InstallPhysicsSettings(runtime);
   InstallNavigationSettings(runtime);
   Resources& resources = runtime.GetResources();
   InstallRenderResources(resources);
   InstallAnimationResources(resources);
-  InstallAudioResources(resources);
+  InstallAudioResources(resources, runtime.Emplace<ClipRecipes>());
 
   // Services that share a phase order run in this order.
   runtime.AddSceneService<PhysicsService>();

@@ -15,6 +15,7 @@
 #include "engine/services/EngineServices.h"
 #include "engine/store/SqliteProgressStore.h"
 #include "game/publisher/SettingsPopup.h"
+#include "game/setup/GameSounds.h"
 
 namespace pt {
 namespace {
@@ -39,7 +40,7 @@ TEST(DesktopSound, OneShotsReachTheMixerAndTheSoundSwitchSilencesThem) {
   AudioOutput* out = runtime.Find<AudioOutput>();
   ASSERT_EQ(out, sound.Output());
   ASSERT_NE(out->Mixer(), nullptr);
-  auto clip = SynthesizeClip("Coin");
+  auto clip = GameSound("Coin");
   ASSERT_TRUE(clip);
 
   out->Play(clip.get(), 1, "Coin");

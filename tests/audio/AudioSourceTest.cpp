@@ -9,6 +9,13 @@
 namespace pt {
 namespace {
 
+std::shared_ptr<const AudioClip> Grunt() {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "Grunt";
+  clip->samples.assign(kClipSampleRate / 4, 0.3f);
+  return clip;
+}
+
 class AudioSourceTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -19,7 +26,7 @@ class AudioSourceTest : public testing::Test {
     });
   }
   test::World world;
-  std::shared_ptr<const AudioClip> angry = SynthesizeClip("Angry");
+  std::shared_ptr<const AudioClip> angry = Grunt();
   SceneObject* person = nullptr;
   AudioSource* source = nullptr;
 };
@@ -29,7 +36,7 @@ TEST_F(AudioSourceTest, AOneShotIsRecordedOnce) {
   world.Step(30);
   const AudioOutput& out = AudioOutputOf(world.scene());
   ASSERT_EQ(out.Played().size(), 1u);
-  EXPECT_EQ(out.Played()[0].clip, "Angry");
+  EXPECT_EQ(out.Played()[0].clip, "Grunt");
   EXPECT_EQ(out.Played()[0].source, "Innocent (2)");
   EXPECT_FLOAT_EQ(out.Played()[0].volume, 0.5f);
 }
@@ -41,7 +48,7 @@ TEST_F(AudioSourceTest, TheFrontEndsOutputHearsEveryPlay) {
   source->clip = angry.get();
   source->Play();
   source->PlayOneShot(angry.get(), 2.0f);  // overlapping one-shots all sound
-  EXPECT_EQ(output.CountPlayed("Angry", "Innocent (2)"), 2);
+  EXPECT_EQ(output.CountPlayed("Grunt", "Innocent (2)"), 2);
   EXPECT_EQ(mixer.PlayingCount(), 2);
   EXPECT_TRUE(&AudioOutputOf(world.scene()) == &output);
   output.SetMixer(nullptr);

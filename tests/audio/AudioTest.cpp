@@ -9,28 +9,31 @@
 namespace pt {
 namespace {
 
-TEST(SynthesizedClips, EveryClipIsAudibleBoundedRepeatableAndEndsQuietly) {
-  for (std::string_view name : SynthesizedClipNames()) {
-    SCOPED_TRACE(name);
-    auto clip = SynthesizeClip(name);
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->name, name);
-    EXPECT_EQ(clip->sampleRate, kClipSampleRate);
-    EXPECT_GT(clip->Duration(), 0.1f);
-    EXPECT_LT(clip->Duration(), 2.0f);
-    double energy = 0;
-    float peak = 0;
-    for (float v : clip->samples) {
-      ASSERT_TRUE(std::isfinite(v));
-      energy += double{v} * v;
-      peak = std::max(peak, std::fabs(v));
-    }
-    EXPECT_LE(peak, 1.0f);
-    EXPECT_GT(std::sqrt(energy / clip->samples.size()), 0.02);
-    EXPECT_LT(std::fabs(clip->samples.back()), 1e-3f);  // no click when it stops
-    EXPECT_EQ(SynthesizeClip(name)->samples, clip->samples);
-  }
-  EXPECT_FALSE(SynthesizeClip("Explosion"));
+// A recipe's clip carries the name it was added under and is made afresh at each load; the
+// resources' loader finds recipes by name, including those added after it was installed.
+TEST(ClipRecipes, MakeNamedClipsThatResourcesLoad) {
+  ClipRecipes recipes;
+  Resources resources;
+  InstallAudioResources(resources, recipes);
+  recipes.Add("Beep", [] { return std::vector<float>{0.5f, -0.5f}; });
+  recipes.Add("Buzz", [] { return std::vector<float>(3, 0.1f); });
+  recipes.Add("Beep", [] { return std::vector<float>{0.25f}; });  // replaces the first
+  EXPECT_EQ(recipes.Names(), (std::vector<std::string_view>{"Beep", "Buzz"}));
+  auto beep = recipes.Make("Beep");
+  ASSERT_TRUE(beep);
+  EXPECT_EQ(beep->name, "Beep");
+  EXPECT_EQ(beep->sampleRate, kClipSampleRate);
+  EXPECT_EQ(beep->samples, std::vector<float>{0.25f});
+  EXPECT_NE(recipes.Make("Beep"), beep);
+  EXPECT_FALSE(recipes.Make("Explosion"));
+
+  const AudioClip* loaded = resources.Get<AudioClip>(kClipKind, "Buzz");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->samples.size(), 3u);
+  EXPECT_EQ(resources.Get<AudioClip>(kClipKind, "Buzz"), loaded);  // loaded once
+  std::string error;
+  EXPECT_FALSE(resources.Find(kClipKind, "Explosion", error));
+  EXPECT_EQ(error, "no clip named \"Explosion\"");
 }
 
 TEST(AudioClip, Pcm16ScalesAndClamps) {
@@ -98,11 +101,11 @@ TEST(AudioMixer, ABusyMixerGivesTheOldestVoiceAway) {
 TEST(AudioOutput, RecordsEachPlayOnceAndFeedsTheMixer) {
   AudioOutput output;
   AudioMixer mixer(kClipSampleRate);
-  auto hit = SynthesizeClip("Hit");
+  auto hit = Constant(0.1f, 100);
   output.Play(hit.get(), 0.8f, "Criminal (1)");
-  EXPECT_EQ(output.CountPlayed("Hit"), 1);
-  EXPECT_EQ(output.CountPlayed("Hit", "Criminal (1)"), 1);
-  EXPECT_EQ(output.CountPlayed("Hit", "Officer"), 0);
+  EXPECT_EQ(output.CountPlayed("c"), 1);
+  EXPECT_EQ(output.CountPlayed("c", "Criminal (1)"), 1);
+  EXPECT_EQ(output.CountPlayed("c", "Officer"), 0);
   EXPECT_EQ(mixer.PlayingCount(), 0);  // no mixer installed yet: recorded only
 
   output.SetMixer(&mixer);

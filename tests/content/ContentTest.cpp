@@ -168,6 +168,34 @@ TEST_F(ContentFiles, FaultsNameTheFileAndTheJsonPath) {
   }
 }
 
+// A layer's rule sees each object of scenes and templates alike, its fields set, and its fault is
+// reported at the object's path.
+TEST_F(ContentFiles, RulesThatALayerAddsCheckEveryObject) {
+  world.runtime.Get<ContentRules>().Add([](const SceneObject& o) -> std::string {
+    const Holder* h = o.GetComponent<Holder>();
+    return h && h->speed > 100 ? "too fast" : "";
+  });
+  Write("templates/fast.json", R"({"objects": [{"components": [{"type": "Holder",
+      "speed": 200}]}]})");
+  struct Case {
+    const char* scene;
+    const char* expected;  // empty: loads
+  } cases[] = {
+      {R"({"objects": [{"name": "A", "children": [{"components": [{"type": "Holder",
+          "speed": 200}]}]}]})",
+       "a.json: /objects/0/children/0: too fast"},
+      {R"({"objects": [{"template": "fast"}]})", "fast.json: /objects/0: too fast"},
+      {R"({"objects": [{"template": "coin"}, {"components": [{"type": "Holder"}]}]})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    std::string error;
+    auto scene = Build(c.scene, error);
+    EXPECT_EQ(scene == nullptr, *c.expected != 0);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+  }
+}
+
 // The check at launch passes a sound scene, with its templates loaded for the real build, and
 // refuses a build index that has no scene.
 TEST_F(ContentFiles, CheckingASceneLoadsItsTemplates) {

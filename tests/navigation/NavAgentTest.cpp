@@ -195,7 +195,7 @@ TEST_F(NavAgents, FieldsLoadFromContentAndAppearInTheStateDump) {
       {"name": "Block", "position": [0, 1.5, 0],
        "components": [{"type": "NavObstacle", "size": [8, 3, 8]}]},
       {"name": "Barrier", "position": [-10, 1, 0], "active": false,
-       "components": [{"type": "NavObstacle", "size": [0.5, 2, 30], "officerOnly": true}]},
+       "components": [{"type": "NavObstacle", "size": [0.5, 2, 30], "moverOnly": true}]},
       {"name": "Person", "position": [-12, 0, 0], "components": [{"type": "NavAgent",
         "speed": 3, "acceleration": 12, "angularSpeed": 360, "radius": 0.3, "height": 1.8,
         "stoppingDistance": 0.5, "autoBraking": false, "obstacleAvoidance": 1,
@@ -214,7 +214,7 @@ TEST_F(NavAgents, FieldsLoadFromContentAndAppearInTheStateDump) {
   EXPECT_EQ(agent->params.stoppingDistance, 0.5f);
   EXPECT_FALSE(agent->params.autoBraking);
   EXPECT_EQ(agent->params.avoidance, 1);
-  // Walks to the loaded destination, through the officer-only barrier of an unrevealed area.
+  // Walks to the loaded destination, through the mover-only barrier of an unrevealed area.
   float remaining = agent->RemainingDistance();
   EXPECT_GT(remaining, 22);
   EXPECT_LT(remaining, 25);

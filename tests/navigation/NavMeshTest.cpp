@@ -75,21 +75,21 @@ TEST(NavMesh, NeitherRoofsNorInsidesOfBoxesAreWalkable) {
   EXPECT_NEAR(nearest.y, 0, 0.05f);
 }
 
-TEST(NavMesh, OfficerOnlyBarriersAreLeftOut) {
-  // A wall right across the square: solid, it cuts the square in two; officer-only, agents pass.
+TEST(NavMesh, MoverOnlyBarriersAreLeftOut) {
+  // A wall right across the square: solid, it cuts the square in two; mover-only, agents pass.
   struct Case {
-    bool officerOnly;
+    bool moverOnly;
     bool partial;
   } cases[] = {{false, true}, {true, false}};
   for (const Case& c : cases) {
     NavMeshInput in;
     in.AddGroundRect({0, 0, 0}, {20, 20});
-    in.AddBox({{0, 1, 0}, {0.25f, 1, 10.5f}, {}, c.officerOnly});
+    in.AddBox({{0, 1, 0}, {0.25f, 1, 10.5f}, {}, c.moverOnly});
     auto mesh = NavMesh::Build(in);
     ASSERT_TRUE(mesh);
     NavPath path;
     ASSERT_TRUE(mesh->FindPath({-5, 0, 0}, {5, 0, 0}, &path));
-    EXPECT_EQ(path.partial, c.partial) << "officerOnly " << c.officerOnly;
+    EXPECT_EQ(path.partial, c.partial) << "moverOnly " << c.moverOnly;
     if (!c.partial) {
       EXPECT_NEAR(path.Length(), 10, 0.05f);
     }
@@ -125,7 +125,7 @@ TEST(NavMesh, SecondBuildOfTheSameInputComesFromMemory) {
   in.boxes[0].center.x += 0.5f;
   NavMesh::Build(in, &cache, &other);
   EXPECT_FALSE(other.fromMemoryCache);
-  // An officer-only barrier is not part of the mesh, so it is the same key.
+  // A mover-only barrier is not part of the mesh, so it is the same key.
   NavMeshInput withBarrier = BuildingScene();
   withBarrier.AddBox({{9, 1, 0}, {0.2f, 1, 3}, {}, true});
   EXPECT_EQ(withBarrier.Hash(), BuildingScene().Hash());
@@ -254,6 +254,29 @@ TEST(NavMesh, ACraftedFileWithAFixedUpChecksumIsRebuiltOverNeverRead) {
          std::memcpy(&p, d.data() + polys, sizeof p);
          p.neis[0] = static_cast<unsigned short>(tile.polyCount + 7);
          std::memcpy(d.data() + polys, &p, sizeof p);
+       }},
+      {"bounds turned inside out",
+       [&](std::vector<unsigned char>& d) {
+         dtMeshHeader h;
+         std::memcpy(&h, d.data() + blob, sizeof h);
+         h.bmax[2] = h.bmin[2] - 1e30f;
+         std::memcpy(d.data() + blob, &h, sizeof h);
+       }},
+      {"a vertex far beyond any scene",
+       [&](std::vector<unsigned char>& d) {
+         const float far = 3e25f;
+         std::memcpy(d.data() + blob + dtAlign4(sizeof(dtMeshHeader)), &far, sizeof far);
+       }},
+      // Detour's nearest point falls back on a polygon's boundary edges and needs one.
+      {"a polygon whose detail triangles mark no boundary edge",
+       [&](std::vector<unsigned char>& d) {
+         const size_t details = polys + dtAlign4(sizeof(dtPoly) * tile.polyCount) +
+                                dtAlign4(sizeof(dtLink) * tile.maxLinkCount);
+         const size_t tris = details + dtAlign4(sizeof(dtPolyDetail) * tile.detailMeshCount) +
+                             dtAlign4(12 * tile.detailVertCount);
+         dtPolyDetail pd;
+         std::memcpy(&pd, d.data() + details, sizeof pd);
+         for (int t = 0; t < pd.triCount; ++t) d[tris + (pd.triBase + t) * 4 + 3] = 0;
        }},
   };
   for (const Case& c : cases) {

@@ -599,9 +599,6 @@ TEST_F(PhysicsSceneTest, FieldsLoadFromContentAndAppearInTheDump) {
   } faults[] = {
       {R"([{"components": [{"type": "CharacterMover", "isTrigger": true}]}])",
        "a character mover is always solid"},
-      {R"([{"tag": "Player", "components": [{"type": "CharacterMover"},
-           {"type": "BoxCollider"}]}])",
-       "carries 2 solid colliders"},
       {R"([{"components": [{"type": "BoxCollider", "size": "big"}]}])", "/size: expected"},
   };
   for (const Case& c : faults) {

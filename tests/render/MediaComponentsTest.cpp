@@ -71,6 +71,8 @@ TEST(Camera, ProjectsWorldPointsToScreenPixels) {
 class MediaContent : public testing::Test {
  protected:
   void SetUp() override {
+    // A clip of our own: the engine has no sounds until a layer adds them.
+    world.runtime.Get<ClipRecipes>().Add("Beep", [] { return std::vector<float>(100, 0.5f); });
     root =
         fs::temp_directory_path() / ("pt-media-" + std::to_string(::getpid()) + "-" +
                                      testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -113,7 +115,7 @@ constexpr char kScene[] = R"({"name": "Media", "objects": [
    "components": [{"type": "DirectionalLight", "intensity": 0.8, "ambient": "#8899aa"}]},
   {"name": "Main Camera", "components": [{"type": "Camera", "fieldOfView": 45, "farClip": 200}]},
   {"name": "Criminal", "components": [
-     {"type": "AudioSource", "clip": "Hit", "volume": 0.5},
+     {"type": "AudioSource", "clip": "Beep", "volume": 0.5},
      {"type": "ParticleEffect", "count": 12, "color": "#ff0000", "playOnEnable": true}],
    "children": [{"name": "Model", "components": [{"type": "AnimationController", "graph": "walker",
                   "speed": 0.5, "parameters": {"isRunning": true}}],
@@ -137,7 +139,7 @@ TEST_F(MediaContent, EveryFieldLoadsDumpsAndCopies) {
   EXPECT_EQ(camera["farClip"], 200);
   EXPECT_EQ(camera["isMain"], true);
   Json audio = Component(dump, "Criminal", "AudioSource");
-  EXPECT_EQ(audio["clip"], "Hit");
+  EXPECT_EQ(audio["clip"], "Beep");
   EXPECT_EQ(audio["volume"], 0.5);
   Json effect = Component(dump, "Criminal", "ParticleEffect");
   EXPECT_EQ(effect["count"], 12);
@@ -164,7 +166,7 @@ TEST_F(MediaContent, EveryFieldLoadsDumpsAndCopies) {
   EXPECT_EQ(copied->Speed(), 0.5f);
   EXPECT_TRUE(copied->GetBool("isRunning"));
   EXPECT_EQ(copy->Child(0)->Child(0)->GetComponent<MeshRenderer>()->material->name, "Criminal");
-  EXPECT_EQ(copy->GetComponent<AudioSource>()->clip->name, "Hit");
+  EXPECT_EQ(copy->GetComponent<AudioSource>()->clip->name, "Beep");
   world.Step();
   EXPECT_EQ(copied->State(), "Run");
 }

@@ -9,6 +9,7 @@
 #include "game/criminals/EnemyAnimatorHandler.h"
 #include "game/criminals/EnemyMovement.h"
 #include "game/criminals/Patrol.h"
+#include "game/setup/GameSounds.h"
 #include "tests/support/GameWorld.h"
 
 namespace pt {
@@ -151,7 +152,7 @@ TEST_F(Persons, ARouteWithoutWaypointsLogsEveryFrame) {
 
 TEST_F(Persons, TheVerdictEmojiOfAnInnocentClosesAfterThreeSeconds) {
   const AudioOutput& output = world.runtime.Get<AudioOutput>();
-  std::shared_ptr<const AudioClip> angry = SynthesizeClip("Angry");
+  std::shared_ptr<const AudioClip> angry = GameSound("Angry");
   for (const char* name : {"Innocent", "C0"}) {
     SceneObject& person = *world.scene().Find(name);
     SceneObject& emoji = world.scene().CreateObject("Emoji", &person);

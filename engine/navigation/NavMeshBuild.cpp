@@ -3,59 +3,20 @@
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
-#include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <deque>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/navigation/NavMeshInternal.h"
 
 namespace pt {
 namespace {
 
-// Bumped whenever the build or the file layout changes, so old cache entries are never used.
-constexpr uint32_t kBuildVersion = 1;
-constexpr char kFileMagic[8] = {'P', 'T', 'N', 'A', 'V', 'M', 'S', 'H'};
-constexpr int kQueryNodes = 4096;
-constexpr int kMemoryCacheEntries = 8;
 // Beyond this the heightfield would need gigabytes; such an input is a content fault.
 constexpr int kMaxGridSide = 4096;
-
-// 64-bit FNV-1a.
-class Hasher {
- public:
-  void Bytes(const void* data, size_t size) {
-    auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
-  }
-  void Float(float f) {
-    if (f == 0) f = 0;  // -0 and +0 build the same mesh
-    Bytes(&f, sizeof f);
-  }
-  void U32(uint32_t v) { Bytes(&v, sizeof v); }
-  void V3(Vec3 v) {
-    Float(v.x);
-    Float(v.y);
-    Float(v.z);
-  }
-  uint64_t Value() const { return h_; }
-
- private:
-  uint64_t h_ = 1469598103934665603ull;
-};
-
-uint64_t Checksum(const std::vector<unsigned char>& data) {
-  Hasher h;
-  h.Bytes(data.data(), data.size());
-  return h.Value();
-}
 
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -86,66 +47,6 @@ struct RecastProducts {
     rcFreePolyMeshDetail(detail);
   }
 };
-
-std::filesystem::path CacheFile(const std::string& folder, uint64_t hash) {
-  char name[40];
-  std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(hash));
-  return std::filesystem::path(folder) / name;
-}
-
-struct FileHeader {
-  char magic[8];
-  uint32_t version;
-  uint32_t size;
-  uint64_t hash;
-  uint64_t checksum;
-};
-
-// The cached blob for hash, or empty when the file is missing, stale or damaged.
-std::vector<unsigned char> ReadCacheFile(const std::string& folder, uint64_t hash) {
-  std::ifstream in(CacheFile(folder, hash), std::ios::binary);
-  if (!in) return {};
-  FileHeader header{};
-  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return {};
-  if (std::memcmp(header.magic, kFileMagic, sizeof kFileMagic) != 0 ||
-      header.version != kBuildVersion || header.hash != hash || header.size == 0 ||
-      header.size > (1u << 30)) {
-    return {};
-  }
-  std::vector<unsigned char> data(header.size);
-  if (!in.read(reinterpret_cast<char*>(data.data()), header.size)) return {};
-  if (Checksum(data) != header.checksum) return {};
-  return data;
-}
-
-void WriteCacheFile(const std::string& folder, uint64_t hash,
-                    const std::vector<unsigned char>& data) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  std::filesystem::path file = CacheFile(folder, hash);
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  FileHeader header{};
-  std::memcpy(header.magic, kFileMagic, sizeof kFileMagic);
-  header.version = kBuildVersion;
-  header.size = static_cast<uint32_t>(data.size());
-  header.hash = hash;
-  header.checksum = Checksum(data);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&header), sizeof header);
-    out.write(reinterpret_cast<const char*>(data.data()),
-              static_cast<std::streamsize>(data.size()));
-    if (!out) {
-      Log::Warning("navmesh cache: cannot write " + temp.string());
-      std::filesystem::remove(temp, ec);
-      return;
-    }
-  }
-  // Renamed into place so that a killed process never leaves half a file under the real name.
-  std::filesystem::rename(temp, file, ec);
-  if (ec) Log::Warning("navmesh cache: cannot write " + file.string());
-}
 
 // Ground triangles (wound upward) and box triangles, ready for Recast.
 struct Soup {
@@ -234,7 +135,7 @@ bool MakeSoup(const NavMeshInput& input, Soup* soup) {
   static const int kBoxTris[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
                                    2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
   for (const NavBox& box : input.boxes) {
-    if (box.officerOnly) continue;
+    if (box.moverOnly) continue;
     if (!Finite(box.center) || !Finite(box.halfExtents)) {
       faulty = true;
       continue;
@@ -411,92 +312,7 @@ std::vector<unsigned char> BuildData(const NavMeshInput& input) {
   return data;
 }
 
-size_t Align4(size_t n) {
-  return (n + 3) & ~size_t(3);
-}
-
-// Whether a tile blob is what our builds make, with every count and index inside the blob:
-// Detour's init trusts the header's counts and the polygons' indices without looking, so a
-// damaged or crafted file would otherwise be read out of bounds.
-bool ValidTile(const std::vector<unsigned char>& data) {
-  if (data.size() < sizeof(dtMeshHeader)) return false;
-  dtMeshHeader h;
-  std::memcpy(&h, data.data(), sizeof h);
-  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
-  // Our builds make ground polygons only, each with its detail mesh.
-  constexpr int kMaxCount = 1 << 24;
-  for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                    h.detailTriCount, h.bvNodeCount}) {
-    if (count < 0 || count > kMaxCount) return false;
-  }
-  if (h.polyCount == 0 || h.offMeshConCount != 0 || h.offMeshBase != h.polyCount ||
-      h.detailMeshCount != h.polyCount) {
-    return false;
-  }
-  const size_t expected =
-      Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * size_t(h.vertCount)) +
-      Align4(sizeof(dtPoly) * size_t(h.polyCount)) +
-      Align4(sizeof(dtLink) * size_t(h.maxLinkCount)) +
-      Align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
-      Align4(sizeof(float) * 3 * size_t(h.detailVertCount)) + Align4(4 * size_t(h.detailTriCount)) +
-      Align4(sizeof(dtBVNode) * size_t(h.bvNodeCount));
-  if (data.size() != expected) return false;
-
-  size_t at = Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * size_t(h.vertCount));
-  auto read = [&](auto& out, size_t index) {
-    std::memcpy(&out, data.data() + at + index * sizeof out, sizeof out);
-  };
-  std::vector<dtPoly> polys(size_t(h.polyCount));
-  for (int i = 0; i < h.polyCount; ++i) {
-    dtPoly& p = polys[size_t(i)];
-    read(p, size_t(i));
-    if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
-      return false;
-    for (int k = 0; k < p.vertCount; ++k) {
-      if (p.verts[k] >= h.vertCount) return false;
-      const unsigned short nei = p.neis[k];
-      if (!(nei & DT_EXT_LINK) && nei > h.polyCount) return false;
-    }
-  }
-  at += Align4(sizeof(dtPoly) * size_t(h.polyCount)) +
-        Align4(sizeof(dtLink) * size_t(h.maxLinkCount));
-  const size_t detailTris = Align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
-                            Align4(sizeof(float) * 3 * size_t(h.detailVertCount));
-  for (int i = 0; i < h.detailMeshCount; ++i) {
-    dtPolyDetail d;
-    read(d, size_t(i));
-    if (uint64_t(d.vertBase) + d.vertCount > uint64_t(h.detailVertCount) ||
-        uint64_t(d.triBase) + d.triCount > uint64_t(h.detailTriCount)) {
-      return false;
-    }
-    const int corners = polys[size_t(i)].vertCount;
-    for (int t = 0; t < d.triCount; ++t) {
-      const unsigned char* tri = data.data() + at + detailTris + (size_t(d.triBase) + t) * 4;
-      for (int k = 0; k < 3; ++k)
-        if (tri[k] >= corners + d.vertCount) return false;
-    }
-  }
-  at += detailTris + Align4(4 * size_t(h.detailTriCount));
-  for (int i = 0; i < h.bvNodeCount; ++i) {
-    dtBVNode n;
-    read(n, size_t(i));
-    // A leaf names a polygon; a negative index skips that many nodes, never past the end.
-    if (n.i >= 0 ? n.i >= h.polyCount : int64_t(i) - n.i > h.bvNodeCount) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-const dtQueryFilter& NavWalkFilter() {
-  static const dtQueryFilter filter = [] {
-    dtQueryFilter f;
-    f.setIncludeFlags(kNavWalkFlag);
-    f.setExcludeFlags(0);
-    return f;
-  }();
-  return filter;
-}
 
 void NavMeshInput::AddGroundQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
   auto base = static_cast<uint32_t>(vertices.size());
@@ -511,8 +327,8 @@ void NavMeshInput::AddGroundRect(Vec3 center, Vec2 size) {
 }
 
 uint64_t NavMeshInput::Hash() const {
-  Hasher h;
-  h.U32(kBuildVersion);
+  nav::Hasher h;
+  h.U32(nav::kBuildVersion);
   const NavBuildSettings& s = settings;
   for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb,
                   s.agentMaxSlope, s.regionMinSize, s.regionMergeSize, s.edgeMaxLength,
@@ -523,9 +339,9 @@ uint64_t NavMeshInput::Hash() const {
   for (const Vec3& v : vertices) h.V3(v);
   h.U32(static_cast<uint32_t>(triangles.size()));
   for (uint32_t t : triangles) h.U32(t);
-  // Officer-only barriers are not part of the mesh, so they do not change the key either.
+  // Mover-only boxes are not part of the mesh, so they do not change the key either.
   for (const NavBox& b : boxes) {
-    if (b.officerOnly) continue;
+    if (b.moverOnly) continue;
     h.V3(b.center);
     h.V3(b.halfExtents);
     h.Float(b.rotation.x);
@@ -534,34 +350,6 @@ uint64_t NavMeshInput::Hash() const {
     h.Float(b.rotation.w);
   }
   return h.Value();
-}
-
-float NavPath::Length() const {
-  float sum = 0;
-  for (size_t i = 1; i < corners.size(); ++i) sum += Distance(corners[i - 1], corners[i]);
-  return sum;
-}
-
-std::shared_ptr<const std::vector<unsigned char>> NavMeshCache::Find(uint64_t hash) const {
-  auto it = entries_.find(hash);
-  return it == entries_.end() ? nullptr : it->second;
-}
-
-void NavMeshCache::Put(uint64_t hash, std::shared_ptr<const std::vector<unsigned char>> data) {
-  if (entries_.emplace(hash, std::move(data)).second) order_.push_back(hash);
-  while (static_cast<int>(order_.size()) > kMemoryCacheEntries) {
-    entries_.erase(order_.front());
-    order_.pop_front();
-  }
-}
-
-void NavMeshCache::ClearMemory() {
-  entries_.clear();
-  order_.clear();
-}
-
-std::string NavMeshCache::FileName(uint64_t hash) {
-  return CacheFile({}, hash).string();
 }
 
 std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshInput& input, NavMeshCache* cache,
@@ -581,7 +369,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshInput& input, NavMeshCache*
     // The content's own meshes first, then the ones this device built before.
     for (const std::string* folder : {&cache->shippedFolder, &cache->folder}) {
       if (mesh || folder->empty()) continue;
-      std::vector<unsigned char> data = ReadCacheFile(*folder, hash);
+      std::vector<unsigned char> data = nav::ReadCacheFile(*folder, hash);
       if (data.empty()) continue;
       mesh = FromData(data, input.settings, hash);
       if (mesh) {
@@ -596,7 +384,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshInput& input, NavMeshCache*
     std::vector<unsigned char> data = BuildData(input);
     if (!data.empty()) mesh = FromData(data, input.settings, hash);
     if (mesh && cache) {
-      if (!cache->folder.empty()) WriteCacheFile(cache->folder, hash, data);
+      if (!cache->folder.empty()) nav::WriteCacheFile(cache->folder, hash, data);
       cache->Put(hash, std::make_shared<const std::vector<unsigned char>>(std::move(data)));
     }
   }
@@ -608,84 +396,6 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshInput& input, NavMeshCache*
   out.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return mesh;
-}
-
-std::shared_ptr<NavMesh> NavMesh::FromData(const std::vector<unsigned char>& data,
-                                           const NavBuildSettings& settings, uint64_t hash) {
-  if (!ValidTile(data)) return nullptr;
-  dtMeshHeader header;
-  std::memcpy(&header, data.data(), sizeof header);
-
-  std::shared_ptr<NavMesh> mesh(new NavMesh());
-  mesh->settings_ = settings;
-  mesh->hash_ = hash;
-  mesh->polygons_ = header.polyCount;
-  mesh->mesh_ = dtAllocNavMesh();
-  mesh->query_ = dtAllocNavMeshQuery();
-  if (!mesh->mesh_ || !mesh->query_) return nullptr;
-  // Detour writes its links into the tile data, so every mesh gets a copy of its own.
-  auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
-  if (!copy) return nullptr;
-  std::memcpy(copy, data.data(), data.size());
-  if (dtStatusFailed(mesh->mesh_->init(copy, static_cast<int>(data.size()), DT_TILE_FREE_DATA))) {
-    dtFree(copy);  // a failed init leaves the data with the caller
-    return nullptr;
-  }
-  if (dtStatusFailed(mesh->query_->init(mesh->mesh_, kQueryNodes))) return nullptr;
-  return mesh;
-}
-
-NavMesh::~NavMesh() {
-  dtFreeNavMeshQuery(query_);
-  dtFreeNavMesh(mesh_);
-}
-
-bool NavMesh::FindNearest(Vec3 p, Vec3* nearest, Vec3 halfExtents) const {
-  const dtQueryFilter& filter = NavWalkFilter();
-  float center[3] = {p.x, p.y, p.z}, ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
-  float q[3];
-  dtPolyRef ref = 0;
-  if (dtStatusFailed(query_->findNearestPoly(center, ext, &filter, &ref, q)) || !ref) return false;
-  if (nearest) *nearest = {q[0], q[1] - SurfaceOffset(), q[2]};
-  return true;
-}
-
-bool NavMesh::FindPath(Vec3 from, Vec3 to, NavPath* path) const {
-  constexpr int kMaxPolys = 1024;
-  path->corners.clear();
-  path->partial = false;
-  const dtQueryFilter& filter = NavWalkFilter();
-  const float ext[3] = {2, 2, 2};
-  float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z}, sa[3], sb[3];
-  dtPolyRef startRef = 0, endRef = 0;
-  query_->findNearestPoly(a, ext, &filter, &startRef, sa);
-  query_->findNearestPoly(b, ext, &filter, &endRef, sb);
-  if (!startRef || !endRef) return false;
-  // Kept between calls: the autopilot asks for a route twice a second.
-  std::vector<dtPolyRef>& polys = pathPolys_;
-  polys.resize(kMaxPolys);
-  int count = 0;
-  if (dtStatusFailed(
-          query_->findPath(startRef, endRef, sa, sb, &filter, polys.data(), &count, kMaxPolys)) ||
-      count == 0) {
-    return false;
-  }
-  if (polys[count - 1] != endRef) {
-    path->partial = true;
-    float c[3];
-    if (dtStatusSucceed(query_->closestPointOnPoly(polys[count - 1], sb, c, nullptr))) {
-      rcVcopy(sb, c);
-    }
-  }
-  std::vector<float>& pts = pathPoints_;
-  pts.resize((kMaxPolys + 1) * 3);
-  int npts = 0;
-  query_->findStraightPath(sa, sb, polys.data(), count, pts.data(), nullptr, nullptr, &npts,
-                           kMaxPolys + 1);
-  for (int i = 0; i < npts; ++i) {
-    path->corners.push_back({pts[i * 3], pts[i * 3 + 1] - SurfaceOffset(), pts[i * 3 + 2]});
-  }
-  return npts > 0;
 }
 
 }  // namespace pt
