@@ -38,6 +38,11 @@ class LiveContext : public LoadContext, public DumpContext {
     if (i < 0) error = "no layer named \"" + std::string(name) + "\"";
     return i;
   }
+  const TypeInfo* ResolveType(std::string_view name, std::string& error) override {
+    const TypeInfo* t = runtime_.Types().Find(name);
+    if (!t) error = "no component type \"" + std::string(name) + "\"";
+    return t;
+  }
   std::string PathOf(const SceneObject& object) const override { return ObjectPath(object); }
   std::string LayerName(int layer) const override {
     const std::string& n = runtime_.Layers().NameOf(layer);
@@ -297,7 +302,7 @@ bool DebugOverlay::FieldEditor(Runtime& runtime, Component& c, const FieldInfo& 
 
 void DebugOverlay::StaticFields(Runtime& runtime) {
   LiveContext ctx(runtime);
-  for (const auto& [name, type] : TypeRegistry::Get().All()) {
+  for (const auto& [name, type] : runtime.Types().All()) {
     if (type->statics.empty()) continue;
     ImGui::TextDisabled("%s", name.c_str());
     for (const StaticFieldInfo& s : type->statics)

@@ -127,6 +127,11 @@ class FileLoader : public LoadContext {
     if (layer < 0) error = "no layer named \"" + std::string(name) + "\"";
     return layer;
   }
+  const TypeInfo* ResolveType(std::string_view name, std::string& error) override {
+    const TypeInfo* type = runtime_.Types().Find(name);
+    if (!type) error = "no component type \"" + std::string(name) + "\"";
+    return type;
+  }
 
  private:
   struct Pending {
@@ -223,7 +228,7 @@ class FileLoader : public LoadContext {
         auto type = c.find("type");
         if (type == c.end() || !type->is_string())
           return Fail(cpath / "type", "expected a type name");
-        const TypeInfo* info = TypeRegistry::Get().Find(type->get<std::string>());
+        const TypeInfo* info = runtime_.Types().Find(type->get<std::string>());
         if (!info)
           return Fail(cpath / "type", "unknown component \"" + type->get<std::string>() + "\"");
         if (!info->create) return Fail(cpath / "type", info->name + " is abstract");
@@ -251,7 +256,7 @@ class FileLoader : public LoadContext {
   // The officer and the hireling carry exactly one solid collider, which their trigger
   // partners rely on; zero is allowed in scenes without physics.
   bool CheckCharacters() {
-    const TypeInfo* collider = TypeRegistry::Get().Find("Collider");
+    const TypeInfo* collider = runtime_.Types().Find("Collider");
     if (!collider) return true;
     for (auto& n : nodes) {
       if (n->Tag() != "Player" && n->Tag() != "Hireling") continue;
@@ -524,7 +529,7 @@ Json DumpState(const Scene& scene) {
     objects.push_back(std::move(entry));
   });
   Json statics = Json::object();
-  for (const auto& [name, type] : TypeRegistry::Get().All()) {
+  for (const auto& [name, type] : scene.GetRuntime().Types().All()) {
     if (type->statics.empty()) continue;
     Json fields = Json::object();
     for (const StaticFieldInfo& f : type->statics) fields[f.name] = f.save(ctx);

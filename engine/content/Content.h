@@ -81,7 +81,7 @@ SceneObject* FindByPath(const std::vector<SceneObject*>& roots, std::string_view
 
 // The whole state of a scene as JSON: build index and name, every object (path, name, tag,
 // layer, active, world position and Euler angles, child paths) with every component's fields,
-// and the static fields of every registered type by class name.
+// and the static fields of every type its runtime knows, by class name.
 Json DumpState(const Scene& scene);
 
 }  // namespace pt

@@ -40,6 +40,7 @@ class Holder : public Component {
 // A content folder in a temporary directory.
 class ContentFiles : public testing::Test {
  protected:
+  ContentFiles() { world.runtime.Types().Add<Holder>(); }
   void SetUp() override {
     root =
         fs::temp_directory_path() / ("pt-content-" + std::to_string(::getpid()) + "-" +

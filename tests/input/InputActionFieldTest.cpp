@@ -27,6 +27,7 @@ namespace {
 
 class InputActionField : public testing::Test {
  protected:
+  InputActionField() { world.runtime.Types().Add<Respawner>(); }
   // Builds a scene of one Respawner whose respawnKey is the JSON given; the loader's error.
   std::string Build(const std::string& respawnKey) {
     std::string error;

@@ -92,7 +92,11 @@ using Events = std::vector<std::string>;
 
 class Pointer : public UiTest {
  protected:
-  Pointer() { PointerProbe::Journal().clear(); }
+  Pointer() {
+    PointerProbe::Journal().clear();
+    world.runtime.Types().Add<Counter>();
+    world.runtime.Types().Add<TestStick>();
+  }
   Events Take() { return std::exchange(PointerProbe::Journal(), {}); }
 };
 
