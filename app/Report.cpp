@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Autopilot.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Runtime.h"

@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
 #include "app/TestMenu.h"

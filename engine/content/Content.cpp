@@ -4,6 +4,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -368,9 +370,10 @@ bool Content::Open(const std::string& root, std::string& error) {
     }
     layers_ = names;
   }
-  settings_ = project.value("settings", Json::object());
-  if (!settings_.is_object()) {
-    error = FileError(label, top / "settings", JsonTypeError("an object", settings_));
+  auto settings = std::make_shared<const Json>(project.value("settings", Json::object()));
+  settings_ = settings;
+  if (!settings->is_object()) {
+    error = FileError(label, top / "settings", JsonTypeError("an object", *settings));
     return false;
   }
   return true;
@@ -378,8 +381,9 @@ bool Content::Open(const std::string& root, std::string& error) {
 
 const Json& Content::Settings(std::string_view module) const {
   static const Json none;
-  auto it = settings_.find(module);
-  return it == settings_.end() ? none : *it;
+  if (!settings_) return none;
+  auto it = settings_->find(module);
+  return it == settings_->end() ? none : *it;
 }
 
 void Content::Install(Runtime& runtime) const {

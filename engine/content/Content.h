@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Reflection.h"
 
@@ -69,7 +69,8 @@ class Content {
   std::string root_;
   std::vector<std::string> buildList_;
   std::vector<std::string> layers_{"Default"};
-  Json settings_ = Json::object();
+  // The project's "settings" object, as read (null before Open).
+  std::shared_ptr<const Json> settings_;
   // Templates being loaded right now, to refuse one that contains itself.
   mutable std::set<std::string, std::less<>> loadingTemplates_;
 };

@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 

@@ -1,5 +1,7 @@
 #include "game/hirelings/HirelingAnimatorController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "game/game_state/RunningAnimation.h"
 

@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
 

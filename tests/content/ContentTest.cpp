@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Content.h"
 #include "tests/support/Probe.h"
 #include "tests/support/World.h"

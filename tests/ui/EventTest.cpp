@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/InputAction.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/OnScreenControl.h"

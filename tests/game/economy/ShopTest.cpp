@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/Collider.h"
 #include "game/economy/MoneyManager.h"
 #include "game/economy/ShopButtonsHandler.h"

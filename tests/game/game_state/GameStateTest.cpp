@@ -4,6 +4,8 @@
 #include <fstream>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "game/game_state/EmojiPositioner.h"
 #include "game/game_state/GameManager.h"
 #include "game/game_state/ProgressKeys.h"
