@@ -7,9 +7,15 @@
 //     PT_COMPONENT(Rotate)
 //    public:
 //     Vec3 rotateVector{0, 90, 0};
-//     static void Reflect(TypeBuilder<Rotate>& t) { t.Field("rotateVector", &Rotate::rotateVector);
-//     }
+//     static void Reflect(TypeBuilder<Rotate>& t);
 //   };
+//
+//   void Rotate::Reflect(TypeBuilder<Rotate>& t) {
+//     t.Field("rotateVector", &Rotate::rotateVector);
+//   }
+//
+// The body goes in the .cpp, which includes <nlohmann/json.hpp>: building the list needs the
+// full JSON header, and a header that includes it costs every file that includes the header.
 //
 // Content finds a type by name in its runtime's TypeRegistry, where the install of the type's
 // layer adds it (types.Add<Rotate>()).

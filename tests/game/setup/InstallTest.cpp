@@ -7,6 +7,14 @@
 #include "tests/support/GameWorld.h"
 
 namespace pt::test {
+
+// A test's type that happens to take a name of the game's.
+namespace other {
+class Judge : public Component {
+  PT_COMPONENT(Judge)
+};
+}  // namespace other
+
 namespace {
 
 // This program links the game, so only the install decides what a runtime knows.
@@ -59,6 +67,18 @@ TEST(Install, TheEngineAloneLoadsAnEngineSceneAndRefusesTheGamesComponents) {
     std::string gameError;
     EXPECT_TRUE(content.BuildScene(game.runtime, 1, file, "court.json", gameError)) << gameError;
   }
+}
+
+// Installing the game again is no fault; a second type under a taken name is one, logged, and the
+// name stays with the first.
+TEST(Install, ANameTakenByAnotherTypeIsLoggedAndKeptByTheFirst) {
+  GameWorld game;
+  const TypeInfo* judge = game.runtime.Types().Find("Judge");
+  InstallGame(game.runtime);
+  EXPECT_EQ(game.log.CountLevel(LogLevel::Error), 0);
+  game.runtime.Types().Add<other::Judge>();
+  EXPECT_TRUE(game.log.Contains("component type registered twice: Judge"));
+  EXPECT_EQ(game.runtime.Types().Find("Judge"), judge);
 }
 
 }  // namespace
