@@ -22,8 +22,8 @@
 namespace pt {
 
 // Parameter values by name, as content writes them: bools (and triggers) as true or false,
-// ints and floats as numbers.
-// Kept behind a pointer, so that this header needs no full JSON; copies are deep.
+// ints and floats as numbers. Held behind a pointer, so that this header needs only the JSON
+// forward header; copies are deep.
 struct AnimParamValues {
   AnimParamValues();
   AnimParamValues(const Json& values);
