@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/MovementKeys.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"

@@ -1,6 +1,8 @@
 // Costs of animation, particles, sound and meshes: per frame, per burst, per buffer, per mesh.
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation/AnimationController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"

@@ -2,18 +2,13 @@
 # sees only its own headers and those of the layers below it, so an include that points up the
 # stack fails to build.
 #
-# Component types and content installers register themselves from static initialisers. Every
-# link to a layer goes through pt_link_layers, which whole-archives it: a static archive would
-# otherwise drop the object files nothing names (a shared library keeps them all anyway).
-# CMake's LINK_LIBRARY feature merges the paths that reach one archive, so each initialiser
-# runs once, as long as the order of a link does not make CMake repeat an archive (see there).
+# Nothing registers itself when a layer is loaded: each layer's install adds its component types
+# and loaders to the runtime. So the layers link as ordinary libraries, static or shared, and a
+# program may leave out whatever it names nothing of.
 if(PT_STATIC)
   set(PT_LAYER_TYPE STATIC)
 else()
   set(PT_LAYER_TYPE SHARED)
-  # Keep each layer's .so NEEDED even by a program that names none of its symbols: loading it
-  # is what registers its types.
-  add_link_options(-Wl,--no-as-needed)
 endif()
 
 set(PT_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
@@ -86,14 +81,6 @@ function(pt_subfolders out parent)
   set(${out} ${_folders} PARENT_SCOPE)
 endfunction()
 
-# pt_link_layers(TARGET SCOPE LAYER...): link layer libraries, whole-archived (see above).
-# Link a program's other static libraries before its layers, and name only its top layer: CMake
-# lists an archive again after any archive linked later that needs it, and a whole archive
-# listed twice defines every symbol twice.
-function(pt_link_layers target scope)
-  target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>")
-endfunction()
-
 # pt_test_folder(folder LIB lib): one test program per folder of tests/.
 function(pt_test_folder folder lib)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
@@ -102,8 +89,8 @@ function(pt_test_folder folder lib)
   endif()
   string(REPLACE "/" "_" _name "test_${folder}")
   add_executable(${_name} ${_sources})
-  target_link_libraries(${_name} PRIVATE pt_testing GTest::gtest GTest::gmock GTest::gtest_main)
-  pt_link_layers(${_name} PRIVATE ${lib})
+  target_link_libraries(${_name} PRIVATE pt_testing ${lib} GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
   target_compile_definitions(${_name} PRIVATE PT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${_name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "PT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

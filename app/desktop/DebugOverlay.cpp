@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
 #include "app/TestMenu.h"
@@ -37,6 +39,11 @@ class LiveContext : public LoadContext, public DumpContext {
     int i = runtime_.Layers().IndexOf(name);
     if (i < 0) error = "no layer named \"" + std::string(name) + "\"";
     return i;
+  }
+  const TypeInfo* ResolveType(std::string_view name, std::string& error) override {
+    const TypeInfo* t = runtime_.Types().Find(name);
+    if (!t) error = "no component type \"" + std::string(name) + "\"";
+    return t;
   }
   std::string PathOf(const SceneObject& object) const override { return ObjectPath(object); }
   std::string LayerName(int layer) const override {
@@ -297,7 +304,7 @@ bool DebugOverlay::FieldEditor(Runtime& runtime, Component& c, const FieldInfo& 
 
 void DebugOverlay::StaticFields(Runtime& runtime) {
   LiveContext ctx(runtime);
-  for (const auto& [name, type] : TypeRegistry::Get().All()) {
+  for (const auto& [name, type] : runtime.Types().All()) {
     if (type->statics.empty()) continue;
     ImGui::TextDisabled("%s", name.c_str());
     for (const StaticFieldInfo& s : type->statics)

@@ -1,5 +1,7 @@
 #include "app/tools/SceneSurvey.h"
 
+#include "engine/core/Runtime.h"
+
 namespace pt {
 
 void SceneSurvey::Check(const Scene& scene) {
@@ -51,7 +53,7 @@ const std::vector<Component*>& SceneSurvey::All(Scene& scene, const TypeInfo& ty
 }
 
 void SceneSurvey::Enabled(Scene& scene, const char* name, std::vector<Component*>& out) {
-  const TypeInfo* type = TypeRegistry::Get().Find(name);
+  const TypeInfo* type = scene.GetRuntime().Types().Find(name);
   if (!type) return;
   for (Component* c : All(scene, *type))
     if (!c->IsDestroyed() && c->IsActiveAndEnabled()) out.push_back(c);

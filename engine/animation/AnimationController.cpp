@@ -1,9 +1,25 @@
 #include "engine/animation/AnimationController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace pt {
+
+AnimParamValues::AnimParamValues() : values_(std::make_unique<Json>(Json::object())) {}
+AnimParamValues::AnimParamValues(const Json& values) : values_(std::make_unique<Json>(values)) {}
+AnimParamValues::AnimParamValues(const AnimParamValues& other)
+    : values_(std::make_unique<Json>(*other.values_)) {}
+AnimParamValues& AnimParamValues::operator=(const AnimParamValues& other) {
+  *values_ = *other.values_;
+  return *this;
+}
+AnimParamValues::~AnimParamValues() = default;
+
+Json FieldTraits<AnimParamValues>::Save(const AnimParamValues& v, const DumpContext&) {
+  return v.Values();
+}
 
 std::string FieldTraits<AnimParamValues>::Load(AnimParamValues& v, const Json& j, LoadContext&) {
   if (!j.is_object()) return JsonTypeError("an object of parameter values", j);
@@ -12,7 +28,7 @@ std::string FieldTraits<AnimParamValues>::Load(AnimParamValues& v, const Json& j
       return ErrorInside(it.key(), JsonTypeError("true, false or a number", *it));
     }
   }
-  v.values = j;
+  v.Values() = j;
   return {};
 }
 
@@ -48,13 +64,13 @@ AnimParamValues AnimationController::Parameters() const {
     switch (g->params[i].type) {
       case AnimParamType::Bool:
       case AnimParamType::Trigger:
-        out.values[g->params[i].name] = v != 0;
+        out.Values()[g->params[i].name] = v != 0;
         break;
       case AnimParamType::Int:
-        out.values[g->params[i].name] = static_cast<int>(v);
+        out.Values()[g->params[i].name] = static_cast<int>(v);
         break;
       case AnimParamType::Float:
-        out.values[g->params[i].name] = static_cast<float>(v);
+        out.Values()[g->params[i].name] = static_cast<float>(v);
         break;
     }
   }
@@ -63,7 +79,7 @@ AnimParamValues AnimationController::Parameters() const {
 
 void AnimationController::SetParameters(AnimParamValues values) {
   const AnimationGraph* g = Graph();
-  for (auto it = values.values.begin(); it != values.values.end(); ++it) {
+  for (auto it = values.Values().begin(); it != values.Values().end(); ++it) {
     int i = g ? g->FindParam(it.key()) : -1;
     AnimParamType type = i >= 0 ? g->params[i].type : AnimParamType::Bool;
     if (type == AnimParamType::Trigger) {

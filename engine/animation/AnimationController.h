@@ -9,9 +9,10 @@
 // if absent), "parameters" ({"isRunning": true, ...}). The state dump shows the current ones.
 
 #include <array>
+#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/animation/AdvanceService.h"
 #include "engine/animation/AnimationPlayer.h"
@@ -21,15 +22,25 @@
 namespace pt {
 
 // Parameter values by name, as content writes them: bools (and triggers) as true or false,
-// ints and floats as numbers.
+// ints and floats as numbers. Held behind a pointer, so that this header needs only the JSON
+// forward header; copies are deep.
 struct AnimParamValues {
-  Json values = Json::object();
+  AnimParamValues();
+  AnimParamValues(const Json& values);
+  AnimParamValues(const AnimParamValues& other);
+  AnimParamValues& operator=(const AnimParamValues& other);
+  ~AnimParamValues();
+  Json& Values() { return *values_; }
+  const Json& Values() const { return *values_; }
+
+ private:
+  std::unique_ptr<Json> values_;
 };
 
 template <>
 struct FieldTraits<AnimParamValues> {
   static constexpr const char* kName = "parameters";
-  static Json Save(const AnimParamValues& v, const DumpContext&) { return v.values; }
+  static Json Save(const AnimParamValues& v, const DumpContext&);
   static std::string Load(AnimParamValues& v, const Json& j, LoadContext&);
 };
 

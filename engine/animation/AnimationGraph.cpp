@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/DataReader.h"
 
 namespace pt {

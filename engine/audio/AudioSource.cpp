@@ -1,10 +1,17 @@
 #include "engine/audio/AudioSource.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
 namespace pt {
+
+void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
+  t.Field("clip", &AudioSource::clip).Field("volume", &AudioSource::volume);
+  t.Method("Play", &AudioSource::Play);
+}
 
 AudioOutput& AudioOutputOf(Scene& scene) {
   return scene.GetRuntime().Get<AudioOutput>();

@@ -3,8 +3,6 @@
 // sets one, with its mixer) or, where none is set, to a recorder of the scene's own, so tests
 // and headless runs can read back what played.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Component.h"
@@ -23,10 +21,7 @@ class AudioSource : public Component {
   void PlayOneShot(const AudioClip* oneShot, float volumeScale = 1.0f);
   void Play() { PlayOneShot(clip); }
 
-  static void Reflect(TypeBuilder<AudioSource>& t) {
-    t.Field("clip", &AudioSource::clip).Field("volume", &AudioSource::volume);
-    t.Method("Play", &AudioSource::Play);
-  }
+  static void Reflect(TypeBuilder<AudioSource>& t);
 };
 
 // The runtime's sound output, which records every play (and mixes it, once the front end has

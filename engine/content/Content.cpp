@@ -4,6 +4,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -127,6 +129,11 @@ class FileLoader : public LoadContext {
     if (layer < 0) error = "no layer named \"" + std::string(name) + "\"";
     return layer;
   }
+  const TypeInfo* ResolveType(std::string_view name, std::string& error) override {
+    const TypeInfo* type = runtime_.Types().Find(name);
+    if (!type) error = "no component type \"" + std::string(name) + "\"";
+    return type;
+  }
 
  private:
   struct Pending {
@@ -223,7 +230,7 @@ class FileLoader : public LoadContext {
         auto type = c.find("type");
         if (type == c.end() || !type->is_string())
           return Fail(cpath / "type", "expected a type name");
-        const TypeInfo* info = TypeRegistry::Get().Find(type->get<std::string>());
+        const TypeInfo* info = runtime_.Types().Find(type->get<std::string>());
         if (!info)
           return Fail(cpath / "type", "unknown component \"" + type->get<std::string>() + "\"");
         if (!info->create) return Fail(cpath / "type", info->name + " is abstract");
@@ -346,9 +353,10 @@ bool Content::Open(const std::string& root, std::string& error) {
     }
     layers_ = names;
   }
-  settings_ = project.value("settings", Json::object());
-  if (!settings_.is_object()) {
-    error = FileError(label, top / "settings", JsonTypeError("an object", settings_));
+  auto settings = std::make_shared<const Json>(project.value("settings", Json::object()));
+  settings_ = settings;
+  if (!settings->is_object()) {
+    error = FileError(label, top / "settings", JsonTypeError("an object", *settings));
     return false;
   }
   return true;
@@ -356,8 +364,9 @@ bool Content::Open(const std::string& root, std::string& error) {
 
 const Json& Content::Settings(std::string_view module) const {
   static const Json none;
-  auto it = settings_.find(module);
-  return it == settings_.end() ? none : *it;
+  if (!settings_) return none;
+  auto it = settings_->find(module);
+  return it == settings_->end() ? none : *it;
 }
 
 void Content::Install(Runtime& runtime) const {
@@ -507,7 +516,7 @@ Json DumpState(const Scene& scene) {
     objects.push_back(std::move(entry));
   });
   Json statics = Json::object();
-  for (const auto& [name, type] : TypeRegistry::Get().All()) {
+  for (const auto& [name, type] : scene.GetRuntime().Types().All()) {
     if (type->statics.empty()) continue;
     Json fields = Json::object();
     for (const StaticFieldInfo& f : type->statics) fields[f.name] = f.save(ctx);

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Reflection.h"
 
@@ -82,7 +82,8 @@ class Content {
   std::string root_;
   std::vector<std::string> buildList_;
   std::vector<std::string> layers_{"Default"};
-  Json settings_ = Json::object();
+  // The project's "settings" object, as read (null before Open).
+  std::shared_ptr<const Json> settings_;
   // Templates being loaded right now, to refuse one that contains itself.
   mutable std::set<std::string, std::less<>> loadingTemplates_;
 };
@@ -94,7 +95,7 @@ SceneObject* FindByPath(const std::vector<SceneObject*>& roots, std::string_view
 
 // The whole state of a scene as JSON: build index and name, every object (path, name, tag,
 // layer, active, world position and Euler angles, child paths) with every component's fields,
-// and the static fields of every registered type by class name.
+// and the static fields of every type its runtime knows, by class name.
 Json DumpState(const Scene& scene);
 
 }  // namespace pt

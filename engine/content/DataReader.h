@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
@@ -27,7 +27,7 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
 
 // The place of a value in a file: ptr / "objects" / 12 / "components" (RFC 6901, so "~" and
 // "/" in keys read "~0" and "~1").
-using JsonPointer = Json::json_pointer;
+using JsonPointer = nlohmann::json_pointer<std::string>;
 
 // "file: /pointer: what", the one form every data and content fault takes ("/" for the root).
 std::string FileError(std::string_view file, const JsonPointer& at, std::string_view what);

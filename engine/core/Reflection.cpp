@@ -299,9 +299,9 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
   return nullptr;
 }
 
-TypeRegistry& TypeRegistry::Get() {
-  static TypeRegistry registry;
-  return registry;
+const TypeInfo* LoadContext::ResolveType(std::string_view name, std::string& error) {
+  error = "no component type \"" + std::string(name) + "\" here";
+  return nullptr;
 }
 
 void TypeRegistry::Add(TypeInfo& info) {

@@ -7,9 +7,18 @@
 //     PT_COMPONENT(Rotate)
 //    public:
 //     Vec3 rotateVector{0, 90, 0};
-//     static void Reflect(TypeBuilder<Rotate>& t) { t.Field("rotateVector", &Rotate::rotateVector);
-//     }
+//     static void Reflect(TypeBuilder<Rotate>& t);
 //   };
+//
+//   void Rotate::Reflect(TypeBuilder<Rotate>& t) {
+//     t.Field("rotateVector", &Rotate::rotateVector);
+//   }
+//
+// The body goes in the .cpp, which includes <nlohmann/json.hpp>: building the list needs the
+// full JSON header, and a header that includes it costs every file that includes the header.
+//
+// Content finds a type by name in its runtime's TypeRegistry, where the install of the type's
+// layer adds it (types.Add<Rotate>()).
 //
 // A field's type needs a FieldTraits specialisation: the basic types are here, engine modules
 // add their own (materials, input actions) next to the type.
@@ -70,6 +79,9 @@ class LoadContext {
                                           std::string& error) = 0;
   // A layer index by name, or -1 with error set.
   virtual int ResolveLayer(std::string_view name, std::string& error) = 0;
+  // A component type by name (a button's call names one), or null with error set. A context
+  // without a runtime knows none.
+  virtual const TypeInfo* ResolveType(std::string_view name, std::string& error);
 };
 
 // What writing a field asks: the path of an object in the dump.
@@ -413,11 +425,14 @@ class TypeBuilder {
   TypeInfo& info_;
 };
 
-// Every registered component type, by name.
+// The component types a runtime knows, by name: each layer's install adds its own, so content
+// can name only the types of the layers that are installed.
 class TypeRegistry {
  public:
-  static TypeRegistry& Get();
+  // A name taken by another type is a fault, logged; adding the same type again is not.
   void Add(TypeInfo& info);
+  template <class T>
+  void Add();
   const TypeInfo* Find(std::string_view name) const;
   // In name order, so dumps come out the same every time.
   const std::map<std::string, TypeInfo*, std::less<>>& All() const { return types_; }
@@ -466,12 +481,12 @@ TypeInfo& BuildType() {
   return info;
 }
 
-template <class T>
-bool RegisterType() {
-  TypeRegistry::Get().Add(BuildType<T>());
-  return true;
-}
 }  // namespace detail
+
+template <class T>
+void TypeRegistry::Add() {
+  Add(detail::BuildType<T>());
+}
 
 }  // namespace pt
 
@@ -505,7 +520,6 @@ bool RegisterType() {
     return ::pt::detail::TriggerBit<decltype(&Class::OnTriggerEnter)>(0) |    \
            ::pt::detail::TriggerBit<decltype(&Class::OnTriggerStep)>(1) |     \
            ::pt::detail::TriggerBit<decltype(&Class::OnTriggerExit)>(2);      \
-  }                                                                           \
-  inline static const bool ptRegistered_ = ::pt::detail::RegisterType<Class>();
+  }
 
 #define PT_COMPONENT(Class) PT_COMPONENT_OF(Class, ::pt::Component)

@@ -1,8 +1,9 @@
 #pragma once
 // The runtime is the one context of the engine: the frame loop over the active scene, time,
-// scene loading by build index, the random source, templates, resources, layers, and every
-// service that outlives a scene (store, platform, input, screen, module settings...), created,
-// owned and found here by type. The engine's and the game's install functions fill it in.
+// scene loading by build index, the random source, component types, templates, resources,
+// layers, and every service that outlives a scene (store, platform, input, screen, module
+// settings...), created, owned and found here by type. The engine's and the game's install
+// functions fill it in.
 //
 // One frame (docs/ENGINE.md): input (device input, interface dispatch, the virtual controls'
 // values), pending starts, fixed steps, pending starts, tick, sequences and delayed calls,
@@ -89,6 +90,9 @@ class Runtime {
   void SetTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
   Random& GetRandom() { return random_; }
   TemplateLibrary& Templates() { return templates_; }
+  // The component types content may name, added by each layer's install.
+  TypeRegistry& Types() { return types_; }
+  const TypeRegistry& Types() const { return types_; }
   // Resolves a template name, loading it from content if a loader is set.
   Template FindTemplate(std::string_view name, std::string& error);
   using TemplateLoader =
@@ -172,6 +176,7 @@ class Runtime {
   Time time_;
   float fixedAccumulator_ = 0;
   Random random_;
+  TypeRegistry types_;
   TemplateLibrary templates_;
   TemplateLoader templateLoader_;
   Resources resources_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavigationService.h"
@@ -17,6 +19,22 @@ float Yaw(const SceneObject& o) {
 }
 
 }  // namespace
+
+Json FieldTraits<std::optional<Vec3>>::Save(const std::optional<Vec3>& v, const DumpContext& ctx) {
+  return v ? FieldTraits<Vec3>::Save(*v, ctx) : Json(nullptr);
+}
+
+std::string FieldTraits<std::optional<Vec3>>::Load(std::optional<Vec3>& v, const Json& j,
+                                                   LoadContext& ctx) {
+  if (j.is_null()) {
+    v.reset();
+    return {};
+  }
+  Vec3 p;
+  std::string err = FieldTraits<Vec3>::Load(p, j, ctx);
+  if (err.empty()) v = p;
+  return err;
+}
 
 void NavAgent::Reflect(TypeBuilder<NavAgent>& t) {
   using P = NavAgentParams;

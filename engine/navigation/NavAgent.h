@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -20,19 +20,8 @@ class NavigationService;
 template <>
 struct FieldTraits<std::optional<Vec3>> {
   static constexpr const char* kName = "Vec3 or null";
-  static Json Save(const std::optional<Vec3>& v, const DumpContext& ctx) {
-    return v ? FieldTraits<Vec3>::Save(*v, ctx) : Json(nullptr);
-  }
-  static std::string Load(std::optional<Vec3>& v, const Json& j, LoadContext& ctx) {
-    if (j.is_null()) {
-      v.reset();
-      return {};
-    }
-    Vec3 p;
-    std::string err = FieldTraits<Vec3>::Load(p, j, ctx);
-    if (err.empty()) v = p;
-    return err;
-  }
+  static Json Save(const std::optional<Vec3>& v, const DumpContext& ctx);
+  static std::string Load(std::optional<Vec3>& v, const Json& j, LoadContext& ctx);
 };
 
 class NavAgent : public Component {

@@ -1,9 +1,15 @@
 #include "engine/navigation/NavSurface.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMesh.h"
 
 namespace pt {
+
+void NavSurface::Reflect(TypeBuilder<NavSurface>& t) {
+  t.Field("center", &NavSurface::center).Field("size", &NavSurface::size);
+}
 
 void NavSurface::AddTo(NavMeshInput& input) const {
   const SceneObject& o = Object();

@@ -3,8 +3,6 @@
 // plane, moved, turned and scaled with the object. Read once when the scene loads, from active
 // and inactive objects alike, so ground of areas not yet revealed is walkable from the start.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 
 namespace pt {
@@ -20,9 +18,7 @@ class NavSurface : public Component {
   // Appends the rectangle's two triangles, in world space.
   void AddTo(NavMeshInput& input) const;
 
-  static void Reflect(TypeBuilder<NavSurface>& t) {
-    t.Field("center", &NavSurface::center).Field("size", &NavSurface::size);
-  }
+  static void Reflect(TypeBuilder<NavSurface>& t);
 };
 
 }  // namespace pt

@@ -4,8 +4,6 @@
 // and reports whether ground lies just below it. It is its object's solid collider, so
 // triggers see it; its object follows every move at once.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
 
@@ -17,14 +15,7 @@ class CharacterMover : public Collider {
   float radius = 0.5f;
   float height = 2.0f;  // the whole capsule, caps included
 
-  static void Reflect(TypeBuilder<CharacterMover>& t) {
-    t.Field("radius", &CharacterMover::radius)
-        .Field("height", &CharacterMover::height)
-        .Property("isGrounded", &CharacterMover::IsGrounded, &CharacterMover::SetGroundedState)
-        .Validate([](const CharacterMover& m) -> std::string {
-          return m.isTrigger ? "isTrigger: a character mover is always solid" : "";
-        });
-  }
+  static void Reflect(TypeBuilder<CharacterMover>& t);
 
   Shape LocalShape() const override { return Shape::Capsule(radius, height); }
   // Moves by motion (world units) with collide-and-slide; does nothing while switched off.

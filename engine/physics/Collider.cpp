@@ -3,12 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsService.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace pt {
+
+void Collider::Reflect(TypeBuilder<Collider>& t) {
+  t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+}
+
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
+  t.Field("size", &BoxCollider::size);
+}
+
+void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
+  t.Field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
+  t.Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height);
+}
+
+void CylinderCollider::Reflect(TypeBuilder<CylinderCollider>& t) {
+  t.Field("radius", &CylinderCollider::radius).Field("height", &CylinderCollider::height);
+}
 
 namespace {
 Vec3 Abs(Vec3 v) {

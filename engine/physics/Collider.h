@@ -4,7 +4,6 @@
 // object's pose (scaled by the object's scale) and kept there by the physics service. A
 // trigger reports enter / step / exit to the components of both objects.
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -22,9 +21,7 @@ class Collider : public Component {
   bool isTrigger = false;
   Vec3 center;  // the shape's centre in the object's frame
 
-  static void Reflect(TypeBuilder<Collider>& t) {
-    t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
-  }
+  static void Reflect(TypeBuilder<Collider>& t);
 
   // The shape in the object's frame, before the object's scale.
   virtual Shape LocalShape() const = 0;
@@ -60,7 +57,7 @@ class BoxCollider : public Collider {
   PT_COMPONENT_OF(BoxCollider, Collider)
  public:
   Vec3 size{1, 1, 1};
-  static void Reflect(TypeBuilder<BoxCollider>& t) { t.Field("size", &BoxCollider::size); }
+  static void Reflect(TypeBuilder<BoxCollider>& t);
   Shape LocalShape() const override { return Shape::Box(size); }
 };
 
@@ -68,9 +65,7 @@ class SphereCollider : public Collider {
   PT_COMPONENT_OF(SphereCollider, Collider)
  public:
   float radius = 0.5f;
-  static void Reflect(TypeBuilder<SphereCollider>& t) {
-    t.Field("radius", &SphereCollider::radius);
-  }
+  static void Reflect(TypeBuilder<SphereCollider>& t);
   Shape LocalShape() const override { return Shape::Sphere(radius); }
 };
 
@@ -80,9 +75,7 @@ class CapsuleCollider : public Collider {
  public:
   float radius = 0.5f;
   float height = 2.0f;
-  static void Reflect(TypeBuilder<CapsuleCollider>& t) {
-    t.Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height);
-  }
+  static void Reflect(TypeBuilder<CapsuleCollider>& t);
   Shape LocalShape() const override { return Shape::Capsule(radius, height); }
 };
 
@@ -92,9 +85,7 @@ class CylinderCollider : public Collider {
  public:
   float radius = 0.5f;
   float height = 1.0f;
-  static void Reflect(TypeBuilder<CylinderCollider>& t) {
-    t.Field("radius", &CylinderCollider::radius).Field("height", &CylinderCollider::height);
-  }
+  static void Reflect(TypeBuilder<CylinderCollider>& t);
   Shape LocalShape() const override { return Shape::Cylinder(radius, height); }
 };
 

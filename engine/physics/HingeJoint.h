@@ -5,8 +5,6 @@
 // When the connected body is destroyed the joint leaves the world; it does not fall back to
 // the world.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -26,13 +24,7 @@ class HingeJoint : public Component {
   bool autoConfigureConnectedAnchor = true;
   Vec3 axis{1, 0, 0};  // in this object's frame
 
-  static void Reflect(TypeBuilder<HingeJoint>& t) {
-    t.Field("connectedBody", &HingeJoint::connectedBody)
-        .Field("anchor", &HingeJoint::anchor)
-        .Field("connectedAnchor", &HingeJoint::connectedAnchor)
-        .Field("autoConfigureConnectedAnchor", &HingeJoint::autoConfigureConnectedAnchor)
-        .Field("axis", &HingeJoint::axis);
-  }
+  static void Reflect(TypeBuilder<HingeJoint>& t);
 
   // The world joint; invalid before the first fixed step after a change, or once broken.
   JointId Joint() const { return joint_; }

@@ -1,10 +1,18 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsService.h"
 
 namespace pt {
+
+void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
+  t.Field("mass", &Rigidbody::mass)
+      .Field("isKinematic", &Rigidbody::isKinematic)
+      .Field("useGravity", &Rigidbody::useGravity);
+}
 
 // The object holds the body's pose after every step; setting it moves the body at the next
 // step's sync (a teleport for a dynamic body), as any move of the object does.

@@ -4,8 +4,6 @@
 // bodies and dragging joints along. The first enabled solid collider on the same object is
 // its shape; without one it is a point mass, which still carries joints.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -22,11 +20,7 @@ class Rigidbody : public Component {
   bool isKinematic = false;
   bool useGravity = true;
 
-  static void Reflect(TypeBuilder<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass)
-        .Field("isKinematic", &Rigidbody::isKinematic)
-        .Field("useGravity", &Rigidbody::useGravity);
-  }
+  static void Reflect(TypeBuilder<Rigidbody>& t);
 
   // World position and rotation of the body; setting them moves the body and its object at once.
   Vec3 Position() const;

@@ -2,10 +2,20 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
 namespace pt {
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+  t.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClip", &Camera::nearClip)
+      .Field("farClip", &Camera::farClip)
+      .Field("isMain", &Camera::isMain)
+      .Field("background", &Camera::background);
+}
 
 Camera* Camera::Main(const Scene& scene) {
   return scene.FindFirstWhere<Camera>([](const Camera& c) { return c.isMain; });

@@ -2,8 +2,6 @@
 // Cameras. A camera looks along its object's +z with +y up; the front end draws through the
 // main one.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -26,13 +24,7 @@ class Camera : public Component {
   // depth along the view (negative behind the camera).
   Vec3 WorldToScreenPoint(Vec3 world, Vec2 screenSize) const;
 
-  static void Reflect(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClip", &Camera::nearClip)
-        .Field("farClip", &Camera::farClip)
-        .Field("isMain", &Camera::isMain)
-        .Field("background", &Camera::background);
-  }
+  static void Reflect(TypeBuilder<Camera>& t);
 };
 
 }  // namespace pt

@@ -1,8 +1,6 @@
 #pragma once
 // The sun: it shines along its object's +z and lights the whole scene.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -23,12 +21,7 @@ class DirectionalLight : public Component {
   // The first active, enabled light in scene order; null if none.
   static DirectionalLight* Main(const Scene& scene);
 
-  static void Reflect(TypeBuilder<DirectionalLight>& t) {
-    t.Field("color", &DirectionalLight::color)
-        .Field("intensity", &DirectionalLight::intensity)
-        .Field("ambient", &DirectionalLight::ambient)
-        .Field("shadowStrength", &DirectionalLight::shadowStrength);
-  }
+  static void Reflect(TypeBuilder<DirectionalLight>& t);
 };
 
 }  // namespace pt

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/DataReader.h"
 #include "engine/core/Log.h"
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace pt {
 
 namespace {
@@ -143,6 +145,10 @@ std::optional<PrimitiveShape> FindPrimitiveShape(std::string_view name) {
     if (kShapeNames[i] == name) return static_cast<PrimitiveShape>(i);
   }
   return std::nullopt;
+}
+
+Json FieldTraits<PrimitiveShape>::Save(const PrimitiveShape& v, const DumpContext&) {
+  return std::string(PrimitiveShapeName(v));
 }
 
 std::string FieldTraits<PrimitiveShape>::Load(PrimitiveShape& v, const Json& j, LoadContext&) {

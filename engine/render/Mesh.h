@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
@@ -36,9 +36,7 @@ std::optional<PrimitiveShape> FindPrimitiveShape(std::string_view name);
 template <>
 struct FieldTraits<PrimitiveShape> {
   static constexpr const char* kName = "shape";
-  static Json Save(const PrimitiveShape& v, const DumpContext&) {
-    return std::string(PrimitiveShapeName(v));
-  }
+  static Json Save(const PrimitiveShape& v, const DumpContext&);
   static std::string Load(PrimitiveShape& v, const Json& j, LoadContext&);
 };
 

@@ -1,2 +1,11 @@
-// The part is all data; this file gives its registration a home in the engine library.
 #include "engine/render/MeshPart.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pt {
+
+void MeshPart::Reflect(TypeBuilder<MeshPart>& t) {
+  t.Field("outfit", &MeshPart::outfit);
+}
+
+}  // namespace pt

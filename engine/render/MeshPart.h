@@ -17,7 +17,7 @@ class MeshPart : public MeshRenderer {
   // The material the front end draws this part in.
   const Material* Worn() const { return outfit ? outfit->material : material; }
 
-  static void Reflect(TypeBuilder<MeshPart>& t) { t.Field("outfit", &MeshPart::outfit); }
+  static void Reflect(TypeBuilder<MeshPart>& t);
 };
 
 }  // namespace pt

@@ -1,2 +1,15 @@
-// The renderer is all data; this file gives its registration a home in the engine library.
 #include "engine/render/MeshRenderer.h"
+
+#include <nlohmann/json.hpp>
+
+namespace pt {
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Field("shape", &MeshRenderer::shape)
+      .Field("size", &MeshRenderer::size)
+      .Field("center", &MeshRenderer::center)
+      .Field("material", &MeshRenderer::material)
+      .Field("castShadow", &MeshRenderer::castShadow);
+}
+
+}  // namespace pt

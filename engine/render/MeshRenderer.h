@@ -4,8 +4,6 @@
 // object active in the hierarchy. Giving it another material ("P", loaded by name) is assigning
 // `material`.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -23,13 +21,7 @@ class MeshRenderer : public Component {
 
   bool IsVisible() const { return IsActiveAndEnabled(); }
 
-  static void Reflect(TypeBuilder<MeshRenderer>& t) {
-    t.Field("shape", &MeshRenderer::shape)
-        .Field("size", &MeshRenderer::size)
-        .Field("center", &MeshRenderer::center)
-        .Field("material", &MeshRenderer::material)
-        .Field("castShadow", &MeshRenderer::castShadow);
-  }
+  static void Reflect(TypeBuilder<MeshRenderer>& t);
 };
 
 }  // namespace pt

@@ -2,10 +2,16 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace pt {
+
+void Pulse::Reflect(TypeBuilder<Pulse>& t) {
+  t.Field("amplitude", &Pulse::amplitude).Field("period", &Pulse::period);
+}
 
 void Pulse::OnStart() {
   baseScale_ = Object().LocalScale();

@@ -1,8 +1,6 @@
 #pragma once
 // A soft, endless swell of its object's size: guidance marks breathe so the eye finds them.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -14,9 +12,7 @@ class Pulse : public Component {
   float amplitude = 0.15f;  // the swell, a fraction of the size at start
   float period = 1.0f;      // seconds from one swell to the next
 
-  static void Reflect(TypeBuilder<Pulse>& t) {
-    t.Field("amplitude", &Pulse::amplitude).Field("period", &Pulse::period);
-  }
+  static void Reflect(TypeBuilder<Pulse>& t);
 
  protected:
   void OnStart() override;

@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -53,8 +55,9 @@ std::string FieldTraits<ButtonCall>::Load(ButtonCall& v, const Json& j, LoadCont
   if (!j.contains("component") || !j.contains("method"))
     return "a call needs a component and a method";
   std::string typeName = j["component"].get<std::string>();
-  call.component = TypeRegistry::Get().Find(typeName);
-  if (!call.component) return "no component type \"" + typeName + "\"";
+  std::string err;
+  call.component = ctx.ResolveType(typeName, err);
+  if (!call.component) return err;
   std::string methodName = j["method"].get<std::string>();
   call.method = call.component->FindMethod(methodName);
   if (!call.method) return typeName + " has no method \"" + methodName + "\"";

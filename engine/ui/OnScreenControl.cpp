@@ -1,5 +1,7 @@
 #include "engine/ui/OnScreenControl.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
@@ -9,6 +11,10 @@ namespace pt {
 VirtualControlPath::VirtualControlPath(std::string p) : path(std::move(p)) {
   control = ParseControlPath(path);
   if (control && control->device != InputDevice::Virtual) control.reset();
+}
+
+Json FieldTraits<VirtualControlPath>::Save(const VirtualControlPath& v, const DumpContext&) {
+  return v.path;
 }
 
 std::string FieldTraits<VirtualControlPath>::Load(VirtualControlPath& v, const Json& j,

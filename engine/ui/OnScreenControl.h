@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -27,7 +27,7 @@ struct VirtualControlPath {
 template <>
 struct FieldTraits<VirtualControlPath> {
   static constexpr const char* kName = "virtual control path";
-  static Json Save(const VirtualControlPath& v, const DumpContext&) { return v.path; }
+  static Json Save(const VirtualControlPath& v, const DumpContext&);
   static std::string Load(VirtualControlPath& v, const Json& j, LoadContext&);
 };
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <nlohmann/json.hpp>
+
 namespace pt {
 
 void Text::Reflect(TypeBuilder<Text>& t) {

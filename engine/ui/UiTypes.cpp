@@ -1,5 +1,7 @@
 #include "engine/ui/UiTypes.h"
 
+#include <nlohmann/json.hpp>
+
 namespace pt {
 
 std::string EnumNameList(const char* const* names, size_t count) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
@@ -63,12 +63,14 @@ std::string EnumNameList(const char* const* names, size_t count);
 template <class E>
 struct FieldTraits<E, std::void_t<decltype(EnumNames<E>::kNames)>> {
   static constexpr const char* kName = "enum";
-  static Json Save(const E& v, const DumpContext&) { return EnumNames<E>::kNames.at(size_t(v)); }
-  static std::string Load(E& v, const Json& j, LoadContext&) {
+  static JsonOf<E> Save(const E& v, const DumpContext&) {
+    return EnumNames<E>::kNames.at(size_t(v));
+  }
+  static std::string Load(E& v, const JsonOf<E>& j, LoadContext&) {
     const auto& names = EnumNames<E>::kNames;
     if (j.is_string())
       for (size_t i = 0; i < names.size(); ++i)
-        if (j.get<std::string>() == names[i]) {
+        if (j.template get<std::string>() == names[i]) {
           v = E(i);
           return {};
         }

@@ -1,5 +1,7 @@
 #include "game/animators/HirelingAnimatorController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "game/animators/RunningAnimation.h"
 

@@ -1,9 +1,15 @@
 #include "game/behaviours/Rotate.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
 namespace pt {
+
+void Rotate::Reflect(TypeBuilder<Rotate>& t) {
+  t.Field("speed", &Rotate::speed).Field("eulerAngles", &Rotate::eulerAngles);
+}
 
 void Rotate::OnTick() {
   SceneObject& o = Object();

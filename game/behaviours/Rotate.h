@@ -1,8 +1,6 @@
 #pragma once
 // Spins its object about its own axes at a constant rate.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -13,9 +11,7 @@ class Rotate : public Component {
  public:
   float speed = 0;   // multiplier of the spin rate
   Vec3 eulerAngles;  // degrees per second about the object's own x, y, z, before speed
-  static void Reflect(TypeBuilder<Rotate>& t) {
-    t.Field("speed", &Rotate::speed).Field("eulerAngles", &Rotate::eulerAngles);
-  }
+  static void Reflect(TypeBuilder<Rotate>& t);
 
  protected:
   void OnTick() override;

@@ -1,8 +1,6 @@
 #pragma once
 // Removes its object destroyTime seconds after it is enabled.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 
 namespace pt {
@@ -11,9 +9,7 @@ class WaitAndDestroy : public Component {
   PT_COMPONENT(WaitAndDestroy)
  public:
   float destroyTime = 1.5f;  // seconds
-  static void Reflect(TypeBuilder<WaitAndDestroy>& t) {
-    t.Field("destroyTime", &WaitAndDestroy::destroyTime);
-  }
+  static void Reflect(TypeBuilder<WaitAndDestroy>& t);
 
  protected:
   void OnEnable() override;

@@ -1,5 +1,7 @@
 #include "game/camera/Arrow.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 
 namespace pt {

@@ -1,5 +1,7 @@
 #include "game/camera/CameraFollow.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/camera/RoofHeightHandler.h"

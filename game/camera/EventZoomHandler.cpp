@@ -1,5 +1,7 @@
 #include "game/camera/EventZoomHandler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsService.h"
 

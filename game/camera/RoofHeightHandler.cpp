@@ -1,5 +1,7 @@
 #include "game/camera/RoofHeightHandler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"

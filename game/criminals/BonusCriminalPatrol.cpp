@@ -1,5 +1,7 @@
 #include "game/criminals/BonusCriminalPatrol.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "game/criminals/BonusCriminalSpawner.h"
 #include "game/criminals/PatrolRoute.h"

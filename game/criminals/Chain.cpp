@@ -1,8 +1,14 @@
 #include "game/criminals/Chain.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 
 namespace pt {
+
+void Chain::Reflect(TypeBuilder<Chain>& t) {
+  t.Field("rb", &Chain::rb);
+}
 
 void Chain::OnCreate() {
   rb = Ref<Rigidbody>(GetComponent<Rigidbody>());

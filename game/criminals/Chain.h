@@ -1,8 +1,6 @@
 #pragma once
 // The ground clamp of one rope link: a link that sinks below 0.1 is put back at 0.1, in place.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -13,7 +11,7 @@ class Chain : public Component {
  public:
   Ref<Rigidbody> rb;  // the link's own
 
-  static void Reflect(TypeBuilder<Chain>& t) { t.Field("rb", &Chain::rb); }
+  static void Reflect(TypeBuilder<Chain>& t);
   static constexpr float kMinHeight = 0.1f;
 
  protected:

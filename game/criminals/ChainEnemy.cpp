@@ -1,8 +1,14 @@
 #include "game/criminals/ChainEnemy.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 
 namespace pt {
+
+void ChainEnemy::Reflect(TypeBuilder<ChainEnemy>& t) {
+  t.Field("rope", &ChainEnemy::rope).Field("weigth", &ChainEnemy::weigth);
+}
 
 void ChainEnemy::ChainThisEnemy(SceneObject* chainer) {
   SceneObject& self = Object();

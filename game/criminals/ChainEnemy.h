@@ -2,8 +2,6 @@
 // Ties an arrested person to the one ahead of him in his line (at the front, to his arrester)
 // with his rope, ending at the one ahead's weight.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "game/criminals/Rope.h"
 #include "game/criminals/Weight.h"
@@ -20,9 +18,7 @@ class ChainEnemy : public Component {
   // the officer. Nothing is tied when he has no rope or the one ahead no weight.
   void ChainThisEnemy(SceneObject* chainer);
 
-  static void Reflect(TypeBuilder<ChainEnemy>& t) {
-    t.Field("rope", &ChainEnemy::rope).Field("weigth", &ChainEnemy::weigth);
-  }
+  static void Reflect(TypeBuilder<ChainEnemy>& t);
 };
 
 }  // namespace pt

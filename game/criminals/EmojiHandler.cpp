@@ -1,5 +1,7 @@
 #include "game/criminals/EmojiHandler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 
 namespace pt {

@@ -1,5 +1,7 @@
 #include "game/criminals/EnemyAnimatorHandler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "game/animators/RunningAnimation.h"
 #include "game/criminals/EmojiHandler.h"

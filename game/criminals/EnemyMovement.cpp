@@ -1,5 +1,7 @@
 #include "game/criminals/EnemyMovement.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/criminals/BonusCriminalPatrol.h"

@@ -1,5 +1,7 @@
 #include "game/criminals/Patrol.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "game/criminals/PatrolRoute.h"
 

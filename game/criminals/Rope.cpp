@@ -1,5 +1,7 @@
 #include "game/criminals/Rope.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/physics/HingeJoint.h"
 #include "game/criminals/Weight.h"

@@ -1,5 +1,7 @@
 #include "game/economy/HandcuffUpgradeTrigger.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Runtime.h"
 #include "game/economy/SpotHold.h"
 

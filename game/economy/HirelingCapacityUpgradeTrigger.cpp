@@ -1,5 +1,7 @@
 #include "game/economy/HirelingCapacityUpgradeTrigger.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/economy/SpotHold.h"
 
 namespace pt {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "game/economy/ShopButtonsHandler.h"

@@ -1,5 +1,7 @@
 #include "game/economy/UpgradeTrigger.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"

@@ -1,5 +1,7 @@
 #include "game/handcuffs/Handcuff.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 

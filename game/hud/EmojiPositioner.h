@@ -1,8 +1,6 @@
 #pragma once
 // Holds an emoji bubble at a fixed world orientation whatever its parent does.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -12,9 +10,7 @@ class EmojiPositioner : public Component {
   PT_COMPONENT(EmojiPositioner)
  public:
   Vec3 eulerAngler;  // world Euler angles kept, degrees
-  static void Reflect(TypeBuilder<EmojiPositioner>& t) {
-    t.Field("eulerAngler", &EmojiPositioner::eulerAngler);
-  }
+  static void Reflect(TypeBuilder<EmojiPositioner>& t);
 
  protected:
   void OnTick() override;

@@ -3,11 +3,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Time.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Screen.h"
 
 namespace pt {
+
+void FPSDisplayer::Reflect(TypeBuilder<FPSDisplayer>& t) {
+  t.Field("deltaTime", &FPSDisplayer::deltaTime).Field("text", &FPSDisplayer::text);
+}
 
 void FPSDisplayer::OnTick() {
   deltaTime += (GetTime().unscaledDelta - deltaTime) * 0.1f;

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 
 namespace pt {
@@ -14,9 +12,7 @@ class FPSDisplayer : public Component {
  public:
   float deltaTime = 0;  // smoothed unscaled frame time, seconds
   std::string text;     // the last read-out drawn
-  static void Reflect(TypeBuilder<FPSDisplayer>& t) {
-    t.Field("deltaTime", &FPSDisplayer::deltaTime).Field("text", &FPSDisplayer::text);
-  }
+  static void Reflect(TypeBuilder<FPSDisplayer>& t);
 
  protected:
   void OnTick() override;

@@ -1,8 +1,6 @@
 #pragma once
 // The on-screen settings button: opens the publisher's settings popup.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 
 namespace pt {
@@ -11,9 +9,7 @@ class SettingsButton : public Component {
   PT_COMPONENT(SettingsButton)
  public:
   void OnPress();
-  static void Reflect(TypeBuilder<SettingsButton>& t) {
-    t.Method("OnPress", &SettingsButton::OnPress);
-  }
+  static void Reflect(TypeBuilder<SettingsButton>& t);
 };
 
 }  // namespace pt

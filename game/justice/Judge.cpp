@@ -1,5 +1,7 @@
 #include "game/justice/Judge.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "game/events/PlayEvents.h"
 #include "game/money/Money.h"

@@ -1,5 +1,7 @@
 #include "game/justice/JudgeAnimatorController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "game/criminals/EnemyMovement.h"
 

@@ -1,5 +1,7 @@
 #include "game/justice/LineupCriminals.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"

@@ -1,5 +1,7 @@
 #include "game/player/CustomStick.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 

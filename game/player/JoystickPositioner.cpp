@@ -1,5 +1,7 @@
 #include "game/player/JoystickPositioner.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/ui/Screen.h"
 

@@ -1,5 +1,7 @@
 #include "game/player/PlayerAnimatorController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "game/animators/RunningAnimation.h"
 

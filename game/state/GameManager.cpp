@@ -1,5 +1,7 @@
 #include "game/state/GameManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Runtime.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/ProgressStore.h"

@@ -1,5 +1,7 @@
 #include "game/state/WaitAndStart.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/publisher/PublisherServices.h"

@@ -1,5 +1,7 @@
 #include "game/world/EmergencyVictimAnimatorHandler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "game/world/VictimAnimatorHandler.h"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation/AnimationController.h"
 #include "engine/content/DataReader.h"
 #include "engine/content/ResourceField.h"
@@ -107,7 +109,7 @@ TEST_F(AnimationControllerTest, ADisabledControllerLeavesThePoseAlone) {
 TEST_F(AnimationControllerTest, StateAndParametersReadBackAndJump) {
   controller->SetParameters({Json{{"isRunning", true}, {"Wave", false}}});
   world.Step();
-  EXPECT_EQ(controller->Parameters().values, (Json{{"isRunning", true}, {"Wave", false}}));
+  EXPECT_EQ(controller->Parameters().Values(), (Json{{"isRunning", true}, {"Wave", false}}));
   EXPECT_EQ(controller->State(), "Run");
 
   // A jump poses at once, even while frozen: the cheer starts with the legs straight.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/content/DataReader.h"
 #include "engine/core/Log.h"

@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -65,7 +67,7 @@ void DesktopTest::TearDown() {
   Log::SetStderr(true);
 }
 
-void DesktopTest::Start(const Json& objects) {
+void DesktopTest::Start(const Json& objects, void (*addTypes)(TypeRegistry&)) {
   fs::path content = dir / "content";
   WriteJson(content / "project.json",
             {{"buildList", {"scenes/fixture.json"}}, {"layers", {"Default"}}});
@@ -78,7 +80,7 @@ void DesktopTest::Start(const Json& objects) {
   LaunchOptions o;
   o.content = content.string();
   o.store = (dir / "store.db").string();
-  Open(o);
+  Open(o, addTypes);
 }
 
 void DesktopTest::StartTown(int scene) {
@@ -89,12 +91,13 @@ void DesktopTest::StartTown(int scene) {
   Open(o);
 }
 
-void DesktopTest::Open(const LaunchOptions& o) {
+void DesktopTest::Open(const LaunchOptions& o, void (*addTypes)(TypeRegistry&)) {
   // A second start in one test: the window goes before the game it shows.
   app.reset();
   game.reset();
   game = std::make_unique<Game>(o);
   InstallDesktop(game->GetRuntime());
+  if (addTypes) addTypes(game->GetRuntime().Types());
   std::string error;
   ASSERT_TRUE(game->Start(error)) << error;
   app = std::make_unique<DesktopApp>(*game);

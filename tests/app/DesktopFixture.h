@@ -33,8 +33,9 @@ class DesktopTest : public testing::Test {
   void TearDown() override;
 
   // Writes a project whose only scene holds objects, with a few materials ("Red", "Blue",
-  // "Grass", "Sun" unlit yellow), starts the game on it and opens the app hidden.
-  void Start(const Json& objects);
+  // "Grass", "Sun" unlit yellow), starts the game on it and opens the app hidden. addTypes adds
+  // the test's own component types that the objects name.
+  void Start(const Json& objects, void (*addTypes)(TypeRegistry&) = nullptr);
   // Starts the game's own content at a build index, on a fresh store.
   void StartTown(int scene);
   // Runs frames of 1/60 s and draws them (not presented). With PT_KEEP_FRAMES=folder set, the
@@ -57,7 +58,7 @@ class DesktopTest : public testing::Test {
   int width = 0, height = 0;
 
  private:
-  void Open(const LaunchOptions& o);
+  void Open(const LaunchOptions& o, void (*addTypes)(TypeRegistry&) = nullptr);
   int kept_ = 0;  // frames written for PT_KEEP_FRAMES=folder, to look at
 };
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +54,11 @@ class MoveReader : public Component {
 
 namespace {
 
+void AddInputTypes(TypeRegistry& types) {
+  types.Add<PointerLog>();
+  types.Add<MoveReader>();
+}
+
 Json InputScene() {
   Json pad = {{"name", "Pad"},
               {"components",
@@ -77,7 +84,7 @@ void Click(Vec2 p, int height) {
 }  // namespace
 
 TEST_F(DesktopTest, MouseDownDragAndUpReachTheElementUnderThePress) {
-  Start(InputScene());
+  Start(InputScene(), AddInputTypes);
   PointerLog& log = *Object("Canvas/Pad").GetComponent<PointerLog>();
   // (150, 310) from the top left is (150, 650) from the bottom left: inside the pad.
   MouseThenFrames(SDL_MOUSEBUTTONDOWN, 150, 310);
@@ -101,7 +108,7 @@ TEST_F(DesktopTest, MouseDownDragAndUpReachTheElementUnderThePress) {
 }
 
 TEST_F(DesktopTest, ThePublishersOverlaysActOnTheirButtons) {
-  Start(InputScene());
+  Start(InputScene(), AddInputTypes);
   SettingsPopup& popup = game->Publisher().GetSettingsPopup();
   popup.Show();
   Frames(1);
@@ -131,7 +138,7 @@ TEST_F(DesktopTest, ThePublishersOverlaysActOnTheirButtons) {
 }
 
 TEST_F(DesktopTest, ArrowKeysAndWasdDriveTheMovementAction) {
-  Start(InputScene());
+  Start(InputScene(), AddInputTypes);
   MoveReader& reader = *Object("Player").GetComponent<MoveReader>();
   struct Case {
     SDL_Scancode key;
@@ -153,7 +160,7 @@ TEST_F(DesktopTest, ArrowKeysAndWasdDriveTheMovementAction) {
 }
 
 TEST_F(DesktopTest, F1ShowsTheDebugOverlayOverTheFrame) {
-  Start(InputScene());
+  Start(InputScene(), AddInputTypes);
   Frames(1);
   auto corner = [&] {
     Rgb p = Pixel(30, height - 30);
@@ -170,7 +177,7 @@ TEST_F(DesktopTest, F1ShowsTheDebugOverlayOverTheFrame) {
 }
 
 TEST_F(DesktopTest, F2ShowsTheTestMenuOnItsOwn) {
-  Start(InputScene());
+  Start(InputScene(), AddInputTypes);
   Frames(1);
   auto corner = [&] {
     Rgb p = Pixel(width - 40, height - 30);

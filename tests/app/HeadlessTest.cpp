@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Game.h"
 #include "app/TestMenu.h"
 #include "app/desktop/RenderList.h"

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Content.h"
 #include "tests/support/Probe.h"
 #include "tests/support/World.h"
@@ -40,6 +42,7 @@ class Holder : public Component {
 // A content folder in a temporary directory.
 class ContentFiles : public testing::Test {
  protected:
+  ContentFiles() { world.runtime.Types().Add<Holder>(); }
   void SetUp() override {
     root =
         fs::temp_directory_path() / ("pt-content-" + std::to_string(::getpid()) + "-" +

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Content.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputSystem.h"
@@ -27,6 +29,7 @@ namespace {
 
 class InputActionField : public testing::Test {
  protected:
+  InputActionField() { world.runtime.Types().Add<Respawner>(); }
   // Builds a scene of one Respawner whose respawnKey is the JSON given; the loader's error.
   std::string Build(const std::string& respawnKey) {
     std::string error;

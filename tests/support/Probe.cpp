@@ -6,6 +6,10 @@
 
 namespace pt::test {
 
+void Probe::Reflect(TypeBuilder<Probe>& t) {
+  t.Field("label", &Probe::label).Field("counter", &Probe::counter).Method("Count", &Probe::Count);
+}
+
 const char* HookName(Hook h) {
   switch (h) {
     case Hook::Create:

@@ -28,11 +28,7 @@ class Probe : public Component {
   static void Reset() { Journal().clear(); }
   void Count() { ++counter; }
 
-  static void Reflect(TypeBuilder<Probe>& t) {
-    t.Field("label", &Probe::label)
-        .Field("counter", &Probe::counter)
-        .Method("Count", &Probe::Count);
-  }
+  static void Reflect(TypeBuilder<Probe>& t);
 
  protected:
   void OnCreate() override { Note(Hook::Create); }

@@ -1,5 +1,7 @@
 #include "tests/support/UiFixture.h"
 
+#include <nlohmann/json.hpp>
+
 namespace pt::uitest {
 
 RectTransform& AddElement(Scene& scene, const std::string& name, SceneObject& parent, Vec2 position,

@@ -1,6 +1,9 @@
 #include "tests/support/World.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/services/EngineServices.h"
+#include "tests/support/Probe.h"
 
 namespace pt::test {
 
@@ -9,6 +12,8 @@ World::World(void (*install)(Runtime&))
       platform(runtime.Emplace<Platform, RecordingPlatform>()) {
   Log::SetStderr(false);
   InstallEngine(runtime);
+  // Scenes written for tests name the tests' probe like any engine type.
+  runtime.Types().Add<Probe>();
   if (install) install(runtime);
   runtime.SetSceneFactory([this](Runtime& rt, int index) -> std::unique_ptr<Scene> {
     auto it = builders_.find(index);

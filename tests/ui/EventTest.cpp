@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/InputAction.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/OnScreenControl.h"
@@ -92,7 +94,11 @@ using Events = std::vector<std::string>;
 
 class Pointer : public UiTest {
  protected:
-  Pointer() { PointerProbe::Journal().clear(); }
+  Pointer() {
+    PointerProbe::Journal().clear();
+    world.runtime.Types().Add<Counter>();
+    world.runtime.Types().Add<TestStick>();
+  }
   Events Take() { return std::exchange(PointerProbe::Journal(), {}); }
 };
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/Collider.h"
 #include "game/economy/ShopButtonsHandler.h"
 #include "game/economy/ShopUIActivater.h"

@@ -4,10 +4,13 @@
 #include <fstream>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "game/behaviours/Rotate.h"
 #include "game/behaviours/WaitAndDestroy.h"
 #include "game/haptics/Vibration.h"
 #include "game/hud/EmojiPositioner.h"
+
 #include "game/publisher/PublisherServices.h"
 #include "game/state/GameManager.h"
 #include "game/state/ProgressKeys.h"
