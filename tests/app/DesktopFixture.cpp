@@ -53,6 +53,9 @@ void Mouse(Uint32 type, int x, int y) {
 void DesktopTest::SetUp() {
   // No display is needed: EGL draws into a buffer of its own.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // The software renderer's worker threads, still winding down at exit, can crash
+  // LeakSanitizer's stop-the-world in the sanitized build; drawing on this thread avoids them.
+  setenv("LP_NUM_THREADS", "0", 0);
   Log::SetStderr(false);
   dir = fs::temp_directory_path() / ("pt-desktop-" + std::to_string(::getpid()) + "-" +
                                      testing::UnitTest::GetInstance()->current_test_info()->name());
