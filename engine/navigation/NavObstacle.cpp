@@ -1,9 +1,17 @@
 #include "engine/navigation/NavObstacle.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMesh.h"
 
 namespace pt {
+
+void NavObstacle::Reflect(TypeBuilder<NavObstacle>& t) {
+  t.Field("center", &NavObstacle::center)
+      .Field("size", &NavObstacle::size)
+      .Field("moverOnly", &NavObstacle::moverOnly);
+}
 
 void NavObstacle::AddTo(NavMeshInput& input) const {
   const SceneObject& o = Object();

@@ -4,8 +4,6 @@
 // character movers alone (its collider stops them): it is left out of the navmesh, so agents
 // walk through it from the start.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Component.h"
 
 namespace pt {
@@ -22,11 +20,7 @@ class NavObstacle : public Component {
   // Appends the box in world space (mover-only boxes too, flagged so).
   void AddTo(NavMeshInput& input) const;
 
-  static void Reflect(TypeBuilder<NavObstacle>& t) {
-    t.Field("center", &NavObstacle::center)
-        .Field("size", &NavObstacle::size)
-        .Field("moverOnly", &NavObstacle::moverOnly);
-  }
+  static void Reflect(TypeBuilder<NavObstacle>& t);
 };
 
 }  // namespace pt

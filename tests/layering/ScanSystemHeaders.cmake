@@ -1,6 +1,7 @@
 # cmake -DSOURCE_DIR=DIR -P ScanSystemHeaders.cmake
 # GL and EGL belong to app/, SQLite to the engine; their headers sit in /usr/include, where
-# every layer's compiler finds them, so this reads the includes instead.
+# every layer's compiler finds them, so this reads the includes instead. Our headers include
+# JSON's forward header at most: the full one is 130 k lines in every file that includes them.
 set(include "^[ \t]*#[ \t]*include[ \t]*<")
 set(engine_forbids "${include}(GL|GLES[0-9]*|EGL|KHR)/")
 set(game_forbids "${include}((GL|GLES[0-9]*|EGL|KHR)/|sqlite3\\.h)")
@@ -15,7 +16,17 @@ foreach(folder engine game)
     endforeach()
   endforeach()
 endforeach()
+foreach(folder engine game app)
+  file(GLOB_RECURSE headers ${SOURCE_DIR}/${folder}/*.h)
+  foreach(file ${headers})
+    file(STRINGS ${file} hits REGEX "${include}nlohmann/json\\.hpp>")
+    foreach(hit ${hits})
+      file(RELATIVE_PATH relative ${SOURCE_DIR} ${file})
+      list(APPEND faults "${relative}: ${hit}")
+    endforeach()
+  endforeach()
+endforeach()
 if(faults)
   list(JOIN faults "\n" text)
-  message(FATAL_ERROR "library headers outside their layer:\n${text}")
+  message(FATAL_ERROR "library headers outside their layer, or the full JSON header in ours:\n${text}")
 endif()
