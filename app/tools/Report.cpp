@@ -16,13 +16,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/store/ProgressStore.h"
-#include "game/criminals/EmojiHandler.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/economy/ZoomManager.h"
 #include "game/events/PlayEvents.h"
-#include "game/justice/LineupCriminals.h"
-#include "game/money/Money.h"
-#include "game/money/MoneyManager.h"
 #include "game/state/ProgressKeys.h"
 
 // A header of static functions, most of them unused here.
