@@ -41,9 +41,7 @@ class LiveContext : public LoadContext, public DumpContext {
     return i;
   }
   const TypeInfo* ResolveType(std::string_view name, std::string& error) override {
-    const TypeInfo* t = runtime_.Types().Find(name);
-    if (!t) error = "no component type \"" + std::string(name) + "\"";
-    return t;
+    return runtime_.Types().Find(name, error);
   }
   std::string PathOf(const SceneObject& object) const override { return ObjectPath(object); }
   std::string LayerName(int layer) const override {

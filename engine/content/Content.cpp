@@ -130,9 +130,7 @@ class FileLoader : public LoadContext {
     return layer;
   }
   const TypeInfo* ResolveType(std::string_view name, std::string& error) override {
-    const TypeInfo* type = runtime_.Types().Find(name);
-    if (!type) error = "no component type \"" + std::string(name) + "\"";
-    return type;
+    return runtime_.Types().Find(name, error);
   }
 
  private:

@@ -314,4 +314,10 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
   return it == types_.end() ? nullptr : it->second;
 }
 
+const TypeInfo* TypeRegistry::Find(std::string_view name, std::string& error) const {
+  const TypeInfo* type = Find(name);
+  if (!type) error = "no component type \"" + std::string(name) + "\"";
+  return type;
+}
+
 }  // namespace pt

@@ -434,6 +434,8 @@ class TypeRegistry {
   template <class T>
   void Add();
   const TypeInfo* Find(std::string_view name) const;
+  // The same, with error set when no type has the name.
+  const TypeInfo* Find(std::string_view name, std::string& error) const;
   // In name order, so dumps come out the same every time.
   const std::map<std::string, TypeInfo*, std::less<>>& All() const { return types_; }
 
