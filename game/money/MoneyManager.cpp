@@ -51,7 +51,7 @@ int MoneyManager::SaturatingAdd(int balance, int gain) {
 }
 
 void MoneyManager::SetMoney(int value) {
-  int before = money;
+  int held = money;
   money = value;
   if (!IsCreated()) return;
   Runtime& rt = GetRuntime();
@@ -60,8 +60,8 @@ void MoneyManager::SetMoney(int value) {
   int stored = store ? store->GetInt(ProgressKeys::kMoney, 0) : 0;
   if (stored > money) Feedback::DeviceVibration(rt);
   if (store) store->SetInt(ProgressKeys::kMoney, money);
-  // Against the stored balance too, so that reading it at start changes nothing.
-  if (store) before = stored;
+  // The change, against the stored balance too, so that reading it at start changes nothing.
+  int before = store ? stored : held;
   if (money != before)
     RecordPlay(rt, PlayEventKind::BalanceChanged, money, false, 0LL + money - before);
   if (!moneyText) return;
