@@ -10,18 +10,20 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$#" -eq 0 ]; the
   # status lines have scrolled it away.
   shot="SDL_VIDEODRIVER=offscreen $here/build-play/patrol-town --content $here/content"
   shot+=" --scene 1 --autopilot --frames 2400 --screenshot s.png --store /tmp/patrol-town-shot.db"
+  hint() {
+    echo "To see it here, as a picture in s.png:"
+    echo "$shot"
+  }
   echo "No display here: the autopilot plays three minutes of game time headless."
   echo "For the window, run ./play.sh on a desktop, or: xvfb-run ./play.sh --scene 1"
-  echo "To see it here, as a picture in s.png:"
-  echo "$shot"
+  hint
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
   status=0
   "$here/build-play/patrol-town" --content "$here/content" --headless --autopilot \
     --scene 1 --seconds 180 --store "$work/progress.db" || status=$?
   echo
-  echo "To see it here, as a picture in s.png:"
-  echo "$shot"
+  hint
   exit "$status"
 fi
 exec "$here/build-play/patrol-town" --content "$here/content" "$@"
