@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/Options.h"
 #include "engine/input/InputControls.h"
 
 namespace pt {
@@ -128,7 +129,10 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       e.text = w[2];
       e.position = {a, b, c};
     } else if (cmd == "frame") {
-      if (args != 1 || !Float(w[2], a) || a <= 0) return fail("usage: T frame DT");
+      if (args != 1 || !Float(w[2], a)) return fail("usage: T frame DT");
+      // The bounds of --dt: a recorded frame is stepped exactly as a --dt frame is.
+      if (!(a >= float(kMinFrameDelta) && a <= float(kLongestFrameDelta)))
+        return fail("frame takes seconds from 0.0001 to 10");
       e.kind = ScriptEvent::Kind::Frame;
       e.value = {a, 0};
     } else if (cmd == "dump") {

@@ -94,7 +94,8 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
     } else if (arg == "--seconds" || arg == "--dt") {
       double d;
       if (!value(v)) return false;
-      if (!ParseDouble(v, d) || d < 0 || (arg == "--dt" && (d < kMinFrameDelta || d > 10))) {
+      if (!ParseDouble(v, d) || d < 0 ||
+          (arg == "--dt" && (d < kMinFrameDelta || d > kLongestFrameDelta))) {
         error = arg + (arg == "--dt" ? " takes seconds from 0.0001 to 10" : " takes seconds") +
                 ", got \"" + Shown(v) + "\"";
         return false;

@@ -10,6 +10,8 @@ namespace pt {
 
 // The shortest headless frame: below it a run of any length takes forever to advance.
 inline constexpr double kMinFrameDelta = 1e-4;
+// The longest: past it the fixed-step accumulator no longer shrinks and a run never ends.
+inline constexpr double kLongestFrameDelta = 10;
 
 struct LaunchOptions {
   int scene = 0;                  // --scene N: the build index to start at
