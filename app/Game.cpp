@@ -34,20 +34,44 @@ Game::~Game() {
 }
 
 bool Game::Start(std::string& error) {
+  // Every option and the content are checked before anything is written: a refused launch
+  // leaves no log, store, analytics or report behind.
+  if (!options_.input.empty() && !script_.Load(options_.input, error)) return false;
+  if (!CheckOutputs(error)) return false;
+  if (!content_.Open(options_.content, error)) return false;
+  if (options_.scene >= content_.SceneCount()) {
+    error = "--scene " + std::to_string(options_.scene) + ": the build list has scenes 0 to " +
+            std::to_string(content_.SceneCount() - 1);
+    return false;
+  }
+  std::string storePath =
+      options_.store.empty() ? SqliteProgressStore::DefaultPath() : options_.store;
+  Screen() = {options_.width, options_.height};
+  // Navmeshes ship with the content; those of other geometry, once built, load from disk on
+  // the next launch.
+  NavMeshCache& navmeshes = runtime_.Get<NavigationSettings>().cache;
+  navmeshes.shippedFolder = options_.content + "/navmesh";
+  std::string dataDir = storePath.substr(0, storePath.find_last_of('/') + 1);
+  if (!dataDir.empty()) navmeshes.folder = dataDir + "navmesh";
+  content_.Install(runtime_);
+  // A broken scene is reported now, not when the player first reaches it.
+  for (int i = 0; i < content_.SceneCount(); ++i)
+    if (!content_.CheckScene(runtime_, i, error)) return false;
+
   if (!options_.log.empty() && !Log::OpenFile(options_.log)) {
     error = options_.log + ": can't open the log file";
     return false;
   }
-  if (!options_.input.empty() && !script_.Load(options_.input, error)) return false;
-  if (!CheckOutputs(error)) return false;
   if (!options_.report.empty() && !Report::Prepare(options_.report, error)) return false;
   if (!options_.record.empty() && !recorder_.Open(options_.record, error)) return false;
-  if (!content_.Open(options_.content, error)) return false;
   runtime_.GetRandom().Seed(options_.seed);
 
-  std::string storePath =
-      options_.store.empty() ? SqliteProgressStore::DefaultPath() : options_.store;
   store_ = &runtime_.Emplace<ProgressStore, SqliteProgressStore>(storePath);
+  // One game a store: a second one would overwrite the first one's progress with its own.
+  if (store_->Refused()) {
+    error = storePath + ": " + store_->RefusedWhy();
+    return false;
+  }
   if (!options_.storeTrace.empty() && !TraceStore(options_.storeTrace, error)) return false;
   DesktopPlatformSettings platform;
   if (!options_.deviceModel.empty()) platform.deviceModel = options_.deviceModel;
@@ -60,23 +84,6 @@ bool Game::Start(std::string& error) {
   publisher.autoClose = options_.headless || options_.autopilot;
   publisher_ = &runtime_.Emplace<PublisherServices>(runtime_, *store_, *platform_, publisher);
 
-  Screen() = {options_.width, options_.height};
-  // Navmeshes ship with the content; those of other geometry, once built, load from disk on
-  // the next launch.
-  NavMeshCache& navmeshes = runtime_.Get<NavigationSettings>().cache;
-  navmeshes.shippedFolder = options_.content + "/navmesh";
-  std::string dataDir = storePath.substr(0, storePath.find_last_of('/') + 1);
-  if (!dataDir.empty()) navmeshes.folder = dataDir + "navmesh";
-
-  content_.Install(runtime_);
-  // A broken scene is reported now, not when the player first reaches it.
-  for (int i = 0; i < content_.SceneCount(); ++i)
-    if (!content_.CheckScene(runtime_, i, error)) return false;
-  if (options_.scene >= content_.SceneCount()) {
-    error = "--scene " + std::to_string(options_.scene) + ": the build list has scenes 0 to " +
-            std::to_string(content_.SceneCount() - 1);
-    return false;
-  }
   if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*this);
   if (autopilot_ && !options_.report.empty())
     report_ = std::make_unique<Report>(runtime_, options_.report, options_.seed);
@@ -97,8 +104,10 @@ bool Game::Start(std::string& error) {
 
 void Game::Frame(float dt) {
   scriptedDelta_ = 0;
-  script_.TakeDue(runtime_.GetTime().unscaledTime, [this](const ScriptEvent& e) { Apply(e); });
-  if (quitLine_) return;
+  script_.TakeDue(runtime_.GetTime().unscaledTime, [this](const ScriptEvent& e) {
+    if (inputError_.empty()) Apply(e);
+  });
+  if (quitLine_ || !inputError_.empty()) return;
   if (autopilot_) autopilot_->Update();
   // A recorded run steps the frames it recorded.
   if (scriptedDelta_ > 0) dt = scriptedDelta_;
@@ -163,8 +172,10 @@ void Game::Apply(const ScriptEvent& e) {
       if (o) {
         recorder_.Place(now, e.text, e.position);
         o->SetPosition(e.position);
-      } else {
-        Log::Error("input line " + std::to_string(e.line) + ": no object at \"" + e.text + "\"");
+      } else if (inputError_.empty()) {
+        // A script that places what is not there tests nothing: it ends the run, like a bad line.
+        inputError_ =
+            options_.input + ":" + std::to_string(e.line) + ": no object at \"" + e.text + "\"";
       }
       break;
     }
@@ -175,7 +186,7 @@ void Game::Apply(const ScriptEvent& e) {
 }
 
 bool Game::Finished() const {
-  if (quitLine_ || runtime_.QuitRequested()) return true;
+  if (quitLine_ || !inputError_.empty() || runtime_.QuitRequested()) return true;
   if (options_.frames >= 0 && framesRun_ >= options_.frames) return true;
   if (options_.seconds >= 0 && runtime_.GetTime().unscaledTime >= options_.seconds - 1e-9)
     return true;
@@ -195,7 +206,8 @@ void Game::Finish() {
     std::fprintf(stderr, "\r%s\n", autopilot_->Status().c_str());
   recorder_.Quit(runtime_.GetTime().unscaledTime);
   runtime_.Quit();
-  if (store_) store_->Checkpoint();
+  // What a lock or a full disk held back gets a bounded wait; progress not saved fails the run.
+  if (store_ && store_->Flush() > 0) outputFailed_ = true;
   if (!options_.dumpState.empty()) WriteDump(options_.dumpState);
   std::string error;
   if (report_ && !report_->Write(error)) {

@@ -41,8 +41,11 @@ class Game {
   // The application lost or regained focus: the game's callbacks and a store checkpoint.
   void Pause();
   void Resume();
-  // 0, or 1 once an output that was asked for (a state dump, the report) could not be written.
-  int ExitStatus() const { return outputFailed_ ? 1 : 0; }
+  // 2 after a bad input line; else 1 once an output that was asked for (a state dump, the
+  // report, the progress) could not be written; else 0.
+  int ExitStatus() const { return !inputError_.empty() ? 2 : outputFailed_ ? 1 : 0; }
+  // "FILE:LINE: what" for an input line that could not be carried out, else empty.
+  const std::string& InputError() const { return inputError_; }
   // What the window's player did, for --record (the window feeds the devices itself).
   void RecordKey(const std::string& name, bool down);
   void RecordTouch(int phase, Vec2 position);
@@ -85,6 +88,7 @@ class Game {
   long long framesRun_ = 0;
   bool finished_ = false;
   bool quitLine_ = false;
+  std::string inputError_;
   bool outputFailed_ = false;
   int traceFd_ = -1;  // --store-trace
 };

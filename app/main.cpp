@@ -22,5 +22,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
     return 2;
   }
-  return options.headless ? game.RunHeadless() : pt::RunDesktop(game);
+  int status = options.headless ? game.RunHeadless() : pt::RunDesktop(game);
+  if (!game.InputError().empty())
+    std::fprintf(stderr, "patrol-town: %s\n", game.InputError().c_str());
+  return status;
 }
