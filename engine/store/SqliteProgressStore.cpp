@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,6 +44,17 @@ constexpr const char* kDelete = "DELETE FROM progress WHERE key = ?1";
 bool IsBrokenFile(int code) {
   int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool IsLocked(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string Seconds(std::chrono::milliseconds t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", double(t.count()) / 1000.0);
+  return text;
 }
 
 // Resets and unbinds a statement when a call leaves, whatever path it takes.
@@ -152,8 +164,9 @@ std::vector<std::pair<std::string, sqlite3_int64>> ReadOnlyRows(const std::strin
 
 }  // namespace
 
-SqliteProgressStore::SqliteProgressStore(std::string path, const char* vfs)
-    : path_(std::move(path)), vfs_(vfs) {
+SqliteProgressStore::SqliteProgressStore(std::string path, const char* vfs,
+                                         std::chrono::milliseconds openWait)
+    : path_(std::move(path)), vfs_(vfs), openWait_(openWait) {
   if (path_ != kMemory) {
     std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     std::error_code ec;
@@ -163,7 +176,20 @@ SqliteProgressStore::SqliteProgressStore(std::string path, const char* vfs)
   // A file we may not write: SQLite would open it read-only and fail every set (or, in WAL
   // mode without its shared-memory file, not open it at all).
   bool readOnly = path_ != kMemory && Exists(path_) && access(path_.c_str(), W_OK) != 0;
-  OpenResult result = readOnly ? OpenResult::ReadOnly : Open(path_, &why);
+  bool ours = readOnly || path_ == kMemory || LockForThisGame();
+  OpenResult result = !ours      ? OpenResult::Busy
+                      : readOnly ? OpenResult::ReadOnly
+                                 : Open(path_, &why);
+  if (result == OpenResult::Busy) {
+    // Read nothing, write nothing: a run from an empty store would overwrite the player's.
+    Close();
+    if (refused_.empty())
+      refused_ = "is locked by another program (waited " + Seconds(openWait_) +
+                 " s); try again when it is free";
+    persistent_ = false;
+    if (Open(kMemory, &why) != OpenResult::Ok) Close();
+    return;
+  }
   if (result == OpenResult::Broken) {
     Close();
     std::string aside, moveWhy;
@@ -214,11 +240,54 @@ SqliteProgressStore::SqliteProgressStore(std::string path, const char* vfs)
 
 SqliteProgressStore::~SqliteProgressStore() {
   StopCheckpointThread();
-  if (!CheckpointNow() && persistent_) {
-    Log::Error("store: " + path_ + " is still locked at exit; " + std::to_string(Pending()) +
-               " progress values could not be saved");
+  if (!CheckpointNow() && persistent_ && !lossReported_) {
+    Log::Error("store: " + std::to_string(Pending()) + " progress values could not be saved to " +
+               path_);
   }
   Close();
+  // Only now: the lock outlives every write of this store.
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool SqliteProgressStore::LockForThisGame() {
+  std::string lockPath = path_ + ".lock";
+  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A folder we cannot write in: SQLite says what it makes of the file itself.
+  if (fd < 0) return true;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      ::close(fd);
+      return true;  // no advisory locks here (some network file systems): go on without one
+    }
+    char text[24] = {};
+    ssize_t got = pread(fd, text, sizeof text - 1, 0);
+    long pid = got > 0 ? std::strtol(text, nullptr, 10) : 0;
+    ::close(fd);
+    refused_ = "is in use by another game" +
+               (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()) +
+               "; close that one first";
+    return false;
+  }
+  // The holder's process id, for the refusal of the next one; the lock itself is the flock.
+  std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+    // Only the process id in the refusal is lost.
+  }
+  lockFd_ = fd;
+  return true;
+}
+
+int SqliteProgressStore::WaitAtOpen() {
+  auto now = std::chrono::steady_clock::now();
+  if (!openWaitReported_) {
+    openWaitReported_ = true;
+    openWaitStart_ = now;
+    Log::Warning("store: " + path_ + " is locked by another program; waiting up to " +
+                 Seconds(openWait_) + " s for it");
+  }
+  if (now - openWaitStart_ >= openWait_) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return 1;
 }
 
 SqliteProgressStore::OpenResult SqliteProgressStore::Open(const std::string& path,
@@ -231,8 +300,16 @@ SqliteProgressStore::OpenResult SqliteProgressStore::Open(const std::string& pat
     return IsBrokenFile(rc) ? OpenResult::Broken : OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db_, 1);
-  // The game thread never waits on a lock: a set that meets one is held back instead.
-  sqlite3_busy_timeout(db_, 0);
+  // Opening may wait out another program's lock; once open, the game thread never waits on
+  // one: a set that meets it is held back instead.
+  sqlite3_busy_handler(
+      db_, [](void* self, int) { return static_cast<SqliteProgressStore*>(self)->WaitAtOpen(); },
+      this);
+  auto failed = [](int code) {
+    return IsBrokenFile(code) ? OpenResult::Broken
+           : IsLocked(code)   ? OpenResult::Busy
+                              : OpenResult::Failed;
+  };
 
   // The first read of the file: garbage and torn pages show up here, before anything writes.
   bool healthy = true;
@@ -241,7 +318,7 @@ SqliteProgressStore::OpenResult SqliteProgressStore::Open(const std::string& pat
   });
   if (rc != SQLITE_OK) {
     *why = sqlite3_errmsg(db_);
-    return IsBrokenFile(rc) ? OpenResult::Broken : OpenResult::Failed;
+    return failed(rc);
   }
   if (!healthy) {
     *why = "integrity check failed";
@@ -258,7 +335,7 @@ SqliteProgressStore::OpenResult SqliteProgressStore::Open(const std::string& pat
                });
   if (rc != SQLITE_OK) {
     *why = sqlite3_errmsg(db_);
-    return IsBrokenFile(rc) ? OpenResult::Broken : OpenResult::Failed;
+    return failed(rc);
   }
   if (!hasProgress && hasOther) {
     *why = "a database without a progress table";
@@ -277,12 +354,14 @@ SqliteProgressStore::OpenResult SqliteProgressStore::Open(const std::string& pat
   // plain error means another shape (no unique key, other columns, a view, an index).
   if (hasProgress) {
     if (rc = Prepare(why); rc != SQLITE_OK) {
-      return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Broken : OpenResult::Failed;
+      return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Broken : failed(rc);
     }
   }
   if (!inMemory_) {
     std::string mode;
-    EachRow(db_, "PRAGMA journal_mode=WAL", [&](const char* text) { mode = text ? text : ""; });
+    rc =
+        EachRow(db_, "PRAGMA journal_mode=WAL", [&](const char* text) { mode = text ? text : ""; });
+    if (IsLocked(rc)) return OpenResult::Busy;
     if (mode != "wal") {
       Log::Warning("store: " + path + " cannot use a write-ahead log (journal mode \"" + mode +
                    "\"): " + sqlite3_errmsg(db_));
@@ -294,9 +373,11 @@ SqliteProgressStore::OpenResult SqliteProgressStore::Open(const std::string& pat
       Exec(kLogSizeLimit, why) != SQLITE_OK) {
     return OpenResult::Failed;
   }
-  if (!hasProgress && (Exec(kCreateTable, why) != SQLITE_OK || Prepare(why) != SQLITE_OK)) {
-    return OpenResult::Failed;
+  if (!hasProgress) {
+    if (rc = Exec(kCreateTable, why); rc == SQLITE_OK) rc = Prepare(why);
+    if (rc != SQLITE_OK) return failed(rc);
   }
+  sqlite3_busy_timeout(db_, 0);
   if (!inMemory_) {
     sqlite3_wal_hook(
         db_,
@@ -352,7 +433,7 @@ void SqliteProgressStore::Write(std::string_view key, std::optional<int> value) 
   // Taken at once unless the checkpoint thread is starting the log afresh (one page and one
   // sync, rare): a set must be committed before it returns, or a kill could lose it.
   std::lock_guard<std::mutex> writing(write_);
-  if (!WritePending(db_, upsert_, delete_)) {
+  if (!WritePending(upsert_, delete_)) {
     hold();
     return;
   }
@@ -365,23 +446,31 @@ void SqliteProgressStore::Write(std::string_view key, std::optional<int> value) 
   }
   if (observer_ && value) observer_(key, *value, false);
   int rc = sqlite3_step(statement);
-  if (rc == SQLITE_DONE) Remember(key, value);
-  if (rc == SQLITE_DONE && observer_ && value) observer_(key, *value, true);
-  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-    hold();
-    if (!lockReported_) {
-      lockReported_ = true;
-      Log::Warning("store: " + path_ + " is locked by another program; progress is kept and " +
-                   "written when it is free");
-    }
-    Wake();
-  } else if (rc != SQLITE_DONE) {
-    Log::Error("store: cannot " + std::string(value ? "set" : "delete") + " \"" + std::string(key) +
-               "\" in " + path_ + ": " + sqlite3_errmsg(db_));
+  if (rc == SQLITE_DONE) {
+    Remember(key, value);
+    if (observer_ && value) observer_(key, *value, true);
+    return;
+  }
+  // Locked or full, the value stays the one the game reads and is written when the file takes
+  // it: a purchase whose write failed must still read as made.
+  hold();
+  ReportTrouble(rc);
+  Wake();
+}
+
+void SqliteProgressStore::ReportTrouble(int code) {
+  if (troubleReported_) return;
+  troubleReported_ = true;
+  if (IsLocked(code)) {
+    Log::Warning("store: " + path_ + " is locked by another program; progress is kept and " +
+                 "written when it is free");
+  } else {
+    Log::Warning("store: cannot save progress to " + path_ + " (" + sqlite3_errstr(code) +
+                 "); it is kept and written as soon as the file takes it");
   }
 }
 
-bool SqliteProgressStore::WritePending(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove) {
+bool SqliteProgressStore::WritePending(sqlite3_stmt* upsert, sqlite3_stmt* remove) {
   std::map<std::string, std::optional<int>, std::less<>> held;
   {
     std::lock_guard<std::mutex> lock(pendingMutex_);
@@ -395,22 +484,38 @@ bool SqliteProgressStore::WritePending(sqlite3* db, sqlite3_stmt* upsert, sqlite
       continue;
     if (observer_ && value) observer_(key, *value, false);
     int rc = sqlite3_step(statement);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) return false;
-    if (rc == SQLITE_DONE && observer_ && value) observer_(key, *value, true);
+    // Held on for the next round: what fails one key fails the others too (a lock, no space).
     if (rc != SQLITE_DONE) {
-      Log::Error("store: cannot write \"" + key + "\" in " + path_ + ": " + sqlite3_errmsg(db));
+      ReportTrouble(rc);
+      return false;
     }
+    if (observer_ && value) observer_(key, *value, true);
     // A newer value set meanwhile stays held for the next round.
     std::lock_guard<std::mutex> lock(pendingMutex_);
     auto it = pending_.find(key);
     if (it != pending_.end() && it->second == value) pending_.erase(it);
   }
   std::lock_guard<std::mutex> lock(pendingMutex_);
-  if (pending_.empty() && lockReported_) {
-    lockReported_ = false;
-    Log::Info("store: " + path_ + " is free again; the progress held back is written");
+  if (pending_.empty() && troubleReported_) {
+    troubleReported_ = false;
+    Log::Info("store: " + path_ + " takes progress again; what was held back is written");
   }
   return pending_.empty();
+}
+
+size_t SqliteProgressStore::Flush(std::chrono::milliseconds wait) {
+  if (CheckpointNow()) return 0;
+  Log::Warning("store: waiting up to " + Seconds(wait) + " s to save " + std::to_string(Pending()) +
+               " progress values to " + path_);
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (CheckpointNow()) return 0;
+  }
+  size_t lost = Pending();
+  lossReported_ = true;
+  Log::Error("store: " + std::to_string(lost) + " progress values could not be saved to " + path_);
+  return lost;
 }
 
 size_t SqliteProgressStore::Pending() const {
@@ -484,7 +589,7 @@ void SqliteProgressStore::Checkpoint() {
 bool SqliteProgressStore::CheckpointNow() {
   if (!db_) return true;
   std::lock_guard<std::mutex> writing(write_);
-  bool written = WritePending(db_, upsert_, delete_);
+  bool written = WritePending(upsert_, delete_);
   if (inMemory_) return written;
   // Not a gameplay moment: this may wait out the checkpoint thread's fold.
   sqlite3_busy_timeout(db_, 1000);
@@ -560,7 +665,7 @@ void SqliteProgressStore::CheckpointLoop() {
         int rc =
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &folded);
         if (rc == SQLITE_OK && frames > 0 && folded == frames && RestartLog(db)) logFrames_ = 1;
-        WritePending(db, upsert, remove);
+        WritePending(upsert, remove);
       }
       lock.lock();
     }

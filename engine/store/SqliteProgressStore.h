@@ -4,11 +4,15 @@
 // never syncs the disk: a second connection on its own thread folds the log into the file with
 // passive checkpoints and starts the log afresh (the one write that syncs), every 64 pages or
 // half second, so the log stays small; a set that comes during that short fold waits for it.
-// A set that meets another program's lock never waits: it is kept in memory, read back from
-// there, and written as soon as the file is free. The game is the file's one writer while it
-// runs, so a key is read from the file once and then answered from memory.
+// A set that fails (another program's lock, a full disk) never waits and is never dropped: it is
+// kept in memory, read back from there, and written as soon as the file takes it, with one
+// line when saving starts failing and one when it recovers. One game uses a store at a time:
+// it holds an advisory lock on path.lock, which the kernel drops however the process ends.
+// The game is then the file's one writer, so a key is read from the file once and then
+// answered from memory.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -32,7 +36,12 @@ class SqliteProgressStore final : public ProgressStore {
   // a fresh store. A file that cannot be opened at all is reported and this run's progress
   // lives in memory (Persistent() is false); so does a read-only file, starting from what it
   // holds, with one warning. vfs names an SQLite VFS (tests), null for the default.
-  explicit SqliteProgressStore(std::string path, const char* vfs = nullptr);
+  //
+  // A file another program has locked is waited for up to openWait (one line says so), then
+  // read. A store another game holds, or one still locked after the wait, is refused: nothing
+  // is read or written, Refused() is true and RefusedWhy() says why in a few words.
+  explicit SqliteProgressStore(std::string path, const char* vfs = nullptr,
+                               std::chrono::milliseconds openWait = kOpenWait);
   ~SqliteProgressStore() override;
   SqliteProgressStore(const SqliteProgressStore&) = delete;
   SqliteProgressStore& operator=(const SqliteProgressStore&) = delete;
@@ -46,8 +55,18 @@ class SqliteProgressStore final : public ProgressStore {
   // Writes what a lock held back and folds the whole log into the file, on this thread. For
   // the end of a run and for tests; false when a lock still holds something back.
   bool CheckpointNow();
-  // Sets that a lock is holding back in memory.
+  // Sets that a lock or a failing file is holding back in memory.
   size_t Pending() const;
+  // For the end of a run: writes what is held back, retrying for up to wait while the file
+  // refuses it (one line says so). Returns how many values could not be saved, and says so.
+  size_t Flush(std::chrono::milliseconds wait = kExitWait);
+
+  // Another game holds the store, or a lock outlasted the wait: this run must not start.
+  bool Refused() const { return !refused_.empty(); }
+  const std::string& RefusedWhy() const { return refused_; }
+
+  static constexpr std::chrono::milliseconds kOpenWait{5000};
+  static constexpr std::chrono::milliseconds kExitWait{5000};
 
   const std::string& Path() const { return path_; }
   // False when the file could not be opened and progress is kept in memory only.
@@ -62,12 +81,18 @@ class SqliteProgressStore final : public ProgressStore {
   static std::string DefaultPath();
 
  private:
-  enum class OpenResult { Ok, Broken, Failed, ReadOnly };
+  enum class OpenResult { Ok, Broken, Failed, ReadOnly, Busy };
+  // The one-game lock on path.lock; false (and refused_ set) when another game holds it.
+  bool LockForThisGame();
+  // Says once that saving fails, for why (the file's error); caller holds write_.
+  void ReportTrouble(int code);
+  // The busy handler while opening: waits out another program's lock, up to openWait_.
+  int WaitAtOpen();
   OpenResult Open(const std::string& path, std::string* why);
   // Starts the log afresh on db (one small write, the one that syncs); false if locked.
   static bool RestartLog(sqlite3* db);
-  // Writes the held-back sets through statement upsert/remove on db; caller holds write_.
-  bool WritePending(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove);
+  // Writes the held-back sets through statement upsert/remove; caller holds write_.
+  bool WritePending(sqlite3_stmt* upsert, sqlite3_stmt* remove);
   // One set or delete (value empty), held back if the file is locked.
   void Write(std::string_view key, std::optional<int> value);
   void Remember(std::string_view key, std::optional<int> value);
@@ -98,7 +123,13 @@ class SqliteProgressStore final : public ProgressStore {
   std::map<std::string, std::optional<int>, std::less<>> pending_;  // empty value: deleted
   // Keys as last read from the file or written to it (empty value: no row).
   std::map<std::string, std::optional<int>, std::less<>> known_;
-  bool lockReported_ = false;
+  bool troubleReported_ = false;  // one line when saving starts failing, one when it recovers
+  bool lossReported_ = false;     // Flush has said what could not be saved
+  std::chrono::milliseconds openWait_;
+  std::chrono::steady_clock::time_point openWaitStart_;
+  bool openWaitReported_ = false;
+  int lockFd_ = -1;  // path.lock, held for the store's life
+  std::string refused_;
   std::atomic<int> logFrames_{0};  // frames in the log after the latest commit
 
   std::thread checkpointer_;
