@@ -16,20 +16,45 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
   t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
 }
 
+namespace {
+// A shape with no size collides with nothing and is a fault of the content, said at load.
+std::string NoSize(const char* field, float value) {
+  if (value > 0 && std::isfinite(value)) return {};
+  return std::string(field) + ": a collider needs a size above 0, got " + std::to_string(value);
+}
+}  // namespace
+
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {
-  t.Field("size", &BoxCollider::size);
+  t.Field("size", &BoxCollider::size).Validate([](const BoxCollider& c) {
+    std::string fault = NoSize("size/x", c.size.x);
+    if (fault.empty()) fault = NoSize("size/y", c.size.y);
+    if (fault.empty()) fault = NoSize("size/z", c.size.z);
+    return fault;
+  });
 }
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {
-  t.Field("radius", &SphereCollider::radius);
+  t.Field("radius", &SphereCollider::radius).Validate([](const SphereCollider& c) {
+    return NoSize("radius", c.radius);
+  });
 }
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& t) {
-  t.Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height);
+  t.Field("radius", &CapsuleCollider::radius)
+      .Field("height", &CapsuleCollider::height)
+      .Validate([](const CapsuleCollider& c) {
+        std::string fault = NoSize("radius", c.radius);
+        return fault.empty() ? NoSize("height", c.height) : fault;
+      });
 }
 
 void CylinderCollider::Reflect(TypeBuilder<CylinderCollider>& t) {
-  t.Field("radius", &CylinderCollider::radius).Field("height", &CylinderCollider::height);
+  t.Field("radius", &CylinderCollider::radius)
+      .Field("height", &CylinderCollider::height)
+      .Validate([](const CylinderCollider& c) {
+        std::string fault = NoSize("radius", c.radius);
+        return fault.empty() ? NoSize("height", c.height) : fault;
+      });
 }
 
 namespace {

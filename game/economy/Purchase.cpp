@@ -22,7 +22,7 @@ void AskInterstitial(const Component& buyer, std::function<void()> done) {
 void Complete(const Component& buyer, MoneyManager* payer, const Order& order) {
   Runtime& rt = buyer.GetRuntime();
   if (ProgressStore* store = rt.Find<ProgressStore>()) store->SetInt(order.key, order.level);
-  if (payer && !order.byVideo) payer->SetMoney(payer->Money() - order.price);
+  if (payer && !order.byVideo) payer->SpendMoney(order.price);
   char line[160];
   std::snprintf(line, sizeof line, "t %.1f s  bought %s for %s", buyer.GetTime().time,
                 order.key.c_str(),

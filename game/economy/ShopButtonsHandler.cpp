@@ -35,7 +35,7 @@ void ShopButtonsHandler::Reflect(TypeBuilder<ShopButtonsHandler>& t) {
         if (h.purchasableID.size() < kRows || h.cost.size() < kRows)
           return "purchasableID and cost: need an entry for each of the three rows (officer "
                  "speed, income, hireling)";
-        return {};
+        return MoneyManager::NegativeAmount("cost", h.cost);
       });
 }
 

@@ -34,7 +34,8 @@ void ReflectHold(TypeBuilder<T>& t) {
       .Field("moneyManager", &T::moneyManager)
       .Field("grayPart", &T::grayPart)
       .Field("waitTimer", &T::waitTimer)
-      .Field("currentTimer", &T::currentTimer);
+      .Field("currentTimer", &T::currentTimer)
+      .Validate([](const T& spot) { return MoneyManager::NegativeAmount("cost", {spot.cost}); });
 }
 
 // The cooldown flag and its end, listed after the spot's target.

@@ -28,7 +28,9 @@ void UpgradeTrigger::Reflect(TypeBuilder<UpgradeTrigger>& t) {
       .Field("grayPart", &UpgradeTrigger::grayPart)
       .Field("freeImageGameObject", &UpgradeTrigger::freeImageGameObject)
       .Field("isCooldownOn", &UpgradeTrigger::isCooldownOn)
-      .Method(SpotHold::kCooldownCall, &UpgradeTrigger::CooldownFinish);
+      .Method(SpotHold::kCooldownCall, &UpgradeTrigger::CooldownFinish)
+      .Validate(
+          [](const UpgradeTrigger& u) { return MoneyManager::NegativeAmount("cost", {u.cost}); });
 }
 
 bool UpgradeTrigger::IsBought() const {

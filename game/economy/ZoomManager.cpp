@@ -29,7 +29,7 @@ void ZoomManager::Reflect(TypeBuilder<ZoomManager>& t) {
                  "area each (" +
                  std::to_string(n) + ", " + std::to_string(z.zoomableAreas.size()) + ", " +
                  std::to_string(z.areasToUnlock.size()) + ")";
-        return {};
+        return MoneyManager::NegativeAmount("requiredMoneyAmounts", z.requiredMoneyAmounts);
       });
 }
 

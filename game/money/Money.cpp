@@ -34,7 +34,7 @@ void Money::Reflect(TypeBuilder<Money>& t) {
       .Validate([](const Money& m) -> std::string {
         if (m.amount.size() < 2) return "amount: needs the smallest and the largest base value";
         if (m.amount[0] > m.amount[1]) return "amount: the smallest value is above the largest";
-        return {};
+        return MoneyManager::NegativeAmount("amount", m.amount);
       });
 }
 

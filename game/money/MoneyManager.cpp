@@ -1,5 +1,6 @@
 #include "game/money/MoneyManager.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -44,10 +45,21 @@ void MoneyManager::OnStart() {
   increaseMoneyInput.OnPerformed([this](const InputActionEvent&) { AddMoney(kShortcutAmount); });
 }
 
-int MoneyManager::SaturatingAdd(int balance, int gain) {
-  int sum;
-  if (!__builtin_add_overflow(balance, gain, &sum)) return sum;
-  return gain > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+int MoneyManager::SaturatingAdd(int balance, long long change) {
+  // |change| is at most 2^32 here, so the sum fits a long long.
+  long long sum = balance + std::clamp<long long>(change, -(1LL << 32), 1LL << 32);
+  return int(
+      std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::string MoneyManager::NegativeAmount(const char* field, const std::vector<int>& amounts) {
+  for (size_t i = 0; i < amounts.size(); ++i) {
+    if (amounts[i] >= 0) continue;
+    std::string at = amounts.size() > 1 ? "/" + std::to_string(i) : "";
+    return std::string(field) + at + ": an amount of money is never below 0, got " +
+           std::to_string(amounts[i]);
+  }
+  return {};
 }
 
 void MoneyManager::SetMoney(int value) {
