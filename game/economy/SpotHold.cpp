@@ -2,12 +2,12 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/store/ProgressStore.h"
+#include "game/state/StoredCount.h"
 
 namespace pt::SpotHold {
 
 int Level(const Component& spot, const std::string& key) {
-  ProgressStore* store = spot.GetRuntime().Find<ProgressStore>();
-  return store ? store->GetInt(key, 0) : 0;
+  return StoredCount(spot.GetRuntime().Find<ProgressStore>(), key);
 }
 
 void SetLevel(const Component& spot, const std::string& key, int level) {

@@ -9,6 +9,7 @@
 #include "engine/store/ProgressStore.h"
 #include "game/events/PlayEvents.h"
 #include "game/state/ProgressKeys.h"
+#include "game/state/StoredCount.h"
 
 namespace pt {
 
@@ -37,7 +38,7 @@ void ZoomManager::OnCreate() {
   cameraFollow = Ref<CameraFollow>(GetScene()->FindFirst<CameraFollow>());
   moneyManager = Ref<MoneyManager>(GetScene()->FindFirst<MoneyManager>());
   ProgressStore* store = GetRuntime().Find<ProgressStore>();
-  currentState = store ? store->GetInt(ProgressKeys::kZoomState, 0) : 0;
+  currentState = StoredCount(store, ProgressKeys::kZoomState);
 }
 
 void ZoomManager::OnStart() {

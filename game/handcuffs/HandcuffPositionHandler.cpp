@@ -13,6 +13,7 @@
 #include "game/haptics/Vibration.h"
 #include "game/state/GameManager.h"
 #include "game/state/ProgressKeys.h"
+#include "game/state/StoredCount.h"
 
 namespace pt {
 namespace {
@@ -48,9 +49,8 @@ void HandcuffPositionHandler::OnDisable() {
 }
 
 void HandcuffPositionHandler::OnStart() {
-  int bought = 0;
-  if (auto* store = GetRuntime().Find<ProgressStore>())
-    bought = store->GetInt(ProgressKeys::kHandcuff, 0);
+  // Below 0 (a hostile store) is none bought: the scene's start count, never an empty stack.
+  int bought = StoredCount(GetRuntime().Find<ProgressStore>(), ProgressKeys::kHandcuff);
   // Summed wide: a stored count near the int limit must not overflow. The fill is bounded so
   // that a huge stored count cannot lock the player out; the stored value itself is kept.
   long long wanted = (long long)initialHandcuffCount + bought;

@@ -8,6 +8,7 @@
 #include "engine/store/ProgressStore.h"
 #include "game/criminals/EnemyMovement.h"
 #include "game/state/ProgressKeys.h"
+#include "game/state/StoredCount.h"
 
 namespace pt {
 
@@ -51,7 +52,7 @@ void HirelingMovement::FindCollaborators() {
   for (LineupCriminals* line : lines) judgeCriminalLines.push_back(Ref<LineupCriminals>(line));
   judges = Ref<SceneObject>(scene.Find("Judges"));
   if (ProgressStore* store = GetRuntime().Find<ProgressStore>())
-    speedUpgrade = store->GetInt(ProgressKeys::kHirelingSpeed, 0);
+    speedUpgrade = StoredCount(store, ProgressKeys::kHirelingSpeed);
 }
 
 void HirelingMovement::OnCreate() {
@@ -61,7 +62,7 @@ void HirelingMovement::OnCreate() {
 
 void HirelingMovement::OnEnable() {
   if (ProgressStore* store = GetRuntime().Find<ProgressStore>())
-    criminalCapacity = store->GetInt(ProgressKeys::kHirelingCapacity, 0) + 1;
+    criminalCapacity = StoredCount(store, ProgressKeys::kHirelingCapacity) + 1;
   FindCollaborators();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsService.h"
 #include "engine/store/ProgressStore.h"
 #include "game/state/ProgressKeys.h"
+#include "game/state/StoredCount.h"
 
 namespace pt {
 
@@ -34,7 +35,7 @@ void PlayerController::OnCreate() {
   gravityForce = GetScene()->Service<PhysicsService>().Gravity();
   charController = Ref<CharacterMover>(GetComponent<CharacterMover>());
   if (ProgressStore* store = GetRuntime().Find<ProgressStore>())
-    speedUpgrade_ = store->GetInt(ProgressKeys::kSpeed, 0);
+    speedUpgrade_ = StoredCount(store, ProgressKeys::kSpeed);
 }
 
 void PlayerController::OnEnable() {

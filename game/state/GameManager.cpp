@@ -7,6 +7,7 @@
 #include "engine/store/ProgressStore.h"
 #include "game/publisher/PublisherServices.h"
 #include "game/state/ProgressKeys.h"
+#include "game/state/StoredCount.h"
 
 namespace pt {
 
@@ -40,7 +41,7 @@ void GameManager::OnCreate() {
   Platform* platform = rt.Find<Platform>();
   ProgressStore* store = rt.Find<ProgressStore>();
   hapticsSupported = platform && platform->HapticsSupported();
-  moneyLevel = store ? store->GetInt(ProgressKeys::kIncome, 0) : 0;
+  moneyLevel = StoredCount(store, ProgressKeys::kIncome);
   if (platform && platform->DeviceModel() == kSafeVibrateModel) safeVibrateOn = true;
   costumeChange = isCostumeChange;
   if (platform) {

@@ -163,11 +163,11 @@ TEST_F(ReportRun, AFolderThatCannotTakeTheReportStopsTheRunFirst) {
                     "/patrol-town --headless --scene 1 --frames 1 --report " + dir.string() +
                     " 2>/dev/null";
   EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 2) << "no counts without the autopilot";
-  // A run that fails after the check (no content) has already taken the old report away.
+  // A launch refused for its content touches nothing: the old report is still there.
   EXPECT_EQ(Play("--frames 1 --report " + (dir / "old").string() + " --content " +
                  (dir / "none").string()),
             2);
-  EXPECT_FALSE(fs::exists(dir / "old" / "report.json"));
+  EXPECT_TRUE(fs::exists(dir / "old" / "report.json"));
 }
 
 // What the report holds comes from the record of play: a purchase line in the log is only a line.
