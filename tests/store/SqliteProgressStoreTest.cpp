@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -327,7 +329,8 @@ TEST(StoreDefaultPath, FollowsTheDataDirectoryConvention) {
   }
 }
 
-// --- A VFS over the default one that counts the disk syncs made on each thread.
+// --- A VFS over the default one that counts the disk syncs made on each thread and, on
+// demand, fails every write and sync as a full disk does.
 
 struct CountedFile {
   sqlite3_file base;
@@ -335,6 +338,7 @@ struct CountedFile {
 };
 
 thread_local int syncsOnThisThread = 0;
+std::atomic<bool> diskFull{false};
 
 sqlite3_file* Real(sqlite3_file* f) {
   return reinterpret_cast<CountedFile*>(f)->real;
@@ -351,12 +355,12 @@ const sqlite3_io_methods kCountedMethods = {
       return Real(f)->pMethods->xRead(Real(f), b, n, o);
     },
     [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-      return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+      return diskFull ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), b, n, o);
     },
     [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
     [](sqlite3_file* f, int flags) {
       ++syncsOnThisThread;
-      return Real(f)->pMethods->xSync(Real(f), flags);
+      return diskFull ? SQLITE_FULL : Real(f)->pMethods->xSync(Real(f), flags);
     },
     [](sqlite3_file* f, sqlite3_int64* size) {
       return Real(f)->pMethods->xFileSize(Real(f), size);
@@ -456,6 +460,179 @@ TEST_F(StoreFile, AnotherProgramsWriteLockNeverHoldsUpASet) {
   sqlite3_close(other);
   EXPECT_EQ(Sql(path, "SELECT key, value FROM progress ORDER BY key"),
             (std::vector<std::string>{"Income|3", "Money|20"}));
+}
+
+TEST_F(StoreFile, AFullDiskHoldsEverySetAndWritesItOnceTheFileTakesIt) {
+  const char* vfs = CountingVfs();
+  ASSERT_NE(vfs, nullptr);
+  {
+    SqliteProgressStore store(path.string(), vfs);
+    store.SetInt("Money", 1);
+    store.SetInt("Speed", 4);
+    LogCapture log;
+    diskFull = true;
+    for (int i = 2; i <= 50; ++i) store.SetInt("Money", i);
+    store.SetInt("Land1", 1);
+    store.DeleteKey("Speed");
+    // The game reads what it set: an area bought while the disk is full stays bought.
+    EXPECT_EQ(store.GetInt("Money"), 50);
+    EXPECT_EQ(store.GetInt("Land1"), 1);
+    EXPECT_FALSE(store.HasKey("Speed"));
+    EXPECT_EQ(store.Pending(), 3u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the thread retries too
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1) << "one line when saving starts failing";
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+    EXPECT_TRUE(log.Contains("database or disk is full"));
+    EXPECT_EQ(Sql(path, "SELECT key, value FROM progress ORDER BY key"),
+              (std::vector<std::string>{"Money|1", "Speed|4"}));
+
+    diskFull = false;
+    store.SetInt("Income", 2);
+    EXPECT_EQ(store.Pending(), 0u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Info), 1) << "one line when it recovers";
+    EXPECT_EQ(Sql(path, "SELECT key, value FROM progress ORDER BY key"),
+              (std::vector<std::string>{"Income|2", "Land1|1", "Money|50"}));
+
+    // At exit: what the disk still refuses after the wait is counted and said, once.
+    diskFull = true;
+    store.SetInt("Money", 60);
+    store.SetInt("Hireling", 1);
+    log.Clear();
+    EXPECT_EQ(store.Flush(std::chrono::milliseconds(200)), 2u);
+    EXPECT_EQ(log.Count("store: 2 progress values could not be saved to " + path.string(),
+                        LogLevel::Error),
+              1);
+    // Space that comes back during the wait saves everything.
+    std::thread freed([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      diskFull = false;
+    });
+    EXPECT_EQ(store.Flush(std::chrono::seconds(5)), 0u);
+    freed.join();
+  }
+  diskFull = false;
+  EXPECT_EQ(Sql(path, "SELECT key, value FROM progress ORDER BY key"),
+            (std::vector<std::string>{"Hireling|1", "Income|2", "Land1|1", "Money|60"}));
+}
+
+// Another program: a forked child that opens the file with SQLite, runs setup, tells the parent
+// through a pipe, holds its lock for holdMs (forever if 0) and then closes the file.
+struct OtherProgram {
+  pid_t pid = -1;
+  OtherProgram(const fs::path& path, const std::string& setup, int holdMs) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      sqlite3* db = nullptr;
+      if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+          sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        _exit(3);
+      char one = 1;
+      if (write(ready[1], &one, 1) != 1) _exit(4);
+      if (holdMs == 0) pause();
+      std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      _exit(0);
+    }
+    close(ready[1]);
+    char one = 0;
+    EXPECT_EQ(read(ready[0], &one, 1), 1) << "the other program did not take its lock";
+    close(ready[0]);
+  }
+  ~OtherProgram() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST_F(StoreFile, AFileLockedAtStartIsWaitedForThenReadOrRefused) {
+  struct Case {
+    const char* what;
+    const char* setup;
+  } cases[] = {
+      {"exclusive locking mode",
+       "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE progress SET value=77"},
+      {"rollback journal",
+       "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; UPDATE progress SET value=77"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path);
+    fs::remove(path.string() + "-wal");
+    { SqliteProgressStore(path.string()).SetInt("Money", 5); }
+    {
+      OtherProgram other(path, c.setup, 300);
+      LogCapture log;
+      SqliteProgressStore store(path.string(), nullptr, std::chrono::seconds(10));
+      EXPECT_FALSE(store.Refused());
+      EXPECT_TRUE(store.Persistent());
+      EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1);
+      EXPECT_TRUE(log.Contains("waiting up to 10 s"));
+      EXPECT_EQ(store.GetInt("Money"), 77) << "read once the other program let go";
+      store.SetInt("Money", 78);
+    }
+    EXPECT_EQ(Sql(path, "SELECT value FROM progress"), std::vector<std::string>{"78"});
+    {
+      // A lock that outlasts the wait: the run is refused, nothing is read or written.
+      OtherProgram other(path, c.setup, 0);
+      SqliteProgressStore store(path.string(), nullptr, std::chrono::milliseconds(200));
+      EXPECT_TRUE(store.Refused());
+      EXPECT_NE(store.RefusedWhy().find("is locked by another program"), std::string::npos);
+      store.SetInt("Money", 1);
+    }
+    EXPECT_EQ(Sql(path, "SELECT value FROM progress"), std::vector<std::string>{"78"});
+  }
+}
+
+TEST_F(StoreFile, ALockStillHeldAtExitGetsABoundedWait) {
+  { SqliteProgressStore(path.string()).SetInt("Money", 1); }
+  SqliteProgressStore store(path.string());
+  OtherProgram other(path, "BEGIN EXCLUSIVE; UPDATE progress SET value=0", 400);
+  store.SetInt("Money", 9);
+  EXPECT_EQ(store.Pending(), 1u);
+  LogCapture log;
+  EXPECT_EQ(store.Flush(std::chrono::seconds(10)), 0u);
+  EXPECT_TRUE(log.Contains("waiting up to 10 s to save 1 progress values"));
+  EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
+  EXPECT_EQ(Sql(path, "SELECT value FROM progress"), std::vector<std::string>{"9"});
+}
+
+TEST_F(StoreFile, OneGameAStoreAndTheLockGoesWithItsProcessHoweverItEnds) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    close(ready[0]);
+    Log::SetStderr(false);
+    SqliteProgressStore store(path.string());
+    store.SetInt("Money", 300);
+    char one = store.Refused() ? 0 : 1;
+    if (write(ready[1], &one, 1) != 1) _exit(4);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char one = 0;
+  ASSERT_EQ(read(ready[0], &one, 1), 1);
+  close(ready[0]);
+  ASSERT_EQ(one, 1);
+  {
+    SqliteProgressStore second(path.string());
+    EXPECT_TRUE(second.Refused());
+    EXPECT_EQ(second.RefusedWhy(), "is in use by another game (process " + std::to_string(first) +
+                                       "); close that one first");
+    EXPECT_EQ(second.GetInt("Money"), 0) << "a refused store reads nothing";
+    second.SetInt("Money", 1);
+  }
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  SqliteProgressStore third(path.string());
+  EXPECT_FALSE(third.Refused());
+  EXPECT_EQ(third.GetInt("Money"), 300);
 }
 
 // Root may write any file, so the read-only case runs as nobody in a child process.
