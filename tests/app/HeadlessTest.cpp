@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -92,6 +98,30 @@ TEST_F(Headless, BrokenContentAndUnsafeNamesAreRefused) {
        "scenes/main.json: /objects/0/components/0/type: unknown component"},
       {R"({"objects": [{"template": "../project"}]})",
        "scenes/main.json: /objects/0/template: \"../project\" is not a valid template name"},
+      // A negative price would pay the buyer, a negative threshold showcase at once.
+      {R"({"objects": [{"components": [{"type": "UpgradeTrigger", "cost": -5}]}]})",
+       "scenes/main.json: /objects/0/components/0: cost: an amount of money is never below 0, "
+       "got -5"},
+      {R"({"objects": [{"children": [{"components": [{"type": "SpeedUpUpgradeTrigger",
+          "cost": -2147483648}]}]}]})",
+       "scenes/main.json: /objects/0/children/0/components/0: cost: an amount of money is never "
+       "below 0, got -2147483648"},
+      {R"({"objects": [{"components": [{"type": "ShopButtonsHandler",
+          "purchasableID": ["Speed", "Income", "Hireling"], "cost": [10, -1, 30]}]}]})",
+       "scenes/main.json: /objects/0/components/0: cost/1: an amount of money is never below 0"},
+      {R"({"objects": [{"components": [{"type": "ZoomManager", "timers": [1, 1, 1],
+          "requiredMoneyAmounts": [-100], "zoomableAreas": [null], "areasToUnlock": [null]}]}]})",
+       "requiredMoneyAmounts: an amount of money is never below 0, got -100"},
+      {R"({"objects": [{"components": [{"type": "Money", "amount": [-10, 5]}]}]})",
+       "amount/0: an amount of money is never below 0, got -10"},
+      // A judge without standing places, a ground without size.
+      {R"({"objects": [{"name": "Places", "tag": "Queue1"}]})",
+       "scenes/main.json: /objects/0: the judge's queue tagged \"Queue1\" has no standing places"},
+      {R"({"objects": [{"name": "Ground", "components": [{"type": "BoxCollider",
+          "size": [60, 0, 60]}]}]})",
+       "scenes/main.json: /objects/0/components/0: size/y: a collider needs a size above 0"},
+      {R"({"objects": [{"components": [{"type": "SphereCollider", "radius": 0}]}]})",
+       "radius: a collider needs a size above 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sceneText);
@@ -111,7 +141,11 @@ TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
   std::ofstream(dir / "long.txt") << "0 " << std::string(10 << 20, 'x') << "\n";
   std::ofstream(dir / "lost.txt") << "1 dump " << (dir / "missing" / "d.json").string() << "\n";
   std::ofstream(dir / "open.txt") << "0 place \"Main Street 1 2 3\n";
+  std::ofstream(dir / "noplace.txt") << "0 place \"No Such Thing\" 1 2 3\n";
+  std::ofstream(dir / "bigframe.txt") << "0 frame 3e5\n";
   std::string script = "--headless --scene 1 --frames 2 --input " + dir.string();
+  std::string played = "--headless --scene 1 --frames 60 --store " + (dir / "s.db").string() +
+                       " --input " + dir.string();
   struct Case {
     std::string args;
     std::string expected;
@@ -131,6 +165,8 @@ TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
       {script + "/huge.txt", "huge.txt:1: usage: T stick X Y"},
       {script + "/long.txt", "long.txt:1: unknown command \"xxx"},
       {script + "/open.txt", "open.txt:1: a quote is left open"},
+      {script + "/bigframe.txt", "bigframe.txt:1: frame takes seconds from 0.0001 to 10"},
+      {played + "/noplace.txt", "noplace.txt:1: no object at \"No Such Thing\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -144,6 +180,53 @@ TEST_F(Headless, TheProgramExitsTwoWithOneLineOnBadInput) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_LT(err.size(), 300u);
   }
+}
+
+TEST_F(Headless, ARefusedLaunchWritesNothing) {
+  fs::create_directories(dir / "data");
+  fs::path data = dir / "data";
+  std::string cmd = std::string(PT_PROGRAM_LAUNCHER " " PT_BINARY_DIR "/patrol-town ") +
+                    "--headless --scene 99 --store " + (data / "progress.db").string() + " --log " +
+                    (data / "log.txt").string() + " --report " + (data / "report").string() +
+                    " 2>/dev/null";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_TRUE(fs::is_empty(data)) << "no store, analytics, log or report before the refusal";
+}
+
+TEST_F(Headless, ASecondGameOnAStoreInUseIsRefusedUntilTheFirstOneDies) {
+  fs::path db = dir / "progress.db";
+  pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    execl(PT_BINARY_DIR "/patrol-town", "patrol-town", "--headless", "--autopilot", "--scene", "1",
+          "--seconds", "1000000", "--store", db.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The first one holds the store once its process id is in the lock file.
+  std::string holder;
+  for (int i = 0; i < 500 && holder != std::to_string(first) + "\n"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    holder = ReadFile(db.string() + ".lock");
+  }
+  ASSERT_EQ(holder, std::to_string(first) + "\n");
+  std::string second = std::string(PT_PROGRAM_LAUNCHER " " PT_BINARY_DIR "/patrol-town ") +
+                       "--headless --scene 1 --frames 2 --store " + db.string() + " 2>" +
+                       (dir / "err.txt").string();
+  int status = std::system(second.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_EQ(ReadFile(dir / "err.txt"), "patrol-town: " + db.string() +
+                                           ": is in use by another game (process " +
+                                           std::to_string(first) + "); close that one first\n");
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  status = std::system(second.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a killed game leaves no lock behind";
 }
 
 TEST_F(Headless, ADumpThatCannotBeWrittenFailsTheRun) {
