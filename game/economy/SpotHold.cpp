@@ -7,7 +7,8 @@
 namespace pt::SpotHold {
 
 int Level(const Component& spot, const std::string& key) {
-  return StoredCount(spot.GetRuntime().Find<ProgressStore>(), key);
+  // Read on every step a spot is stood on: the readers at start say a bad count.
+  return StoredCount(spot.GetRuntime().Find<ProgressStore>(), key, false);
 }
 
 void SetLevel(const Component& spot, const std::string& key, int level) {

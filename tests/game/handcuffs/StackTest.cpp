@@ -183,6 +183,18 @@ TEST_F(Stack, TheDebugKeyAddsTenHandcuffsOnTheirSlotsWithoutFlightOrTilt) {
   EXPECT_EQ(h.handcuffs.size(), 14u);
 }
 
+TEST_F(Stack, AStoredCountBelowZeroStartsWithTheScenesCountAndOneWarning) {
+  for (int stored : {-1, INT32_MIN}) {
+    SCOPED_TRACE(stored);
+    cw.world.log.Clear();
+    cw.world.store.SetInt(ProgressKeys::kHandcuff, stored);
+    HandcuffPositionHandler& h = Load(4);
+    EXPECT_EQ(int(h.handcuffs.size()), 4);
+    EXPECT_EQ(HandcuffPositionHandler::handcuffCount, 4);
+    EXPECT_EQ(cw.world.log.CountLevel(LogLevel::Warning), 1);
+  }
+}
+
 TEST_F(Stack, AHugeStoredCountFillsABoundedStackWithOneWarningAndIsKept) {
   for (int stored : {2000000000, INT32_MAX}) {
     SCOPED_TRACE(stored);

@@ -166,10 +166,18 @@ TEST(CoinValue, BaseValuesNearTheLimitStayInRange) {
   EXPECT_EQ(Money::RollValue(top, 2, random), INT32_MAX);
 }
 
-TEST(BalanceGain, SaturatesInsteadOfWrapping) {
+TEST(BalanceGain, GainsAndSpendsSaturateInsteadOfWrapping) {
   struct Case {
-    int balance, gain, expected;
+    int balance;
+    long long gain;
+    int expected;
   } cases[] = {
+      // Spends are gains of minus the price, worked out wide.
+      {INT32_MIN + 10, -(long long)INT32_MAX, INT32_MIN},
+      {INT32_MAX - 1, -(long long)INT32_MIN, INT32_MAX},
+      {0, -(long long)INT32_MIN, INT32_MAX},
+      {INT32_MIN, INT64_MIN, INT32_MIN},
+      {INT32_MAX, INT64_MAX, INT32_MAX},
       {0, 5, 5},
       {100, -30, 70},
       {INT32_MAX - 3, 10, INT32_MAX},
