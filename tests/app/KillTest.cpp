@@ -1,7 +1,7 @@
-// The autopilot plays while the program is killed with SIGKILL at random moments. After each
-// kill the store opens clean and holds the last balance the program had stored (or the one it
-// was storing at the kill), and the next launch starts from it. PT_KILLS sets how many kills
-// (scripts/kill_test.sh runs 50).
+// The autopilot plays while the program is killed with SIGKILL (every fifth time SIGTERM) at
+// random moments. After each kill the store opens clean and holds the last balance the program
+// had stored (or the one it was storing at the kill), and the next launch starts from it (its
+// lock went with the killed one). PT_KILLS sets how many kills (scripts/kill_test.sh runs 50).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ TEST(Kill, TheStoreKeepsTheLastAcknowledgedBalanceThroughSigkills) {
   std::mt19937 random(std::random_device{}());
   // Past the load of the first map, then anywhere within a few seconds of play.
   std::uniform_int_distribution<int> when(1000, 4000);
-  int lost = 0, corrupt = 0, earned = 0;
+  int lost = 0, corrupt = 0, earned = 0, terms = 0;
   long long previous = -1;
   for (int k = 0; k < kills; ++k) {
     SCOPED_TRACE("kill " + std::to_string(k + 1));
@@ -93,7 +93,10 @@ TEST(Kill, TheStoreKeepsTheLastAcknowledgedBalanceThroughSigkills) {
       _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(when(random)));
-    kill(child, SIGKILL);
+    // Every fifth ending is a SIGTERM, which the program leaves to its default action.
+    int signal = k % 5 == 4 ? SIGTERM : SIGKILL;
+    terms += signal == SIGTERM;
+    kill(child, signal);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended before the kill";
@@ -114,8 +117,8 @@ TEST(Kill, TheStoreKeepsTheLastAcknowledgedBalanceThroughSigkills) {
     earned += t.stored.size() > 1;
     previous = money;
   }
-  std::printf("%d kills: %d lost, %d corrupt, %d with money earned\n", kills, lost, corrupt,
-              earned);
+  std::printf("%d kills (%d of them SIGTERM): %d lost, %d corrupt, %d with money earned\n", kills,
+              terms, lost, corrupt, earned);
   EXPECT_EQ(corrupt, 0);
   EXPECT_EQ(fs::exists(db.string() + ".broken-1"), false);
   fs::remove_all(dir);

@@ -147,6 +147,18 @@ TEST_F(StoreFile, KeysAreDataNeverSql) {
             std::vector<std::string>{std::to_string(std::size(keys) + 1)});
 }
 
+TEST_F(StoreFile, AnotherClientsWideOrOddValuesReadWithinRange) {
+  { SqliteProgressStore(path.string()).SetInt("Money", 1); }
+  Sql(path,
+      "INSERT OR REPLACE INTO progress VALUES ('Money', 99999999999), ('Speed', -99999999999), "
+      "('Income', 'lots'), ('Hireling', x'00ff')");
+  SqliteProgressStore store(path.string());
+  EXPECT_EQ(store.GetInt("Money"), INT_MAX);
+  EXPECT_EQ(store.GetInt("Speed"), INT_MIN);
+  EXPECT_EQ(store.GetInt("Income", 7), 7);
+  EXPECT_EQ(store.GetInt("Hireling", 7), 7);
+}
+
 // Each case leaves a file at the path that is not a store of ours.
 struct BrokenCase {
   const char* name;
