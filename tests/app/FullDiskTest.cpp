@@ -24,17 +24,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/Files.h"
+
 namespace pt {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFile;
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;

@@ -22,18 +22,14 @@
 #include "engine/navigation/NavigationService.h"
 #include "engine/store/SqliteProgressStore.h"
 #include "tests/app/CountingAllocator.h"
+#include "tests/support/Files.h"
 
 namespace pt {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFile;
 
 class Headless : public testing::Test {
  protected:
