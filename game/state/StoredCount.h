@@ -9,9 +9,10 @@ namespace pt {
 
 class ProgressStore;
 
-// The stored count under key: 0 when absent, below 0 or without a store. A count below 0 is
-// said in one warning; readers that read every step pass warn false, those that read once a
-// scene (at creation or start) say it.
+// The stored count under key: 0 when absent, below 0 or without a store, and at most one below
+// the largest int, so that the next level can be counted. A count below 0 is said in one
+// warning; readers that read every step pass warn false, those that read once a scene (at
+// creation or start) say it.
 int StoredCount(ProgressStore* store, std::string_view key, bool warn = true);
 
 }  // namespace pt

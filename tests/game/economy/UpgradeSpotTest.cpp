@@ -162,6 +162,19 @@ TEST_F(UpgradeSpot, EachKindBuysOneLevelOfItsOwnKey) {
   }
 }
 
+TEST_F(UpgradeSpot, ALevelStoredBelowZeroOrAtTheTopBuysTheNextWithoutWrapping) {
+  const struct { int stored, after; } cases[] = {{-4, 1}, {INT32_MAX, INT32_MAX}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Forget();
+    world.store.SetInt("Speed", c.stored);
+    Make({.money = 1500, .spots = {"speed_spot"}});
+    Stand(0, kFill);
+    EXPECT_EQ(Stored("Speed"), c.after);
+    EXPECT_EQ(Balance().Money(), 500);
+  }
+}
+
 // Too little money, or a hireling spot with nobody hired: the bar never moves, nothing is paid.
 TEST_F(UpgradeSpot, WithoutTheMoneyOrTheHirelingTheBarStaysStill) {
   const struct {
