@@ -510,7 +510,16 @@ size_t SqliteProgressStore::Flush(std::chrono::milliseconds wait) {
   auto deadline = std::chrono::steady_clock::now() + wait;
   while (std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (CheckpointNow()) return 0;
+    bool written;
+    {
+      std::lock_guard<std::mutex> writing(write_);
+      written = WritePending(upsert_, delete_);
+    }
+    // Folded in once, when all is written: a failing fold every round would say so every round.
+    if (written) {
+      CheckpointNow();
+      return 0;
+    }
   }
   size_t lost = Pending();
   lossReported_ = true;
