@@ -689,22 +689,77 @@ def yawed(v, degrees=CAMERA_YAW):
             round(-x * math.sin(a) + z * math.cos(a), 3)]
 
 
-# The follow view: behind and above the officer, tilted down, and its zoomed-in form.
-CAMERA_OFFSET = yawed((0, 15, -11.5))
-CAMERA_ANGLES = [52, CAMERA_YAW, 0]
-CAMERA_ZOOMED_OFFSET = yawed((0, 6, -6))
-CAMERA_ZOOMED_ANGLES = [40, CAMERA_YAW, 0]
+# The follow view: high above and behind the officer through a long lens, so near roofs don't
+# swell over the street and what he walks to stays in frame. The camera looks down its pitch at
+# the officer from CAMERA_DISTANCE away.
+CAMERA_PITCH = 55
+CAMERA_DISTANCE = 38
+CAMERA_FOV = 38
+# The line's view still widens by the follow's own step per criminal; past this the town
+# would shrink to nothing at this distance.
+CAMERA_FOV_LIMIT = 64
 
-# The camera over a spot during its flight: above and behind it, at the follow view's tilt.
-SHOWCASE_OFFSET = yawed((0, 14, -11))
+
+def back_along_view(distance, pitch=CAMERA_PITCH):
+    """Where a camera at pitch stands, relative to what it looks at from distance away."""
+    a = math.radians(pitch)
+    return yawed((0, round(distance * math.sin(a), 3), round(-distance * math.cos(a), 3)))
 
 
-def progression(steps, free):
+CAMERA_OFFSET = back_along_view(CAMERA_DISTANCE)
+CAMERA_ANGLES = [CAMERA_PITCH, CAMERA_YAW, 0]
+CAMERA_ZOOMED_ANGLES = [CAMERA_PITCH, CAMERA_YAW, 0]
+CAMERA_ZOOMED_FOV = 44
+
+
+def emergency_zoom(spot, spawn):
+    """The event zone's view, relative to the officer on the call spot: it looks at the middle
+    between him and where the call's group appears, from far enough that both stay in frame."""
+    mx, mz = (spawn[0] - spot[0]) / 2, (spawn[1] - spot[1]) / 2
+    # The portrait screen is narrower than it is tall: the group must fit the width.
+    half_width = math.hypot(mx, mz) + 4
+    distance = max(CAMERA_DISTANCE, half_width / (math.tan(math.radians(CAMERA_ZOOMED_FOV / 2)) * 9 / 16))
+    back = back_along_view(distance)
+    return [round(back[0] + mx, 3), back[1], round(back[2] + mz, 3)]
+
+
+# The camera over a pad during its flight: on the follow view's line of sight (the flight keeps
+# the follow's tilt), aimed at the pad, and farther back the farther the area it opens lies, so
+# both are in frame. What stands in front of the pad is thinned away by the renderer.
+SHOWCASE_DISTANCE = 40
+
+
+def showcase_point(pad, area):
+    """The flight's peak for the pad at (x, z) that opens an area whose middle is at (x, z)."""
+    spread = math.hypot(area[0] - pad[0], area[1] - pad[1])
+    back = back_along_view(SHOWCASE_DISTANCE + spread)
+    return [round(pad[0] + back[0], 3), back[1], round(pad[1] + back[2], 3)]
+
+
+def middle_of(objects, path):
+    """The ground middle (x, z) of the scene object at path: of its own place and its direct
+    children's, each child's place taken within it. None when nothing there has a place."""
+    found = None
+    for name in path.split("/"):
+        found = next((o for o in objects if o.get("name") == name), None)
+        if found is None:
+            return None
+        objects = found.get("children", [])
+    base = found.get("position", [0, 0, 0])
+    places = [[base[0] + c["position"][0], base[2] + c["position"][2]]
+              for c in found.get("children", []) if "position" in c]
+    if not places:
+        return (base[0], base[2]) if "position" in found else None
+    return (sum(p[0] for p in places) / len(places), sum(p[1] for p in places) / len(places))
+
+
+def progression(steps, free, world=()):
+    """The spots in the order the balance reveals them, the camera's flight point for each, and
+    the manager that flies there; world is the scene the areas stand in."""
     spots, points = [], []
     for key, x, z, cost, area, barrier, *_ in steps:
         spots.append(spot(key + " Spot", x, z, key, cost, area, "Spots/" + key + " Spot", barrier, free))
-        points.append({"name": key, "position": [x + SHOWCASE_OFFSET[0], SHOWCASE_OFFSET[1],
-                                                 z + SHOWCASE_OFFSET[2]]})
+        points.append({"name": key, "position": showcase_point((x, z), middle_of(world, area) or (x, z))})
     manager = {"type": "ZoomManager", "timers": [1.2, 1.5, 1.2],
                "requiredMoneyAmounts": [(step[6:] or step[3:4])[0] for step in steps],
                "zoomableAreas": ["Showcase Points/" + key for key, *_ in steps],
@@ -748,11 +803,11 @@ def upgrades(at=FIRST_MAP_UPGRADE_SPOTS):
         shop_zone(*at["shop"])]}, shop_panel()]
 
 
-def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5),
+def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=1.35,
              emergency=False):
     scene = play_scene(name, town(), OFFICER_START, [-8, 0, -31], [judges(), police_van()],
                        [[-3, 0.1, -24], [3, 0.1, -22]], extra_speed, showcase)
-    scene["objects"] += progression(steps, free) + upgrades() + portal()
+    scene["objects"] += progression(steps, free, scene["objects"]) + upgrades() + portal()
     if emergency:
         # The calls come in once the bank is open: the first minutes are the officer's own
         # catches, and the reward then carries the rest of the map.
@@ -764,9 +819,12 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
     return scene
 
 
-def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_speed, showcase):
+def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_speed, showcase,
+               call=(EMERGENCY_SPOT, EMERGENCY_SPAWN)):
     """What every gameplay scene holds around its town: the game manager, the officer and his
-    lines, the waiting hireling, the court, the balance, the camera and the stick."""
+    lines, the waiting hireling, the court, the balance, the camera and the stick. showcase is
+    how many times the follow's distance a bought area is shown from; call is the event zone's
+    spot and where its group appears, which its zoom keeps in view."""
     officer = {"name": "Officer", "template": "officer", "position": list(start),
                "children": [
                    {"template": "handcuff_stack", "components": [
@@ -794,11 +852,13 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
         {"name": "Main Camera", "template": "camera_rig",
          "position": [start[i] + CAMERA_OFFSET[i] for i in range(3)],
          "rotation": CAMERA_ANGLES,
-         "components": [{"type": "CameraFollow", "target": "Officer", "offset": CAMERA_OFFSET,
+         "components": [{"type": "Camera", "fieldOfView": CAMERA_FOV},
+                        {"type": "CameraFollow", "target": "Officer", "offset": CAMERA_OFFSET,
+                         "initialFOV": CAMERA_FOV, "FOVLimit": CAMERA_FOV_LIMIT,
                          "defaultEulerAngles": CAMERA_ANGLES,
                          "zoomedEulerAngles": CAMERA_ZOOMED_ANGLES,
-                         "zoomedPosOffset": CAMERA_ZOOMED_OFFSET,
-                         "zoomOffsetForABTest": yawed(showcase)}]},
+                         "zoomedPosOffset": emergency_zoom(*call), "zoomedFov": CAMERA_ZOOMED_FOV,
+                         "zoomOffsetForABTest": back_along_view(CAMERA_DISTANCE * showcase)}]},
         {"name": "Canvas", "template": "joystick_ui"},
         # The frame-time read-out sits where the balance is; F1's overlay shows frame time here.
         {"name": "FPS", "active": False, "components": [{"type": "FPSDisplayer"}]},
@@ -1004,8 +1064,8 @@ def second_map_town():
 def second_map():
     scene = play_scene("Second Map", second_map_town(), SECOND_START, [-8, 0, -51],
                        [judges(52), police_van(-21, 52)], [[-3, 0.1, -44], [3, 0.1, -42]], None,
-                       (0, 24, -18.5))
-    steps = progression(SECOND_PROGRESSION, False)
+                       1.35, (SECOND_EMERGENCY_SPOT, SECOND_EMERGENCY_SPAWN))
+    steps = progression(SECOND_PROGRESSION, False, scene["objects"])
     steps[-1]["components"][0]["isAreaZoomActive"] = False
     scene["objects"] += (steps + upgrades(SECOND_MAP_UPGRADE_SPOTS) +
                          emergency_call(SECOND_EMERGENCY_SPOT, SECOND_EMERGENCY_SPAWN))
@@ -1040,8 +1100,8 @@ if __name__ == "__main__":
               ("Judge1", -14, 24, 1500, "Judges/Judge1 Area", None, 1200),
               ("Judge3", 14, 24, 2200, "Judges/Judge3 Area", None, 1700),
               ("Land3", 30, 18, 3200, "Lands/Land3", "Fences/Land3 Fence", 2400)]
-    write(gameplay("Main A", 1.0, gentle, showcase=(0, 20, -15.5)), "variant_a.json")
+    write(gameplay("Main A", 1.0, gentle, showcase=1.15), "variant_a.json")
     # Rewarded play offers every area for a video while the officer can't pay for it.
-    write(gameplay("Main B", 2.0, QUIET_PROGRESSION, free=True, showcase=(0, 28, -21.5)),
+    write(gameplay("Main B", 2.0, QUIET_PROGRESSION, free=True, showcase=1.6),
           "variant_b.json")
     write(second_map(), "second_map.json")

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/desktop/OccluderFade.h"
 #include "app/desktop/RenderList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -334,6 +335,9 @@ void GatherScene(const Scene& scene, int width, int height, const PoseSource* po
   static std::vector<Footprint> stack;
   Gatherer g(list, poses, stack, scene.GetTime().time);
   for (const SceneObject* root : scene.Roots()) g.WalkRoot(*root);
+  static std::vector<Vec3> focus;
+  FocusPoints(scene, list.view, focus);
+  FadeOccluders(focus, list);
   if (const UiSystem* ui = scene.FindService<UiSystem>()) {
     ui->CollectDrawList(list.canvases);
     for (const UiCanvasDraw& c : list.canvases) {

@@ -241,15 +241,24 @@ TEST_F(DesktopTest, TheOfficerShowsThroughTheTallestBuilding) {
   officer.SetPosition(at);
   camera.SetPosition(at + offset);
 
-  // His middle shows his flat silhouette colour, the wall beside him its own.
+  // The block in front of him is thinned away: his middle shows him (his uniform, or his flat
+  // silhouette where a remaining dot of wall stands in front), never the wall.
   Vec2 p = Project(officer.Position());
-  Vec3 right = camera.Rotation() * Vec3{1, 0, 0};
-  Vec2 q = Project(officer.Position() + right * 1.5f);
-  Rgb seen = Pixel(int(p.x), int(p.y)), wall = Pixel(int(q.x), int(q.y));
-  EXPECT_NEAR(seen.r, 255 * kSilhouette.r, 6) << tallest->Name();
-  EXPECT_NEAR(seen.g, 255 * kSilhouette.g, 6);
-  EXPECT_NEAR(seen.b, 255 * kSilhouette.b, 6);
-  EXPECT_GT(std::abs(wall.r - seen.r) + std::abs(wall.g - seen.g) + std::abs(wall.b - seen.b), 90);
+  Rgb seen = Pixel(int(p.x), int(p.y));
+  bool uniform = seen.b > seen.r + 40;
+  bool silhouette = std::abs(seen.r - int(255 * kSilhouette.r)) < 8 &&
+                    std::abs(seen.g - int(255 * kSilhouette.g)) < 8 &&
+                    std::abs(seen.b - int(255 * kSilhouette.b)) < 8;
+  EXPECT_TRUE(uniform || silhouette)
+      << tallest->Name() << " " << seen.r << " " << seen.g << " " << seen.b;
+  // Most of a small window around him is not the wall's own colour.
+  const Material* wall = walls->material;
+  ASSERT_TRUE(wall);
+  int wallLike = 0;
+  for (int dy = -6; dy <= 6; dy += 2)
+    for (int dx = -4; dx <= 4; dx += 2)
+      wallLike += Distance(Pixel(int(p.x) + dx, int(p.y) + dy), wall->color) < 60;
+  EXPECT_LT(wallLike, 35 / 3) << wallLike << " of 35 points show the wall";
 }
 
 }  // namespace

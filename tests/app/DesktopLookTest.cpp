@@ -1,0 +1,110 @@
+// What the player sees at the moments that matter, on the game's own content: each area's
+// flight at its peak, the balance counter at its largest and two quick rewards. Each test
+// keeps its frames under the build folder's screenshots/ to look at.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/desktop/OccluderFade.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "game/camera/CameraFollow.h"
+#include "game/economy/ZoomManager.h"
+#include "game/money/MoneyManager.h"
+#include "tests/app/DesktopFixture.h"
+
+namespace pt::desktoptest {
+namespace {
+
+int Difference(Rgb a, Rgb b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// Every flight point of both maps, held at its peak with the follow's tilt and lens: most of
+// the pad it reveals shows, unhidden by roofs. A pad's pixel counts when the frame with the pad
+// differs there from the frame without it.
+TEST_F(DesktopTest, EveryShowcasePeakShowsItsPad) {
+  for (int build : {1, 4}) {
+    StartTown(build);
+    Frames(1);
+    Scene& scene = *game->GetRuntime().ActiveScene();
+    auto* zoom = scene.FindFirst<ZoomManager>();
+    ASSERT_TRUE(zoom);
+    SceneObject& camera = Object("Main Camera");
+    auto* follow = camera.GetComponent<CameraFollow>();
+    follow->SetEnabled(false);
+    camera.SetRotation(Quat::Euler(follow->defaultEulerAngles));
+    camera.GetComponent<Camera>()->fieldOfView = follow->initialFOV;
+    for (size_t k = 0; k < zoom->zoomableAreas.size(); ++k) {
+      SceneObject& pad = *zoom->areasToUnlock[k];
+      SCOPED_TRACE(std::to_string(build) + " " + pad.Name());
+      camera.SetPosition(zoom->zoomableAreas[k]->Position());
+      pad.SetActive(false);
+      Frames(1);
+      std::vector<uint8_t> without = pixels;
+      pad.SetActive(true);
+      Frames(1);
+      KeepFrame("showcase-" + std::to_string(build) + "-" + pad.Name());
+      int inFrame = 0, seen = 0;
+      for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+          Vec3 p = pad.Position() + Vec3{-1.2f + 0.3f * i, 0.06f, -1.2f + 0.3f * j};
+          Vec2 s = Project(p);
+          int x = int(s.x), y = int(s.y);
+          if (x < 0 || y < 0 || x >= width || y >= height) continue;
+          ++inFrame;
+          size_t at = (size_t(height - 1 - y) * width + x) * 4;
+          Rgb before{without[at], without[at + 1], without[at + 2]};
+          seen += Difference(before, Pixel(x, y)) > 30;
+        }
+      EXPECT_EQ(inFrame, 81) << "the pad lies outside the frame";
+      EXPECT_GE(seen, 81 * 6 / 10) << seen << " of 81 points show";
+      pad.SetActive(false);
+    }
+  }
+}
+
+// The largest balance the counter can hold sits inside its pill with room to spare.
+TEST_F(DesktopTest, TheCounterHoldsTheLargestBalanceInsideItsPill) {
+  StartTown(1);
+  Frames(1);
+  game->GetRuntime().ActiveScene()->FindFirst<MoneyManager>()->SetMoney(2147483647);
+  Frames(30);
+  KeepFrame("counter-2147483647");
+  UiRect pill = Object("Money Label/Pill").GetComponent<RectTransform>()->ScreenRect();
+  // The gold of the digits: none outside the pill's inner part, plenty inside it.
+  auto gold = [](Rgb c) { return c.r > 200 && c.g > 160 && c.b < 110; };
+  int inside = 0, outside = 0;
+  float margin = 12;
+  for (int y = int(pill.min.y); y <= int(pill.max.y); ++y)
+    for (int x = int(pill.min.x) - 40; x <= int(pill.max.x) + 40; ++x) {
+      if (!gold(Pixel(x, y))) continue;
+      bool in = x > pill.min.x + margin && x < pill.max.x - margin;
+      (in ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 400);
+  EXPECT_EQ(outside, 0);
+}
+
+// Two rewards in quick succession rise side by side, each readable.
+TEST_F(DesktopTest, TwoQuickRewardsRiseApart) {
+  StartTown(1);
+  Frames(2);
+  MoneyManager& money = *game->GetRuntime().ActiveScene()->FindFirst<MoneyManager>();
+  money.SetMoney(money.Money() + 5);
+  Frames(3);
+  money.SetMoney(money.Money() + 7);
+  Frames(8);
+  KeepFrame("two-quick-rewards");
+  ASSERT_EQ(app->Feedback().Rising(), 2);
+  Vec2 a = app->Feedback().RisingFrom(0), b = app->Feedback().RisingFrom(1);
+  EXPECT_GT(std::fabs(a.x - b.x), 80) << a.x << " " << b.x;
+}
+
+}  // namespace
+}  // namespace pt::desktoptest
