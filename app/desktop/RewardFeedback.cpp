@@ -69,7 +69,7 @@ RewardFeedback::RewardFeedback()
       cheer_(GameSound("Cheer")),
       fill_(GameSound("Fill")),
       reveal_(GameSound("Reveal")),
-      gavel_(GameSound("Gavel")),
+      knock_(GameSound("Knock")),
       alarm_(GameSound("Alarm")) {}
 RewardFeedback::~RewardFeedback() = default;
 
@@ -107,7 +107,7 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
   if (record)
     record->ReadOn(read_, [&](const PlayEvent& e) {
       if (e.kind == PlayEventKind::BalanceChanged) change += e.change;
-      const AudioClip* cue = e.kind == PlayEventKind::Verdict        ? gavel_.get()
+      const AudioClip* cue = e.kind == PlayEventKind::Verdict        ? knock_.get()
                              : e.kind == PlayEventKind::AreaRevealed ? reveal_.get()
                              : e.kind == PlayEventKind::CallTaken    ? alarm_.get()
                                                                      : nullptr;

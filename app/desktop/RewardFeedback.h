@@ -67,7 +67,7 @@ class RewardFeedback {
   // Pads being held at the last look: the fill sound starts when there are more.
   int Filling(const Scene& scene) const;
   int filling_ = 0;
-  std::shared_ptr<const AudioClip> coin_, purchase_, cheer_, fill_, reveal_, gavel_, alarm_;
+  std::shared_ptr<const AudioClip> coin_, purchase_, cheer_, fill_, reveal_, knock_, alarm_;
 };
 
 }  // namespace pt

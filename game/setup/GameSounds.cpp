@@ -116,7 +116,7 @@ std::vector<float> Fill() {
     phase += (330.0f * std::pow(2.0f, t * 1.5f)) / kClipSampleRate;
     float pulse = 0.75f + 0.25f * std::sin(kTau * 12.0f * t);
     b.s[i] = (Triangle(phase) + 0.2f * std::sin(kTau * 2.0f * phase)) * pulse *
-             std::min(t / 0.05f, 1.0f) * 0.6f;
+             std::min(t / 0.05f, 1.0f) * std::min((1.0f - t) / 0.1f, 1.0f) * 0.6f;
   }
   return b.Finish();
 }
@@ -136,8 +136,8 @@ std::vector<float> Reveal() {
   return b.Finish();
 }
 
-// Two knocks of a gavel on wood.
-std::vector<float> Gavel() {
+// Two knocks of a knock on wood.
+std::vector<float> Knock() {
   ClipBuilder b(0.4f);
   Noise noise(31);
   for (float at : {0.0f, 0.16f}) {
@@ -160,14 +160,15 @@ std::vector<float> Alarm() {
     float t = ClipBuilder::Time(i);
     bool high = std::fmod(t, 0.6f) < 0.3f;
     phase += (high ? 960.0f : 720.0f) / kClipSampleRate;
-    b.s[i] = std::tanh(2.0f * std::sin(kTau * phase)) * std::min(t / 0.02f, 1.0f);
+    b.s[i] = std::tanh(2.0f * std::sin(kTau * phase)) * std::min(t / 0.02f, 1.0f) *
+             std::min((1.2f - t) / 0.1f, 1.0f);
   }
   return b.Finish();
 }
 
 // A short soft click: a button pressed.
 std::vector<float> Tap() {
-  ClipBuilder b(0.08f);
+  ClipBuilder b(0.12f);
   float phase = 0;
   for (size_t i = 0; i < b.s.size(); ++i) {
     float t = ClipBuilder::Time(i);
@@ -183,7 +184,7 @@ struct Sound {
 };
 constexpr Sound kSounds[] = {
     {"Hit", Hit},   {"Angry", Angry},   {"Coin", Coin},   {"Purchase", Purchase}, {"Cheer", Cheer},
-    {"Fill", Fill}, {"Reveal", Reveal}, {"Gavel", Gavel}, {"Alarm", Alarm},       {"Tap", Tap}};
+    {"Fill", Fill}, {"Reveal", Reveal}, {"Knock", Knock}, {"Alarm", Alarm},       {"Tap", Tap}};
 
 }  // namespace
 

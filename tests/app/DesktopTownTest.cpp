@@ -169,17 +169,17 @@ TEST_F(DesktopTest, AVictimsCheerIsHeardOnce) {
 TEST_F(DesktopTest, TheStickShowsItsBaseRingWhileDragged) {
   StartTown(1);
   Frames(1);
-  // The ring's left edge, clear of the knob dragged to the right.
+  // The ring's left edge, clear of the knob dragged to the right, over the street.
   auto ringLeft = [&] {
-    Rgb c = Pixel(270 - 103, 960 - 700);
+    Rgb c = Pixel(380 - 103, 960 - 700);
     return c.r + c.g + c.b;
   };
   int before = ringLeft();
-  MouseThenFrames(SDL_MOUSEBUTTONDOWN, 270, 700);
-  MouseThenFrames(SDL_MOUSEMOTION, 310, 700, 2);
+  MouseThenFrames(SDL_MOUSEBUTTONDOWN, 380, 700);
+  MouseThenFrames(SDL_MOUSEMOTION, 420, 700, 2);
   KeepFrame("stick");
   EXPECT_GT(ringLeft(), before + 60);
-  MouseThenFrames(SDL_MOUSEBUTTONUP, 310, 700);
+  MouseThenFrames(SDL_MOUSEBUTTONUP, 420, 700);
   EXPECT_NEAR(ringLeft(), before, 30) << "the base goes with the knob";
 }
 
