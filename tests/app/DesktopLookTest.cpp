@@ -8,14 +8,19 @@
 #include <cmath>
 #include <string>
 
+#include "app/desktop/MusicLoop.h"
 #include "app/desktop/OccluderFade.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "game/camera/CameraFollow.h"
 #include "game/economy/ZoomManager.h"
+#include "game/events/PlayEvents.h"
 #include "game/money/MoneyManager.h"
+#include "game/setup/GameSounds.h"
 #include "tests/app/DesktopFixture.h"
 
 namespace pt::desktoptest {
@@ -104,6 +109,58 @@ TEST_F(DesktopTest, TwoQuickRewardsRiseApart) {
   ASSERT_EQ(app->Feedback().Rising(), 2);
   Vec2 a = app->Feedback().RisingFrom(0), b = app->Feedback().RisingFrom(1);
   EXPECT_GT(std::fabs(a.x - b.x), 80) << a.x << " " << b.x;
+}
+
+// Each moment of play is heard once, by its own sound.
+TEST_F(DesktopTest, EachEventPlaysItsOwnSoundOnce) {
+  StartTown(1);
+  Frames(2);
+  AudioOutput& sound = game->GetRuntime().Get<AudioOutput>();
+  const struct {
+    PlayEventKind kind;
+    const char* clip;
+  } kCues[] = {{PlayEventKind::Verdict, "Knock"},
+               {PlayEventKind::AreaRevealed, "Reveal"},
+               {PlayEventKind::CallTaken, "Alarm"}};
+  for (const auto& cue : kCues) {
+    SCOPED_TRACE(cue.clip);
+    RecordPlay(game->GetRuntime(), cue.kind);
+    Frames(3);
+    EXPECT_EQ(sound.CountPlayed(cue.clip, "feedback"), 1);
+  }
+  EXPECT_EQ(sound.CountPlayed("Fill", "feedback"), 0);
+  // The officer on the handcuff pad he can pay for: its bar starts filling, and the rising tone
+  // with it.
+  game->GetRuntime().ActiveScene()->FindFirst<MoneyManager>()->SetMoney(1000);
+  SceneObject& officer = Object("Officer");
+  officer.SetPosition(Object("Upgrades/Handcuff Spot").Position() + Vec3{0, 1.02f, 0});
+  Frames(20);
+  KeepFrame("officer-on-a-pad");
+  EXPECT_EQ(sound.CountPlayed("Fill", "feedback"), 1);
+}
+
+// Every sound of the game at once, over the music at its loudest: the mix stays below 0.9.
+TEST(DesktopMix, EverySoundAtOnceOverTheMusicStaysBelowNineTenths) {
+  AudioMixer mixer(48000);
+  MusicLoop music(48000);
+  std::vector<std::shared_ptr<const AudioClip>> clips;
+  for (const char* name :
+       {"Hit", "Angry", "Coin", "Purchase", "Cheer", "Fill", "Reveal", "Knock", "Alarm", "Tap"})
+    clips.push_back(GameSound(name));
+  float peak = 0;
+  std::vector<float> out(2 * 1024);
+  for (int block = 0; block < int(music.Length() / 1024); ++block) {
+    // A fresh round of every sound each second, twice over.
+    if (block % 47 == 0)
+      for (int twice = 0; twice < 2; ++twice)
+        for (const auto& c : clips) mixer.Play(c.get(), 1.0f);
+    std::fill(out.begin(), out.end(), 0.0f);
+    music.AddTo(out.data(), 1024, 2);
+    mixer.MixOver(out.data(), 1024, 2);
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+  }
+  EXPECT_LT(peak, 0.9f);
+  EXPECT_GT(peak, 0.5f) << "loud enough to hear";
 }
 
 }  // namespace
