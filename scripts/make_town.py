@@ -128,13 +128,32 @@ def fence(x, z, w, d):
         side(0, d / 2, w, t), side(0, -d / 2, w, t), side(w / 2, 0, t, d), side(-w / 2, 0, t, d)]}
 
 
+def pad_word(text, colour, size=52):
+    """A word on a pad below its price, on the side nearer the camera and turned with it, so the
+    officer standing in the middle hides neither."""
+    x, _, z = yawed((0, 0, -1.2))
+    return {"name": "Word", "position": [x, 0.09, z], "rotation": [90, CAMERA_YAW, 0],
+            "scale": [0.01, 0.01, 0.01],
+            "components": [
+                {"type": "Canvas", "renderMode": "worldSpace"},
+                {"type": "RectTransform", "sizeDelta": [300, 70]},
+                {"type": "Text", "text": text, "fontSize": size, "alignment": "middleCenter",
+                 "color": colour}]}
+
+
+def area_caption(area):
+    """What an area spot's pad says it opens, from the area's path."""
+    return "NEW JUDGE" if area.split("/")[-1].startswith("Judge") else "NEW LAND"
+
+
 def spot(name, x, z, key, cost, area, hides, hides2=None, free=False):
     """A hold-to-buy spot: the pad hides itself once bought, and shows its area."""
     trigger = {"type": "UpgradeTrigger", "purchasableID": key, "cost": cost,
                "activeObject": area, "deactiveObject": hides}
     if hides2:
         trigger["deactiveObject2"] = hides2
-    children = [{"template": "spot_price", "components": [{"type": "Text", "text": str(cost)}]}]
+    children = [{"template": "spot_price", "components": [{"type": "Text", "text": str(cost)}]},
+                pad_word(area_caption(area), "#1B4F72", 46)]
     if free:
         children.append({"template": "spot_free"})
     return {"name": name, "template": "area_spot", "position": [x, 0, z],
@@ -150,6 +169,8 @@ UPGRADE_SPOTS = {
     "hireling_speed": ("HirelingSpeedUpgradeTrigger", "HELPER SPEED", "#16A085"),
     "hireling_capacity": ("HirelingCapacityUpgradeTrigger", "HELPER +1", "#16A085"),
 }
+# The kinds whose word shows the level a purchase brings, and the store key of that level.
+LEVELLED_SPOTS = {"speed": "Speed", "hireling_speed": "HirelingSpeed"}
 
 
 def upgrade_spot_template(kind):
@@ -161,14 +182,11 @@ def upgrade_spot_template(kind):
     for c in root["components"]:
         if c["type"] == "UpgradeTrigger":
             c["type"] = component
-    root["children"].append({
-        "name": "Word", "position": [0, 0.09, -0.95], "rotation": [90, 0, 0],
-        "scale": [0.01, 0.01, 0.01],
-        "components": [
-            {"type": "Canvas", "renderMode": "worldSpace"},
-            {"type": "RectTransform", "sizeDelta": [300, 80]},
-            {"type": "Text", "text": word, "fontSize": 62, "alignment": "middleCenter",
-             "color": colour}]})
+    word_object = pad_word(word, colour)
+    if kind in LEVELLED_SPOTS:
+        word_object["components"].append(
+            {"type": "LevelLabel", "key": LEVELLED_SPOTS[kind], "word": word})
+    root["children"].append(word_object)
     return template
 
 

@@ -140,6 +140,11 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
         }))
       break;
   }
+  // Wholly on the screen, whatever lane it takes.
+  float edge = 2 * kLaneWidth + 70;
+  if (float(width) > 2 * edge)
+    head.x = std::clamp(head.x, edge - std::fabs(lane), float(width) - edge + std::fabs(lane));
+  head.y = std::max(head.y, 60.0f);
   slot->at = head;
   slot->t = 0;
   slot->lane = lane;

@@ -36,6 +36,7 @@
 #include "game/hirelings/HirelingMovement.h"
 #include "game/hud/EmojiPositioner.h"
 #include "game/hud/FPSDisplayer.h"
+#include "game/hud/LevelLabel.h"
 #include "game/hud/SettingsButton.h"
 #include "game/justice/Judge.h"
 #include "game/justice/JudgeAnimatorController.h"
@@ -75,6 +76,7 @@ void AddGameTypes(TypeRegistry& types) {
   // hud
   types.Add<EmojiPositioner>();
   types.Add<FPSDisplayer>();
+  types.Add<LevelLabel>();
   types.Add<SettingsButton>();
   // animators
   types.Add<HirelingAnimatorController>();

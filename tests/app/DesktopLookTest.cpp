@@ -129,14 +129,35 @@ TEST_F(DesktopTest, EachEventPlaysItsOwnSoundOnce) {
     EXPECT_EQ(sound.CountPlayed(cue.clip, "feedback"), 1);
   }
   EXPECT_EQ(sound.CountPlayed("Fill", "feedback"), 0);
-  // The officer on the handcuff pad he can pay for: its bar starts filling, and the rising tone
-  // with it.
-  game->GetRuntime().ActiveScene()->FindFirst<MoneyManager>()->SetMoney(1000);
+  // The officer on the handcuff pad he can pay for (below the first area's flight): its bar
+  // starts filling, and the rising tone with it.
+  game->GetRuntime().ActiveScene()->FindFirst<MoneyManager>()->SetMoney(70);
   SceneObject& officer = Object("Officer");
+  SceneObject& camera = Object("Main Camera");
+  Vec3 offset = camera.Position() - officer.Position();
   officer.SetPosition(Object("Upgrades/Handcuff Spot").Position() + Vec3{0, 1.02f, 0});
+  camera.SetPosition(officer.Position() + offset);
   Frames(20);
   KeepFrame("officer-on-a-pad");
   EXPECT_EQ(sound.CountPlayed("Fill", "feedback"), 1);
+  // With him on it, the pad's price shows in dark digits below his feet, and its ring, wider
+  // than he is, shows beside him.
+  SceneObject& spot = Object("Upgrades/Handcuff Spot");
+  Vec2 price = Project(spot.FindChild("Price")->Position());
+  int ink = 0;
+  for (int dy = -14; dy <= 14; dy += 2)
+    for (int dx = -40; dx <= 40; dx += 2) {
+      Rgb c = Pixel(int(price.x) + dx, int(price.y) + dy);
+      ink += c.r + c.g + c.b < 240;
+    }
+  EXPECT_GT(ink, 40) << "the price's digits";
+  Vec3 right = camera.Rotation() * Vec3{1, 0, 0};
+  for (float side : {1.0f, -1.0f}) {
+    Vec2 ring = Project(spot.Position() + Vec3{right.x, 0, right.z} * (1.95f * side));
+    Rgb c = Pixel(int(ring.x), int(ring.y));
+    bool back = c.r + c.g + c.b<260, fill = c.g> c.r + 60 && c.g > c.b + 40;
+    EXPECT_TRUE(back || fill) << side << ": " << c.r << " " << c.g << " " << c.b;
+  }
 }
 
 // Every sound of the game at once, over the music at its loudest: the mix stays below 0.9.
