@@ -399,25 +399,38 @@ def emergency_template():
     return {"objects": [{"name": root, "children": persons}]}
 
 
-def emergency_call(at=EMERGENCY_SPOT, spawn=EMERGENCY_SPAWN, inside=""):
+def emergency_call(at=EMERGENCY_SPOT, spawn=EMERGENCY_SPAWN):
     """The call spot at the event zone, its countdown under the balance, the group's spawn point
-    and the victims' celebration. The spot is the first object; inside is the path of the area it
-    goes in, if any (its own countdown label is found under that path)."""
+    and the victims' celebration. The spot is the first object. The countdown is the one on the
+    screen, where the player looks, with a caption that says what it counts while it runs."""
     x, z = at
     sx, sz = spawn
+    countdown = "Emergency Countdown/Countdown"
     screen = {"name": "Emergency Countdown", "layer": "UI", "components": [
         {"type": "Canvas", "sortingOrder": 5, "scaleWithScreenSize": True,
          "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
-        "children": [{"name": "Countdown", "layer": "UI", "components": [
-            {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
-             "anchoredPosition": [0, -104], "sizeDelta": [220, 48], "pivot": [0.5, 0.5]},
-            {"type": "Text", "text": "", "fontSize": 40, "alignment": "middleCenter",
-             "color": "#FF3B30"}]}]}
+        "children": [
+            {"name": "Backing", "layer": "UI", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                 "anchoredPosition": [-4, -112], "sizeDelta": [340, 52], "pivot": [0.5, 0.5]},
+                {"type": "Image", "sprite": "rounded", "color": [0.55, 0.05, 0.05, 0.75],
+                 "raycastTarget": False},
+                {"type": "ShowWhileText", "watched": countdown}]},
+            {"name": "Caption", "layer": "UI", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                 "anchoredPosition": [-62, -112], "sizeDelta": [210, 48], "pivot": [0.5, 0.5]},
+                label("CATCH THEM IN", 23, "#FFFFFF"),
+                {"type": "ShowWhileText", "watched": countdown}]},
+            {"name": "Countdown", "layer": "UI", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                 "anchoredPosition": [92, -112], "sizeDelta": [120, 48], "pivot": [0.5, 0.5]},
+                {"type": "Text", "text": "", "fontSize": 38, "alignment": "middleCenter",
+                 "color": "#FFE14D"}]}]}
     spot = {"name": "Call Spot", "template": "call_spot", "position": [x, 0, z], "components": [
         {"type": "EmergencyCallTrigger", "emergencyCriminals": "emergency_guys",
          "emergencyCriminalsSpawnPoint": "Emergency Spawn Point",
-         "counterTextMesh": [inside + "Call Spot/Countdown", "Emergency Countdown/Countdown"]}]}
+         "counterTextMesh": [countdown]}]}
     return [spot, screen, {"name": "Emergency Spawn Point", "position": [sx, 0, sz]},
             confetti(EMERGENCY_TAG, sx, sz)]
 
@@ -829,7 +842,7 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=1.3
     if emergency:
         # The calls come in once the bank is open: the first minutes are the officer's own
         # catches, and the reward then carries the rest of the map.
-        spot, *rest = emergency_call(inside=CALLS_COME_WITH + "/")
+        spot, *rest = emergency_call()
         area = next(o for o in scene["objects"] if o["name"] == "Lands")
         next(o for o in area["children"] if o["name"] == CALLS_COME_WITH.split("/")[1])[
             "children"].append(spot)

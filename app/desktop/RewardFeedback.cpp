@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/desktop/ScreenPoint.h"
 #include "app/desktop/SdfAtlas.h"
 #include "app/desktop/UiBatch.h"
 #include "engine/audio/AudioClip.h"
@@ -42,18 +43,6 @@ int Held(const Scene& scene) {
   int n = 0;
   for (const Spot* s : found) n += s->currentTimer > 0;
   return n;
-}
-
-// A world point on the screen, pixels from the bottom left; false behind the eye.
-bool OnScreen(const ViewSetup& view, Vec3 p, int width, int height, Vec2& out) {
-  Mat4 vp = view.ViewProjection();
-  const float* m = vp.m;
-  float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-  float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-  float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-  if (w <= 1e-4f) return false;
-  out = {(x / w * 0.5f + 0.5f) * float(width), (y / w * 0.5f + 0.5f) * float(height)};
-  return true;
 }
 
 float EaseInOut(float t) {

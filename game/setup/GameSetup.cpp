@@ -38,6 +38,7 @@
 #include "game/hud/FPSDisplayer.h"
 #include "game/hud/LevelLabel.h"
 #include "game/hud/SettingsButton.h"
+#include "game/hud/ShowWhileText.h"
 #include "game/justice/Judge.h"
 #include "game/justice/JudgeAnimatorController.h"
 #include "game/justice/LineupCriminals.h"
@@ -77,6 +78,7 @@ void AddGameTypes(TypeRegistry& types) {
   types.Add<EmojiPositioner>();
   types.Add<FPSDisplayer>();
   types.Add<LevelLabel>();
+  types.Add<ShowWhileText>();
   types.Add<SettingsButton>();
   // animators
   types.Add<HirelingAnimatorController>();

@@ -16,6 +16,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/camera/CameraFollow.h"
 #include "game/economy/ZoomManager.h"
 #include "game/events/PlayEvents.h"
@@ -109,6 +110,41 @@ TEST_F(DesktopTest, TwoQuickRewardsRiseApart) {
   ASSERT_EQ(app->Feedback().Rising(), 2);
   Vec2 a = app->Feedback().RisingFrom(0), b = app->Feedback().RisingFrom(1);
   EXPECT_GT(std::fabs(a.x - b.x), 80) << a.x << " " << b.x;
+}
+
+// A running call: one countdown, under the balance, with a caption that says what it counts;
+// between calls neither shows. The call's zoom keeps the officer on the call spot and the place
+// the group appears in the frame.
+TEST_F(DesktopTest, TheCallsCountdownAndZoomShowWhatMatters) {
+  StartTown(1);
+  Frames(2);
+  UiRect backing =
+      Object("Emergency Countdown/Backing").GetComponent<RectTransform>()->ScreenRect();
+  auto redAt = [&] {
+    Rgb c = Pixel(int(backing.min.x + 8), int(backing.Center().y));
+    return c.r > c.g + 60 && c.r > c.b + 60 && c.r < 200;
+  };
+  EXPECT_FALSE(redAt()) << "no caption between calls";
+  Object("Emergency Countdown/Countdown").GetComponent<Text>()->text = "00:29";
+  // The officer on the call spot's place, the camera in its zoom there.
+  SceneObject& officer = Object("Officer");
+  Vec3 spot = Object("Event Zone").Position();
+  officer.SetPosition(spot + Vec3{0, 1.02f, 0});
+  SceneObject& camera = Object("Main Camera");
+  auto* follow = camera.GetComponent<CameraFollow>();
+  camera.SetPosition(officer.Position() + follow->zoomedPosOffset);
+  camera.GetComponent<Camera>()->fieldOfView = follow->zoomedFov;
+  Frames(3);
+  KeepFrame("call-countdown-and-zoom");
+  EXPECT_TRUE(redAt()) << "the caption's backing shows while the call runs";
+  EXPECT_TRUE(follow->isZoomOn);
+  for (Vec3 p : {officer.Position(), Object("Emergency Spawn Point").Position()}) {
+    Vec2 s = Project(p);
+    EXPECT_GT(s.x, width * 0.05f);
+    EXPECT_LT(s.x, width * 0.95f);
+    EXPECT_GT(s.y, height * 0.1f);
+    EXPECT_LT(s.y, height * 0.85f);
+  }
 }
 
 // Each moment of play is heard once, by its own sound.
