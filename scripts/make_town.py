@@ -214,6 +214,10 @@ def hire_spot(x, z, cost=600, path="Upgrades/", hireling="Hireling", name="Hire 
 
 # The shop's rows: label, store key, price.
 SHOP_ROWS = [("Officer speed", "Speed", 400), ("Income", "Income", 600), ("Hireling", "Hireling", 900)]
+# Each row's icon (a mark on a coloured disc) and what its next level gives, shown with the
+# level it brings.
+SHOP_ROW_LOOKS = [(">>", "#2E86DE", "FASTER WALK"), ("$", "#E0A21A", "MORE PER COIN"),
+                  ("+", "#16A085", "HELPER")]
 SHOP_PIPS = 5
 
 
@@ -239,26 +243,35 @@ def shop_panel(canvas="Shop Canvas", hireling="Hireling"):
     panel = canvas + "/Shop Panel"
     methods = ["UpgradeSpeed", "UpgradeMoney", "UpgradeHireling"]
     rows, dots = [], []
-    for r, (text, _, price) in enumerate(SHOP_ROWS):
+    for r, (text, key, price) in enumerate(SHOP_ROWS):
         row = panel + "/Row %d" % r
+        mark, tint, effect = SHOP_ROW_LOOKS[r]
         pips = []
         for i in range(SHOP_PIPS):
-            pips.append(ui("Pip %d" % i, [0, 0.5], [20 + 36 * i, -22], [28, 28],
+            pips.append(ui("Pip %d" % i, [0, 0.5], [84 + 30 * i, -30], [24, 24],
                            [{"type": "Image", "sprite": "circle", "color": [0.8, 0.8, 0.84, 1],
                              "raycastTarget": False}],
-                           [ui("Lit", [0.5, 0.5], [0, 0], [28, 28],
+                           [ui("Lit", [0.5, 0.5], [0, 0], [24, 24],
                                [{"type": "Image", "sprite": "circle", "color": "#4CD964",
                                  "raycastTarget": False}], active=False)]))
         dots.append([row + "/Pip %d/Lit" % i for i in range(SHOP_PIPS)])
-        buy = ui("Buy", [1, 0.5], [-90, 0], [150, 74],
+        buy = ui("Buy", [1, 0.5], [-74, 0], [124, 74],
                  [{"type": "Image", "sprite": "rounded", "color": "#4CD964"},
                   {"type": "Button", "onClick": [{"target": panel, "component": "ShopButtonsHandler",
                                                   "method": methods[r]}]}],
-                 [ui("Price", [0.5, 0.5], [0, 0], [150, 74], [label(str(price), 36, "#FFFFFF")])])
+                 [ui("Price", [0.5, 0.5], [0, 0], [124, 74], [label(str(price), 34, "#FFFFFF")])])
+        icon = ui("Icon", [0, 0.5], [44, 0], [56, 56],
+                  [{"type": "Image", "sprite": "circle", "color": tint, "raycastTarget": False}],
+                  [ui("Mark", [0.5, 0.5], [0, 0], [56, 56], [label(mark, 28, "#FFFFFF")])])
+        effect_label = dict(label("", 19, "#5D6D7E", "middleLeft"))
         rows.append(ui("Row %d" % r, [0.5, 0.5], [0, 120 - 125 * r], [440, 110],
                        [{"type": "Image", "sprite": "rounded", "color": [0.94, 0.95, 0.97, 1],
                          "raycastTarget": False}],
-                       [ui("Name", [0, 0.5], [20, 22], [260, 40], [label(text, 30, "#2B2B33", "middleLeft")],
+                       [icon,
+                        ui("Name", [0, 0.5], [84, 28], [220, 36], [label(text, 26, "#2B2B33", "middleLeft")],
+                           pivot=[0, 0.5]),
+                        ui("Effect", [0, 0.5], [84, 0], [220, 26],
+                           [effect_label, {"type": "LevelLabel", "key": key, "word": effect}],
                            pivot=[0, 0.5])] + pips + [buy]))
     exit_button = ui("Exit", [1, 1], [-14, -14], [64, 64],
                      [{"type": "Image", "sprite": "circle", "color": "#E74C3C"},

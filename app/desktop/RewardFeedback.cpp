@@ -11,7 +11,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/economy/HandcuffUpgradeTrigger.h"
 #include "game/economy/HireTrigger.h"
 #include "game/economy/HirelingCapacityUpgradeTrigger.h"
@@ -21,6 +23,7 @@
 #include "game/events/PlayEvents.h"
 #include "game/money/MoneyManager.h"
 #include "game/setup/GameSounds.h"
+#include "game/world/EmergencyCallTrigger.h"
 #include "game/world/EmergencyVictimAnimatorHandler.h"
 #include "game/world/VictimAnimatorHandler.h"
 
@@ -59,7 +62,8 @@ RewardFeedback::RewardFeedback()
       fill_(GameSound("Fill")),
       reveal_(GameSound("Reveal")),
       knock_(GameSound("Knock")),
-      alarm_(GameSound("Alarm")) {}
+      alarm_(GameSound("Alarm")),
+      tap_(GameSound("Tap")) {}
 RewardFeedback::~RewardFeedback() = default;
 
 void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int width, int height,
@@ -83,6 +87,12 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
   int cheering = Cheering(scene);
   if (cheering > cheering_ && output) output->Play(cheer_.get(), 1, "feedback");
   cheering_ = cheering;
+  // A button going down under the pointer clicks.
+  const UiSystem* ui = scene.FindService<UiSystem>();
+  const SceneObject* pressed = ui ? ui->PressTarget() : nullptr;
+  if (pressed && pressed != pressed_ && pressed->GetComponent<Button>() && output)
+    output->Play(tap_.get(), 0.7f, "feedback");
+  pressed_ = pressed;
   int filling = Filling(scene);
   if (filling > filling_ && output) output->Play(fill_.get(), 0.6f, "feedback");
   filling_ = filling;
@@ -93,9 +103,11 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
       counter_ = rt->ScreenRect().Center();
   }
   long long change = 0;
+  bool callCleared = false;
   if (record)
     record->ReadOn(read_, [&](const PlayEvent& e) {
       if (e.kind == PlayEventKind::BalanceChanged) change += e.change;
+      callCleared = callCleared || e.kind == PlayEventKind::CallCleared;
       const AudioClip* cue = e.kind == PlayEventKind::Verdict        ? knock_.get()
                              : e.kind == PlayEventKind::AreaRevealed ? reveal_.get()
                              : e.kind == PlayEventKind::CallTaken    ? alarm_.get()
@@ -117,6 +129,14 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
   Vec2 head;
   if (!OnScreen(view, officer->Position() + Vec3{0, kHeadHeight, 0}, width, height, head))
     head = at;
+  // A call's reward rises over its burst, where the group was.
+  const auto* call = callCleared ? scene.FindFirst<EmergencyCallTrigger>(true) : nullptr;
+  if (call && call->emergencyCriminalsSpawnPoint) {
+    Vec2 burst;
+    if (OnScreen(view, call->emergencyCriminalsSpawnPoint->Position() + Vec3{0, kHeadHeight, 0},
+                 width, height, burst))
+      head = burst;
+  }
   auto slot =
       std::find_if(amounts_.begin(), amounts_.end(), [](const Amount& a) { return a.t < 0; });
   if (slot == amounts_.end()) return;
@@ -129,10 +149,10 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
         }))
       break;
   }
-  // Wholly on the screen, whatever lane it takes.
-  float edge = 2 * kLaneWidth + 70;
-  if (float(width) > 2 * edge)
-    head.x = std::clamp(head.x, edge - std::fabs(lane), float(width) - edge + std::fabs(lane));
+  // Wholly on the screen, in whatever lane it takes.
+  constexpr float kHalfText = 80;
+  if (float(width) > 2 * kHalfText)
+    head.x = std::clamp(head.x, kHalfText - lane, float(width) - kHalfText - lane);
   head.y = std::max(head.y, 60.0f);
   slot->at = head;
   slot->t = 0;

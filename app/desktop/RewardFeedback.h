@@ -2,7 +2,7 @@
 // What the front end adds when money moves, read from the game's record of play: money paid in
 // (a coin picked up) flies from the officer to the balance counter with its clink, and a "+N"
 // rises where he stands; money spent plays the purchase sound; a victim's cheer, a verdict, an
-// area revealed, a call coming in and a pad starting to fill are heard. The
+// area revealed, a call coming in, a pad starting to fill and a button pressed are heard. The
 // payment itself stays the game's, at the pickup; none of this touches a component.
 
 #include <array>
@@ -67,7 +67,8 @@ class RewardFeedback {
   // Pads being held at the last look: the fill sound starts when there are more.
   int Filling(const Scene& scene) const;
   int filling_ = 0;
-  std::shared_ptr<const AudioClip> coin_, purchase_, cheer_, fill_, reveal_, knock_, alarm_;
+  const void* pressed_ = nullptr;  // what the pointer held down at the last look, only compared
+  std::shared_ptr<const AudioClip> coin_, purchase_, cheer_, fill_, reveal_, knock_, alarm_, tap_;
 };
 
 }  // namespace pt

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraFollow.h"
@@ -145,6 +146,52 @@ TEST_F(DesktopTest, TheCallsCountdownAndZoomShowWhatMatters) {
     EXPECT_GT(s.y, height * 0.1f);
     EXPECT_LT(s.y, height * 0.85f);
   }
+  // The call's reward rises over the place its burst goes off, not over the officer.
+  MoneyManager& money = *game->GetRuntime().ActiveScene()->FindFirst<MoneyManager>();
+  RecordPlay(game->GetRuntime(), PlayEventKind::CallCleared);
+  money.SetMoney(money.Money() + 1000);
+  Frames(2);
+  KeepFrame("call-reward");
+  ASSERT_EQ(app->Feedback().Rising(), 1);
+  Vec2 burst = Project(Object("Emergency Spawn Point").Position() + Vec3{0, 2.2f, 0});
+  Vec2 from = app->Feedback().RisingFrom(0);
+  EXPECT_LT((from - burst).Length(), 20)
+      << from.x << "," << from.y << " vs " << burst.x << "," << burst.y;
+}
+
+// The shop open: each row with its icon and what its next level gives.
+TEST_F(DesktopTest, TheShopsRowsShowAnIconAndTheirNextLevel) {
+  StartTown(1);
+  Frames(2);
+  SceneObject& officer = Object("Officer");
+  SceneObject& camera = Object("Main Camera");
+  Vec3 offset = camera.Position() - officer.Position();
+  officer.SetPosition(Object("Upgrades/Shop").Position() + Vec3{0, 1.02f, 0});
+  camera.SetPosition(officer.Position() + offset);
+  Frames(60);
+  KeepFrame("shop");
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(r);
+    std::string row = "Shop Canvas/Shop Panel/Row " + std::to_string(r);
+    const SceneObject& icon = Object(row + "/Icon");
+    Vec2 c = icon.GetComponent<RectTransform>()->ScreenRect().Center();
+    // Beside the mark in its middle: the disc's own colour.
+    Rgb seen = Pixel(int(c.x) - 20, int(c.y));
+    Color tint = icon.GetComponent<Image>()->color;
+    EXPECT_LT(std::abs(seen.r - int(255 * tint.r)) + std::abs(seen.g - int(255 * tint.g)) +
+                  std::abs(seen.b - int(255 * tint.b)),
+              40);
+    EXPECT_NE(Object(row + "/Effect").GetComponent<Text>()->text.find("LV 1"), std::string::npos);
+  }
+  // A press on a buy button clicks, once, whether or not the balance pays for it.
+  AudioOutput& sound = game->GetRuntime().Get<AudioOutput>();
+  Vec2 buy = Object("Shop Canvas/Shop Panel/Row 0/Buy")
+                 .GetComponent<RectTransform>()
+                 ->ScreenRect()
+                 .Center();
+  MouseThenFrames(SDL_MOUSEBUTTONDOWN, int(buy.x), height - int(buy.y), 2);
+  MouseThenFrames(SDL_MOUSEBUTTONUP, int(buy.x), height - int(buy.y), 2);
+  EXPECT_EQ(sound.CountPlayed("Tap", "feedback"), 1);
 }
 
 // Each moment of play is heard once, by its own sound.
