@@ -143,7 +143,8 @@ def pad_word(text, colour, size=52):
 
 def area_caption(area):
     """What an area spot's pad says it opens, from the area's path."""
-    return "NEW JUDGE" if area.split("/")[-1].startswith("Judge") else "NEW LAND"
+    name = area.split("/")[-1]
+    return "NEW JUDGE" if name.startswith("Judge") else "NEW CITY" if name == "Gate" else "NEW LAND"
 
 
 def spot(name, x, z, key, cost, area, hides, hides2=None, free=False):
