@@ -738,8 +738,8 @@ def yawed(v, degrees=CAMERA_YAW):
 # swell over the street and what he walks to stays in frame. The camera looks down its pitch at
 # the officer from CAMERA_DISTANCE away.
 CAMERA_PITCH = 55
-CAMERA_DISTANCE = 38
-CAMERA_FOV = 38
+CAMERA_DISTANCE = 44
+CAMERA_FOV = 40
 # The line's view still widens by the follow's own step per criminal; past this the town
 # would shrink to nothing at this distance.
 CAMERA_FOV_LIMIT = 64

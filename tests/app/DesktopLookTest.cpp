@@ -32,6 +32,43 @@ int Difference(Rgb a, Rgb b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
+// A minute of the autopilot's play, looked at every 2 s: the officer is always on the screen,
+// and so is what he walks to once it is near (a goal across the town is out of any phone's
+// frame until he comes closer).
+constexpr float kNearGoal = 16;  // world units
+
+TEST_F(DesktopTest, TheOfficerAndHisTargetStayInFrame) {
+  StartTown(1, true);
+  Frames(1);
+  int samples = 0, officerIn = 0, near = 0, both = 0;
+  std::string missed;
+  auto inFrame = [&](Vec3 p) {
+    Vec2 q = Project(p);
+    return q.x >= 0 && q.y >= 0 && q.x < width && q.y < height;
+  };
+  for (int s = 0; s < 30; ++s) {
+    for (int i = 0; i < 119; ++i) game->Frame(1.0f / 60.0f);
+    Frames(1);
+    if (s % 10 == 4) KeepFrame("autopilot-" + std::to_string(2 * (s + 1)) + "s");
+    Vec3 officer = Object("Officer").Position();
+    ++samples;
+    officerIn += inFrame(officer);
+    const SceneObject* target = game->GetAutopilot()->Target();
+    if (!target || !target->ActiveInHierarchy()) continue;
+    if ((target->Position() - officer).Length() > kNearGoal) continue;
+    ++near;
+    if (inFrame(officer) && inFrame(target->Position())) {
+      ++both;
+    } else {
+      missed += " " + std::to_string(2 * (s + 1)) + "s:" + target->Name();
+      KeepFrame("autopilot-missed-" + std::to_string(2 * (s + 1)) + "s");
+    }
+  }
+  EXPECT_EQ(officerIn, samples);
+  ASSERT_GT(near, 10);
+  EXPECT_GE(both * 100, near * 95) << both << " of " << near << ", missed:" << missed;
+}
+
 // Every flight point of both maps, held at its peak with the follow's tilt and lens: most of
 // the pad it reveals shows, unhidden by roofs. A pad's pixel counts when the frame with the pad
 // differs there from the frame without it.
