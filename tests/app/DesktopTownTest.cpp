@@ -234,12 +234,46 @@ TEST_F(DesktopTest, TheOfficerShowsThroughTheTallestBuilding) {
   SceneObject& camera = Object("Main Camera");
   Vec3 offset = camera.Position() - officer.Position();
   Vec3 at = tallest->Position() + Vec3{0, officer.Position().y, walls->size.z * 0.5f + 0.8f};
-  officer.SetPosition(at);
-  camera.SetPosition(at + offset);
-  Frames(2);
+  // Two criminals in his file, just behind him: the block hides them too.
+  Scene& scene = *game->GetRuntime().ActiveScene();
+  std::vector<SceneObject*> waiting;
+  scene.FindAllWithTag("Criminal", waiting);
+  ASSERT_GE(waiting.size(), 2u);
+  std::vector<SceneObject*> file = {waiting[0], waiting[1]};
+  SceneObject* line = scene.FindWithTag("Criminals");
+  auto place = [&] {
+    officer.SetPosition(at);
+    camera.SetPosition(at + offset);
+    for (size_t i = 0; i < file.size(); ++i)
+      file[i]->SetPosition(Vec3{at.x + (i ? 1.0f : -1.0f), 0, at.z + 1.6f});
+  };
+  for (SceneObject* p : file) p->SetParent(line);
+  place();
+  for (SceneObject* p : file) p->SetActive(false);
+  Frames(1);
+  std::vector<uint8_t> without = pixels;
+  for (SceneObject* p : file) p->SetActive(true);
+  place();
+  Frames(1);
   KeepFrame("behind-the-tallest-building");
-  officer.SetPosition(at);
-  camera.SetPosition(at + offset);
+  // Each of them shows through the thinned block: most of a window on his body differs from
+  // the frame without him.
+  for (SceneObject* p : file) {
+    Vec2 c = Project(p->Position() + Vec3{0, 1.0f, 0});
+    int differ = 0, looked = 0;
+    for (int dy = -8; dy <= 8; dy += 2)
+      for (int dx = -4; dx <= 4; dx += 2) {
+        int x = int(c.x) + dx, y = int(c.y) + dy;
+        size_t i = (size_t(height - 1 - y) * width + x) * 4;
+        Rgb before{without[i], without[i + 1], without[i + 2]}, now = Pixel(x, y);
+        ++looked;
+        differ +=
+            std::abs(before.r - now.r) + std::abs(before.g - now.g) + std::abs(before.b - now.b) >
+            40;
+      }
+    EXPECT_GT(differ * 2, looked) << p->Name() << ": " << differ << " of " << looked;
+  }
+  place();
 
   // The block in front of him is thinned away: his middle shows him (his uniform, or his flat
   // silhouette where a remaining dot of wall stands in front), never the wall.
