@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "app/desktop/MusicLoop.h"
 #include "app/desktop/OccluderFade.h"
+#include "app/desktop/RewardFeedback.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Scene.h"
@@ -69,11 +71,11 @@ TEST_F(DesktopTest, TheOfficerAndHisTargetStayInFrame) {
   EXPECT_GE(both * 100, near * 95) << both << " of " << near << ", missed:" << missed;
 }
 
-// Every flight point of both maps, held at its peak with the follow's tilt and lens: most of
-// the pad it reveals shows, unhidden by roofs. A pad's pixel counts when the frame with the pad
-// differs there from the frame without it.
+// Every flight point of both maps (and the first map's variants), held at its peak with the
+// follow's tilt and lens: most of the pad it reveals shows, unhidden by roofs. A pad's pixel counts
+// when the frame with the pad differs there from the frame without it.
 TEST_F(DesktopTest, EveryShowcasePeakShowsItsPad) {
-  for (int build : {1, 4}) {
+  for (int build : {1, 2, 3, 4}) {
     StartTown(build);
     Frames(1);
     Scene& scene = *game->GetRuntime().ActiveScene();
@@ -300,8 +302,51 @@ TEST(DesktopMix, EverySoundAtOnceOverTheMusicStaysBelowNineTenths) {
     mixer.MixOver(out.data(), 1024, 2);
     for (float v : out) peak = std::max(peak, std::fabs(v));
   }
+  RecordProperty("peak", std::to_string(peak));
   EXPECT_LT(peak, 0.9f);
   EXPECT_GT(peak, 0.5f) << "loud enough to hear";
+}
+
+// Two minutes of the autopilot's play on the first map, every sound it makes (the game's and
+// the front end's cues) mixed over the music as the device would pull them: no sample reaches
+// 0.9, and each kind of cue is heard.
+TEST(DesktopMix, TwoMinutesOfPlayOverTheMusicStayBelowNineTenths) {
+  auto data = std::filesystem::temp_directory_path() / "pt-mix-run";
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  LaunchOptions o;
+  o.content = PT_SOURCE_DIR "/content";
+  o.scene = 1;
+  o.headless = true;
+  o.autopilot = true;
+  o.store = (data / "progress.db").string();
+  o.analytics = (data / "analytics.jsonl").string();
+  Game game(o);
+  std::string error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  AudioMixer mixer(48000);
+  MusicLoop music(48000);
+  AudioOutput& output = game.GetRuntime().Get<AudioOutput>();
+  output.SetMixer(&mixer);
+  RewardFeedback feedback;
+  ViewSetup view;
+  std::vector<float> out(2 * 800);
+  float peak = 0;
+  for (int frame = 0; frame < 120 * 60; ++frame) {
+    game.Frame(1.0f / 60.0f);
+    if (const Scene* scene = game.GetRuntime().ActiveScene())
+      feedback.Observe(*scene, view, 540, 960, 1.0f / 60.0f, &output);
+    std::fill(out.begin(), out.end(), 0.0f);
+    music.AddTo(out.data(), 800, 2);
+    mixer.MixOver(out.data(), 800, 2);
+    for (float v : out) peak = std::max(peak, std::fabs(v));
+  }
+  output.SetMixer(nullptr);
+  std::filesystem::remove_all(data);
+  RecordProperty("peak", std::to_string(peak));
+  EXPECT_LT(peak, 0.9f);
+  for (const char* cue : {"Hit", "Coin", "Knock", "Fill", "Purchase"})
+    EXPECT_GT(output.CountPlayed(cue), 0) << cue;
 }
 
 }  // namespace
