@@ -5,8 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "app/Game.h"
+#include "app/desktop/OccluderFade.h"
 #include "app/desktop/RenderList.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/UiBatch.h"
@@ -66,6 +69,45 @@ void BM_GatherScene(benchmark::State& state) {
   state.counters["blobs"] = double(list.blobs.size());
 }
 BENCHMARK(BM_GatherScene)->Args({500, 0})->Args({500, 100})->Args({2000, 300});
+
+// The first map as its first frame shows it: the whole gather, and the thinning of what stands
+// in front of the officer and the camera's aim alone (part of the gather).
+void BM_GatherFirstMap(benchmark::State& state) {
+  Log::SetStderr(false);
+  auto data = std::filesystem::temp_directory_path() / "pt-bench-gather";
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  LaunchOptions o;
+  o.content = PT_SOURCE_DIR "/content";
+  o.scene = 1;
+  o.headless = true;
+  o.store = (data / "progress.db").string();
+  o.analytics = (data / "analytics.jsonl").string();
+  Game game(o);
+  std::string error;
+  if (!game.Start(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  game.Frame(1.0f / 60.0f);
+  const Scene& scene = *game.GetRuntime().ActiveScene();
+  RenderList list;
+  std::vector<Vec3> focus;
+  bool fadeOnly = state.range(0) != 0;
+  GatherScene(scene, 540, 960, nullptr, list);
+  for (auto _ : state) {
+    if (fadeOnly) {
+      FocusPoints(scene, list.view, focus);
+      FadeOccluders(focus, list);
+    } else {
+      GatherScene(scene, 540, 960, nullptr, list);
+    }
+    benchmark::DoNotOptimize(list);
+  }
+  state.counters["instances"] = list.InstanceCount();
+  state.SetLabel(fadeOnly ? "fade only" : "whole gather");
+}
+BENCHMARK(BM_GatherFirstMap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The whole 3-D pass on the GL driver, with glFinish so the time is the frame's.
 void BM_DrawScene(benchmark::State& state) {

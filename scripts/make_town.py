@@ -128,13 +128,33 @@ def fence(x, z, w, d):
         side(0, d / 2, w, t), side(0, -d / 2, w, t), side(w / 2, 0, t, d), side(-w / 2, 0, t, d)]}
 
 
+def pad_word(text, colour, size=52):
+    """A word on a pad below its price, on the side nearer the camera and turned with it, so the
+    officer standing in the middle hides neither."""
+    x, _, z = yawed((0, 0, -1.2))
+    return {"name": "Word", "position": [x, 0.09, z], "rotation": [90, CAMERA_YAW, 0],
+            "scale": [0.01, 0.01, 0.01],
+            "components": [
+                {"type": "Canvas", "renderMode": "worldSpace"},
+                {"type": "RectTransform", "sizeDelta": [300, 70]},
+                {"type": "Text", "text": text, "fontSize": size, "alignment": "middleCenter",
+                 "color": colour}]}
+
+
+def area_caption(area):
+    """What an area spot's pad says it opens, from the area's path."""
+    name = area.split("/")[-1]
+    return "NEW JUDGE" if name.startswith("Judge") else "NEW CITY" if name == "Gate" else "NEW LAND"
+
+
 def spot(name, x, z, key, cost, area, hides, hides2=None, free=False):
     """A hold-to-buy spot: the pad hides itself once bought, and shows its area."""
     trigger = {"type": "UpgradeTrigger", "purchasableID": key, "cost": cost,
                "activeObject": area, "deactiveObject": hides}
     if hides2:
         trigger["deactiveObject2"] = hides2
-    children = [{"template": "spot_price", "components": [{"type": "Text", "text": str(cost)}]}]
+    children = [{"template": "spot_price", "components": [{"type": "Text", "text": str(cost)}]},
+                pad_word(area_caption(area), "#1B4F72", 46)]
     if free:
         children.append({"template": "spot_free"})
     return {"name": name, "template": "area_spot", "position": [x, 0, z],
@@ -150,6 +170,8 @@ UPGRADE_SPOTS = {
     "hireling_speed": ("HirelingSpeedUpgradeTrigger", "HELPER SPEED", "#16A085"),
     "hireling_capacity": ("HirelingCapacityUpgradeTrigger", "HELPER +1", "#16A085"),
 }
+# The kinds whose word shows the level a purchase brings, and the store key of that level.
+LEVELLED_SPOTS = {"speed": "Speed", "hireling_speed": "HirelingSpeed"}
 
 
 def upgrade_spot_template(kind):
@@ -161,14 +183,11 @@ def upgrade_spot_template(kind):
     for c in root["components"]:
         if c["type"] == "UpgradeTrigger":
             c["type"] = component
-    root["children"].append({
-        "name": "Word", "position": [0, 0.09, -0.95], "rotation": [90, 0, 0],
-        "scale": [0.01, 0.01, 0.01],
-        "components": [
-            {"type": "Canvas", "renderMode": "worldSpace"},
-            {"type": "RectTransform", "sizeDelta": [300, 80]},
-            {"type": "Text", "text": word, "fontSize": 62, "alignment": "middleCenter",
-             "color": colour}]})
+    word_object = pad_word(word, colour)
+    if kind in LEVELLED_SPOTS:
+        word_object["components"].append(
+            {"type": "LevelLabel", "key": LEVELLED_SPOTS[kind], "word": word})
+    root["children"].append(word_object)
     return template
 
 
@@ -196,6 +215,10 @@ def hire_spot(x, z, cost=600, path="Upgrades/", hireling="Hireling", name="Hire 
 
 # The shop's rows: label, store key, price.
 SHOP_ROWS = [("Officer speed", "Speed", 400), ("Income", "Income", 600), ("Hireling", "Hireling", 900)]
+# Each row's icon (a mark on a coloured disc) and what its next level gives, shown with the
+# level it brings.
+SHOP_ROW_LOOKS = [(">>", "#2E86DE", "FASTER WALK"), ("$", "#E0A21A", "MORE PER COIN"),
+                  ("+", "#16A085", "HELPER")]
 SHOP_PIPS = 5
 
 
@@ -221,26 +244,35 @@ def shop_panel(canvas="Shop Canvas", hireling="Hireling"):
     panel = canvas + "/Shop Panel"
     methods = ["UpgradeSpeed", "UpgradeMoney", "UpgradeHireling"]
     rows, dots = [], []
-    for r, (text, _, price) in enumerate(SHOP_ROWS):
+    for r, (text, key, price) in enumerate(SHOP_ROWS):
         row = panel + "/Row %d" % r
+        mark, tint, effect = SHOP_ROW_LOOKS[r]
         pips = []
         for i in range(SHOP_PIPS):
-            pips.append(ui("Pip %d" % i, [0, 0.5], [20 + 36 * i, -22], [28, 28],
+            pips.append(ui("Pip %d" % i, [0, 0.5], [84 + 30 * i, -30], [24, 24],
                            [{"type": "Image", "sprite": "circle", "color": [0.8, 0.8, 0.84, 1],
                              "raycastTarget": False}],
-                           [ui("Lit", [0.5, 0.5], [0, 0], [28, 28],
+                           [ui("Lit", [0.5, 0.5], [0, 0], [24, 24],
                                [{"type": "Image", "sprite": "circle", "color": "#4CD964",
                                  "raycastTarget": False}], active=False)]))
         dots.append([row + "/Pip %d/Lit" % i for i in range(SHOP_PIPS)])
-        buy = ui("Buy", [1, 0.5], [-90, 0], [150, 74],
+        buy = ui("Buy", [1, 0.5], [-74, 0], [124, 74],
                  [{"type": "Image", "sprite": "rounded", "color": "#4CD964"},
                   {"type": "Button", "onClick": [{"target": panel, "component": "ShopButtonsHandler",
                                                   "method": methods[r]}]}],
-                 [ui("Price", [0.5, 0.5], [0, 0], [150, 74], [label(str(price), 36, "#FFFFFF")])])
+                 [ui("Price", [0.5, 0.5], [0, 0], [124, 74], [label(str(price), 34, "#FFFFFF")])])
+        icon = ui("Icon", [0, 0.5], [44, 0], [56, 56],
+                  [{"type": "Image", "sprite": "circle", "color": tint, "raycastTarget": False}],
+                  [ui("Mark", [0.5, 0.5], [0, 0], [56, 56], [label(mark, 28, "#FFFFFF")])])
+        effect_label = dict(label("", 19, "#5D6D7E", "middleLeft"))
         rows.append(ui("Row %d" % r, [0.5, 0.5], [0, 120 - 125 * r], [440, 110],
                        [{"type": "Image", "sprite": "rounded", "color": [0.94, 0.95, 0.97, 1],
                          "raycastTarget": False}],
-                       [ui("Name", [0, 0.5], [20, 22], [260, 40], [label(text, 30, "#2B2B33", "middleLeft")],
+                       [icon,
+                        ui("Name", [0, 0.5], [84, 28], [220, 36], [label(text, 26, "#2B2B33", "middleLeft")],
+                           pivot=[0, 0.5]),
+                        ui("Effect", [0, 0.5], [84, 0], [220, 26],
+                           [effect_label, {"type": "LevelLabel", "key": key, "word": effect}],
                            pivot=[0, 0.5])] + pips + [buy]))
     exit_button = ui("Exit", [1, 1], [-14, -14], [64, 64],
                      [{"type": "Image", "sprite": "circle", "color": "#E74C3C"},
@@ -381,25 +413,38 @@ def emergency_template():
     return {"objects": [{"name": root, "children": persons}]}
 
 
-def emergency_call(at=EMERGENCY_SPOT, spawn=EMERGENCY_SPAWN, inside=""):
+def emergency_call(at=EMERGENCY_SPOT, spawn=EMERGENCY_SPAWN):
     """The call spot at the event zone, its countdown under the balance, the group's spawn point
-    and the victims' celebration. The spot is the first object; inside is the path of the area it
-    goes in, if any (its own countdown label is found under that path)."""
+    and the victims' celebration. The spot is the first object. The countdown is the one on the
+    screen, where the player looks, with a caption that says what it counts while it runs."""
     x, z = at
     sx, sz = spawn
+    countdown = "Emergency Countdown/Countdown"
     screen = {"name": "Emergency Countdown", "layer": "UI", "components": [
         {"type": "Canvas", "sortingOrder": 5, "scaleWithScreenSize": True,
          "referenceResolution": [540, 960], "matchWidthOrHeight": 0.5},
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
-        "children": [{"name": "Countdown", "layer": "UI", "components": [
-            {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
-             "anchoredPosition": [0, -104], "sizeDelta": [220, 48], "pivot": [0.5, 0.5]},
-            {"type": "Text", "text": "", "fontSize": 40, "alignment": "middleCenter",
-             "color": "#FF3B30"}]}]}
+        "children": [
+            {"name": "Backing", "layer": "UI", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                 "anchoredPosition": [-4, -112], "sizeDelta": [340, 52], "pivot": [0.5, 0.5]},
+                {"type": "Image", "sprite": "rounded", "color": [0.55, 0.05, 0.05, 0.75],
+                 "raycastTarget": False},
+                {"type": "ShowWhileText", "watched": countdown}]},
+            {"name": "Caption", "layer": "UI", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                 "anchoredPosition": [-62, -112], "sizeDelta": [210, 48], "pivot": [0.5, 0.5]},
+                label("CATCH THEM IN", 23, "#FFFFFF"),
+                {"type": "ShowWhileText", "watched": countdown}]},
+            {"name": "Countdown", "layer": "UI", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                 "anchoredPosition": [92, -112], "sizeDelta": [120, 48], "pivot": [0.5, 0.5]},
+                {"type": "Text", "text": "", "fontSize": 38, "alignment": "middleCenter",
+                 "color": "#FFE14D"}]}]}
     spot = {"name": "Call Spot", "template": "call_spot", "position": [x, 0, z], "components": [
         {"type": "EmergencyCallTrigger", "emergencyCriminals": "emergency_guys",
          "emergencyCriminalsSpawnPoint": "Emergency Spawn Point",
-         "counterTextMesh": [inside + "Call Spot/Countdown", "Emergency Countdown/Countdown"]}]}
+         "counterTextMesh": [countdown]}]}
     return [spot, screen, {"name": "Emergency Spawn Point", "position": [sx, 0, sz]},
             confetti(EMERGENCY_TAG, sx, sz)]
 
@@ -689,22 +734,77 @@ def yawed(v, degrees=CAMERA_YAW):
             round(-x * math.sin(a) + z * math.cos(a), 3)]
 
 
-# The follow view: behind and above the officer, tilted down, and its zoomed-in form.
-CAMERA_OFFSET = yawed((0, 15, -11.5))
-CAMERA_ANGLES = [52, CAMERA_YAW, 0]
-CAMERA_ZOOMED_OFFSET = yawed((0, 6, -6))
-CAMERA_ZOOMED_ANGLES = [40, CAMERA_YAW, 0]
+# The follow view: high above and behind the officer through a long lens, so near roofs don't
+# swell over the street and what he walks to stays in frame. The camera looks down its pitch at
+# the officer from CAMERA_DISTANCE away.
+CAMERA_PITCH = 55
+CAMERA_DISTANCE = 44
+CAMERA_FOV = 40
+# The line's view still widens by the follow's own step per criminal; past this the town
+# would shrink to nothing at this distance.
+CAMERA_FOV_LIMIT = 64
 
-# The camera over a spot during its flight: above and behind it, at the follow view's tilt.
-SHOWCASE_OFFSET = yawed((0, 14, -11))
+
+def back_along_view(distance, pitch=CAMERA_PITCH):
+    """Where a camera at pitch stands, relative to what it looks at from distance away."""
+    a = math.radians(pitch)
+    return yawed((0, round(distance * math.sin(a), 3), round(-distance * math.cos(a), 3)))
 
 
-def progression(steps, free):
+CAMERA_OFFSET = back_along_view(CAMERA_DISTANCE)
+CAMERA_ANGLES = [CAMERA_PITCH, CAMERA_YAW, 0]
+CAMERA_ZOOMED_ANGLES = [CAMERA_PITCH, CAMERA_YAW, 0]
+CAMERA_ZOOMED_FOV = 44
+
+
+def emergency_zoom(spot, spawn):
+    """The event zone's view, relative to the officer on the call spot: it looks at the middle
+    between him and where the call's group appears, from far enough that both stay in frame."""
+    mx, mz = (spawn[0] - spot[0]) / 2, (spawn[1] - spot[1]) / 2
+    # The portrait screen is narrower than it is tall: the group must fit the width.
+    half_width = math.hypot(mx, mz) + 4
+    distance = max(CAMERA_DISTANCE, half_width / (math.tan(math.radians(CAMERA_ZOOMED_FOV / 2)) * 9 / 16))
+    back = back_along_view(distance)
+    return [round(back[0] + mx, 3), back[1], round(back[2] + mz, 3)]
+
+
+# The camera over a pad during its flight: on the follow view's line of sight (the flight keeps
+# the follow's tilt), aimed at the pad, and farther back the farther the area it opens lies, so
+# both are in frame. What stands in front of the pad is thinned away by the renderer.
+SHOWCASE_DISTANCE = 40
+
+
+def showcase_point(pad, area):
+    """The flight's peak for the pad at (x, z) that opens an area whose middle is at (x, z)."""
+    spread = math.hypot(area[0] - pad[0], area[1] - pad[1])
+    back = back_along_view(SHOWCASE_DISTANCE + spread)
+    return [round(pad[0] + back[0], 3), back[1], round(pad[1] + back[2], 3)]
+
+
+def middle_of(objects, path):
+    """The ground middle (x, z) of the scene object at path: of its own place and its direct
+    children's, each child's place taken within it. None when nothing there has a place."""
+    found = None
+    for name in path.split("/"):
+        found = next((o for o in objects if o.get("name") == name), None)
+        if found is None:
+            return None
+        objects = found.get("children", [])
+    base = found.get("position", [0, 0, 0])
+    places = [[base[0] + c["position"][0], base[2] + c["position"][2]]
+              for c in found.get("children", []) if "position" in c]
+    if not places:
+        return (base[0], base[2]) if "position" in found else None
+    return (sum(p[0] for p in places) / len(places), sum(p[1] for p in places) / len(places))
+
+
+def progression(steps, free, world=()):
+    """The spots in the order the balance reveals them, the camera's flight point for each, and
+    the manager that flies there; world is the scene the areas stand in."""
     spots, points = [], []
     for key, x, z, cost, area, barrier, *_ in steps:
         spots.append(spot(key + " Spot", x, z, key, cost, area, "Spots/" + key + " Spot", barrier, free))
-        points.append({"name": key, "position": [x + SHOWCASE_OFFSET[0], SHOWCASE_OFFSET[1],
-                                                 z + SHOWCASE_OFFSET[2]]})
+        points.append({"name": key, "position": showcase_point((x, z), middle_of(world, area) or (x, z))})
     manager = {"type": "ZoomManager", "timers": [1.2, 1.5, 1.2],
                "requiredMoneyAmounts": [(step[6:] or step[3:4])[0] for step in steps],
                "zoomableAreas": ["Showcase Points/" + key for key, *_ in steps],
@@ -748,15 +848,15 @@ def upgrades(at=FIRST_MAP_UPGRADE_SPOTS):
         shop_zone(*at["shop"])]}, shop_panel()]
 
 
-def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5),
+def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=1.35,
              emergency=False):
     scene = play_scene(name, town(), OFFICER_START, [-8, 0, -31], [judges(), police_van()],
                        [[-3, 0.1, -24], [3, 0.1, -22]], extra_speed, showcase)
-    scene["objects"] += progression(steps, free) + upgrades() + portal()
+    scene["objects"] += progression(steps, free, scene["objects"]) + upgrades() + portal()
     if emergency:
         # The calls come in once the bank is open: the first minutes are the officer's own
         # catches, and the reward then carries the rest of the map.
-        spot, *rest = emergency_call(inside=CALLS_COME_WITH + "/")
+        spot, *rest = emergency_call()
         area = next(o for o in scene["objects"] if o["name"] == "Lands")
         next(o for o in area["children"] if o["name"] == CALLS_COME_WITH.split("/")[1])[
             "children"].append(spot)
@@ -764,9 +864,12 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
     return scene
 
 
-def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_speed, showcase):
+def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_speed, showcase,
+               call=(EMERGENCY_SPOT, EMERGENCY_SPAWN)):
     """What every gameplay scene holds around its town: the game manager, the officer and his
-    lines, the waiting hireling, the court, the balance, the camera and the stick."""
+    lines, the waiting hireling, the court, the balance, the camera and the stick. showcase is
+    how many times the follow's distance a bought area is shown from; call is the event zone's
+    spot and where its group appears, which its zoom keeps in view."""
     officer = {"name": "Officer", "template": "officer", "position": list(start),
                "children": [
                    {"template": "handcuff_stack", "components": [
@@ -794,11 +897,13 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
         {"name": "Main Camera", "template": "camera_rig",
          "position": [start[i] + CAMERA_OFFSET[i] for i in range(3)],
          "rotation": CAMERA_ANGLES,
-         "components": [{"type": "CameraFollow", "target": "Officer", "offset": CAMERA_OFFSET,
+         "components": [{"type": "Camera", "fieldOfView": CAMERA_FOV},
+                        {"type": "CameraFollow", "target": "Officer", "offset": CAMERA_OFFSET,
+                         "initialFOV": CAMERA_FOV, "FOVLimit": CAMERA_FOV_LIMIT,
                          "defaultEulerAngles": CAMERA_ANGLES,
                          "zoomedEulerAngles": CAMERA_ZOOMED_ANGLES,
-                         "zoomedPosOffset": CAMERA_ZOOMED_OFFSET,
-                         "zoomOffsetForABTest": yawed(showcase)}]},
+                         "zoomedPosOffset": emergency_zoom(*call), "zoomedFov": CAMERA_ZOOMED_FOV,
+                         "zoomOffsetForABTest": back_along_view(CAMERA_DISTANCE * showcase)}]},
         {"name": "Canvas", "template": "joystick_ui"},
         # The frame-time read-out sits where the balance is; F1's overlay shows frame time here.
         {"name": "FPS", "active": False, "components": [{"type": "FPSDisplayer"}]},
@@ -1004,8 +1109,8 @@ def second_map_town():
 def second_map():
     scene = play_scene("Second Map", second_map_town(), SECOND_START, [-8, 0, -51],
                        [judges(52), police_van(-21, 52)], [[-3, 0.1, -44], [3, 0.1, -42]], None,
-                       (0, 24, -18.5))
-    steps = progression(SECOND_PROGRESSION, False)
+                       1.35, (SECOND_EMERGENCY_SPOT, SECOND_EMERGENCY_SPAWN))
+    steps = progression(SECOND_PROGRESSION, False, scene["objects"])
     steps[-1]["components"][0]["isAreaZoomActive"] = False
     scene["objects"] += (steps + upgrades(SECOND_MAP_UPGRADE_SPOTS) +
                          emergency_call(SECOND_EMERGENCY_SPOT, SECOND_EMERGENCY_SPAWN))
@@ -1040,8 +1145,8 @@ if __name__ == "__main__":
               ("Judge1", -14, 24, 1500, "Judges/Judge1 Area", None, 1200),
               ("Judge3", 14, 24, 2200, "Judges/Judge3 Area", None, 1700),
               ("Land3", 30, 18, 3200, "Lands/Land3", "Fences/Land3 Fence", 2400)]
-    write(gameplay("Main A", 1.0, gentle, showcase=(0, 20, -15.5)), "variant_a.json")
+    write(gameplay("Main A", 1.0, gentle, showcase=1.15), "variant_a.json")
     # Rewarded play offers every area for a video while the officer can't pay for it.
-    write(gameplay("Main B", 2.0, QUIET_PROGRESSION, free=True, showcase=(0, 28, -21.5)),
+    write(gameplay("Main B", 2.0, QUIET_PROGRESSION, free=True, showcase=1.6),
           "variant_b.json")
     write(second_map(), "second_map.json")

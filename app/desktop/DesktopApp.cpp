@@ -6,6 +6,7 @@
 
 #include "app/Game.h"
 #include "app/desktop/BodyInterpolation.h"
+#include "app/desktop/HandcuffCount.h"
 #include "app/desktop/StickBase.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Log.h"
@@ -183,8 +184,10 @@ void DesktopApp::DrawWorld() {
 
   // Screen canvases are recorded now, while their graphics exist, and drawn after the frame.
   screenBatch_.Clear();
-  if (const Scene* scene = game_.GetRuntime().ActiveScene())
+  if (const Scene* scene = game_.GetRuntime().ActiveScene()) {
     BuildStickBase(*scene, screenBatch_, atlas_);
+    BuildHandcuffCount(*scene, list_.view, width_, height_, screenBatch_, atlas_);
+  }
   for (const UiCanvasDraw& c : list_.canvases) {
     if (!c.canvas->IsScreenSpace()) continue;
     for (const UiDrawItem& item : c.items) screenBatch_.Graphic(item);

@@ -8,7 +8,7 @@ namespace pt {
 namespace {
 
 constexpr float kBeat = 0.3f;  // seconds: 100 beats a minute
-constexpr int kBeats = 16;     // four bars
+constexpr int kBarBeats = 4;
 
 float Midi(int note) {
   return 440.0f * std::pow(2.0f, float(note - 69) / 12.0f);
@@ -29,21 +29,54 @@ void Pluck(std::vector<float>& s, int rate, float start, float seconds, int note
   }
 }
 
+// The tune's sections, four bars each: a chord per bar (bass, then three notes), how its
+// eighths climb through the chord, and whether a slow tune rides on top. Played in the order
+// of kForm, a little over a minute before it comes round again.
+struct Section {
+  std::array<std::array<int, 4>, 4> chords;
+  std::array<int, 8> order;
+  int lift;     // semitones the arpeggio is raised
+  bool melody;  // the chord's top note, held, an octave up
+};
+constexpr std::array<Section, 4> kSections = {{
+    {{{{48, 60, 64, 67}, {45, 57, 60, 64}, {41, 57, 60, 65}, {43, 59, 62, 67}}},
+     {1, 2, 3, 2, 1, 2, 3, 2},
+     0,
+     false},
+    {{{{45, 57, 60, 64}, {41, 57, 60, 65}, {48, 60, 64, 67}, {43, 59, 62, 67}}},
+     {1, 3, 2, 3, 1, 3, 2, 3},
+     0,
+     true},
+    {{{{41, 57, 60, 65}, {43, 59, 62, 67}, {40, 55, 59, 64}, {45, 57, 60, 64}}},
+     {3, 2, 1, 2, 3, 2, 1, 2},
+     12,
+     false},
+    {{{{48, 60, 64, 67}, {43, 59, 62, 67}, {45, 57, 60, 64}, {41, 57, 60, 65}}},
+     {1, 2, 1, 3, 1, 2, 1, 3},
+     0,
+     true},
+}};
+constexpr std::array<int, 14> kForm = {0, 0, 1, 1, 2, 0, 3, 3, 1, 2, 2, 3, 1, 0};
+
 }  // namespace
 
 MusicLoop::MusicLoop(int rate) {
-  samples_.assign(size_t(kBeat * kBeats * float(rate)), 0.0f);
-  // C, A minor, F, G: each bar a bass note and a climbing and falling arpeggio in eighths.
-  constexpr std::array<std::array<int, 4>, 4> kChords = {
-      {{48, 60, 64, 67}, {45, 57, 60, 64}, {41, 57, 60, 65}, {43, 59, 62, 67}}};
-  constexpr std::array<int, 8> kOrder = {1, 2, 3, 2, 1, 2, 3, 2};
-  for (int bar = 0; bar < 4; ++bar) {
-    const auto& chord = kChords[size_t(bar)];
-    float barStart = float(bar * 4) * kBeat;
+  constexpr int kBars = int(kForm.size()) * 4;
+  samples_.assign(size_t(kBeat * float(kBars * kBarBeats) * float(rate)), 0.0f);
+  for (int bar = 0; bar < kBars; ++bar) {
+    const Section& section = kSections[size_t(kForm[size_t(bar / 4)])];
+    const auto& chord = section.chords[size_t(bar % 4)];
+    float barStart = float(bar * kBarBeats) * kBeat;
     Pluck(samples_, rate, barStart, kBeat * 3.9f, chord[0], 0.5f);
     for (int i = 0; i < 8; ++i) {
-      int note = chord[size_t(kOrder[size_t(i)])] + (i >= 4 && kOrder[size_t(i)] == 3 ? 12 : 0);
+      int step = section.order[size_t(i)];
+      int note = chord[size_t(step)] + section.lift + (i >= 4 && step == 3 ? 12 : 0);
       Pluck(samples_, rate, barStart + float(i) * kBeat * 0.5f, kBeat * 0.48f, note, 0.35f);
+    }
+    if (section.melody) {
+      // Two long notes a bar: the top of the chord, then the one below it.
+      Pluck(samples_, rate, barStart, kBeat * 1.9f, chord[3] + 12, 0.25f);
+      Pluck(samples_, rate, barStart + kBeat * 2, kBeat * 1.9f, chord[2] + 12, 0.22f);
     }
   }
   float peak = 0;

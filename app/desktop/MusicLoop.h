@@ -1,6 +1,7 @@
 #pragma once
-// A little background tune, synthesised once at the device's rate and looped: a plucked
-// arpeggio over a soft bass, quiet under the game's one-shots. The audio thread adds it.
+// A background tune of a little over a minute, synthesised once at the device's rate and
+// looped: plucked arpeggios in a few sections over a soft bass, some with a slow tune on top,
+// quiet under the game's one-shots. The audio thread adds it.
 
 #include <cstddef>
 #include <vector>

@@ -89,11 +89,13 @@ class RenderList {
 };
 
 // The ring around a person being arrested (SceneGather.cpp): its look, for tests to read.
-constexpr float kArrestRingRadius = 0.8f;  // world units from the person's feet
+constexpr float kArrestRingRadius = 1.0f;  // world units from the person's feet
 constexpr float kArrestRingLift = 0.06f;   // above the ground
 constexpr int kArrestRingSegments = 32;
-constexpr Color kArrestRingFull = {1.0f, 0.84f, 0.12f, 1};
-constexpr Color kArrestRingEmpty = {0.16f, 0.18f, 0.24f, 1};
+constexpr Color kArrestRingFull = {1.0f, 0.78f, 0.0f, 1};
+constexpr Color kArrestRingEmpty = {0.96f, 0.97f, 1.0f, 1};
+constexpr Color kArrestRingEdge = {0.1f, 0.1f, 0.14f,
+                                   1};  // under both, so either reads on any ground
 
 // The size of the mesh a renderer of this shape and size draws through (scaled by the rest).
 Vec3 MeshSizeFor(PrimitiveShape shape, Vec3 size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/desktop/ScreenPoint.h"
 #include "app/desktop/SdfAtlas.h"
 #include "app/desktop/UiBatch.h"
 #include "engine/audio/AudioClip.h"
@@ -10,10 +11,19 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/economy/HandcuffUpgradeTrigger.h"
+#include "game/economy/HireTrigger.h"
+#include "game/economy/HirelingCapacityUpgradeTrigger.h"
+#include "game/economy/HirelingSpeedUpgradeTrigger.h"
+#include "game/economy/SpeedUpUpgradeTrigger.h"
+#include "game/economy/UpgradeTrigger.h"
 #include "game/events/PlayEvents.h"
 #include "game/money/MoneyManager.h"
 #include "game/setup/GameSounds.h"
+#include "game/world/EmergencyCallTrigger.h"
 #include "game/world/EmergencyVictimAnimatorHandler.h"
 #include "game/world/VictimAnimatorHandler.h"
 
@@ -25,17 +35,17 @@ constexpr Color kCoinRim = {0.85f, 0.55f, 0.05f, 1};
 constexpr Color kShade = {0.1f, 0.08f, 0.02f, 0.6f};
 constexpr float kCoinPixels = 34;
 constexpr float kHeadHeight = 2.2f;  // world units above the officer's feet the "+N" starts at
+constexpr float kLaneWidth = 96;     // pixels between amounts rising side by side
 
-// A world point on the screen, pixels from the bottom left; false behind the eye.
-bool OnScreen(const ViewSetup& view, Vec3 p, int width, int height, Vec2& out) {
-  Mat4 vp = view.ViewProjection();
-  const float* m = vp.m;
-  float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-  float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-  float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-  if (w <= 1e-4f) return false;
-  out = {(x / w * 0.5f + 0.5f) * float(width), (y / w * 0.5f + 0.5f) * float(height)};
-  return true;
+// How many pads of one kind of spot the officer is holding.
+template <class Spot>
+int Held(const Scene& scene) {
+  static std::vector<Spot*> found;  // kept: found without allocating
+  found.clear();
+  scene.FindAll(found);
+  int n = 0;
+  for (const Spot* s : found) n += s->currentTimer > 0;
+  return n;
 }
 
 float EaseInOut(float t) {
@@ -46,7 +56,14 @@ float EaseInOut(float t) {
 }  // namespace
 
 RewardFeedback::RewardFeedback()
-    : coin_(GameSound("Coin")), purchase_(GameSound("Purchase")), cheer_(GameSound("Cheer")) {}
+    : coin_(GameSound("Coin")),
+      purchase_(GameSound("Purchase")),
+      cheer_(GameSound("Cheer")),
+      fill_(GameSound("Fill")),
+      reveal_(GameSound("Reveal")),
+      knock_(GameSound("Knock")),
+      alarm_(GameSound("Alarm")),
+      tap_(GameSound("Tap")) {}
 RewardFeedback::~RewardFeedback() = default;
 
 void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int width, int height,
@@ -64,11 +81,21 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
     for (Flight& f : flights_) f.t = -1;
     for (Amount& a : amounts_) a.t = -1;
     cheering_ = Cheering(scene);
+    filling_ = Filling(scene);
     return;
   }
   int cheering = Cheering(scene);
   if (cheering > cheering_ && output) output->Play(cheer_.get(), 1, "feedback");
   cheering_ = cheering;
+  // A button going down under the pointer clicks.
+  const UiSystem* ui = scene.FindService<UiSystem>();
+  const SceneObject* pressed = ui ? ui->PressTarget() : nullptr;
+  if (pressed && pressed != pressed_ && pressed->GetComponent<Button>() && output)
+    output->Play(tap_.get(), 0.7f, "feedback");
+  pressed_ = pressed;
+  int filling = Filling(scene);
+  if (filling > filling_ && output) output->Play(fill_.get(), 0.6f, "feedback");
+  filling_ = filling;
   // Coins land on the counter's icon where it has one.
   if (const SceneObject* label = scene.FindWithTag("MoneyText")) {
     const SceneObject* icon = label->FindChild("CoinIcon");
@@ -76,9 +103,16 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
       counter_ = rt->ScreenRect().Center();
   }
   long long change = 0;
+  bool callCleared = false;
   if (record)
     record->ReadOn(read_, [&](const PlayEvent& e) {
       if (e.kind == PlayEventKind::BalanceChanged) change += e.change;
+      callCleared = callCleared || e.kind == PlayEventKind::CallCleared;
+      const AudioClip* cue = e.kind == PlayEventKind::Verdict        ? knock_.get()
+                             : e.kind == PlayEventKind::AreaRevealed ? reveal_.get()
+                             : e.kind == PlayEventKind::CallTaken    ? alarm_.get()
+                                                                     : nullptr;
+      if (cue && output) output->Play(cue, 0.8f, "feedback");
     });
   if (change == 0) return;
   if (change < 0) {
@@ -95,11 +129,34 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
   Vec2 head;
   if (!OnScreen(view, officer->Position() + Vec3{0, kHeadHeight, 0}, width, height, head))
     head = at;
+  // A call's reward rises over its burst, where the group was.
+  const auto* call = callCleared ? scene.FindFirst<EmergencyCallTrigger>(true) : nullptr;
+  if (call && call->emergencyCriminalsSpawnPoint) {
+    Vec2 burst;
+    if (OnScreen(view, call->emergencyCriminalsSpawnPoint->Position() + Vec3{0, kHeadHeight, 0},
+                 width, height, burst))
+      head = burst;
+  }
   auto slot =
       std::find_if(amounts_.begin(), amounts_.end(), [](const Amount& a) { return a.t < 0; });
   if (slot == amounts_.end()) return;
+  // The nearest lane to the middle that no young amount still holds.
+  float lane = 0;
+  for (float candidate : {0.0f, 1.0f, -1.0f, 2.0f, -2.0f}) {
+    lane = candidate * kLaneWidth;
+    if (std::none_of(amounts_.begin(), amounts_.end(), [&](const Amount& a) {
+          return a.t >= 0 && a.t < kRiseSeconds * 0.6f && a.lane == lane;
+        }))
+      break;
+  }
+  // Wholly on the screen, in whatever lane it takes.
+  constexpr float kHalfText = 80;
+  if (float(width) > 2 * kHalfText)
+    head.x = std::clamp(head.x, kHalfText - lane, float(width) - kHalfText - lane);
+  head.y = std::max(head.y, 60.0f);
   slot->at = head;
   slot->t = 0;
+  slot->lane = lane;
   std::snprintf(slot->text, sizeof slot->text, "+%lld", change);
 }
 
@@ -121,7 +178,7 @@ void RewardFeedback::Build(UiBatch& batch, const SdfAtlas& atlas) const {
     if (a.t < 0) continue;
     float s = a.t / kRiseSeconds;
     float fade = s < 0.7f ? 1 : 1 - (s - 0.7f) / 0.3f;
-    Vec2 p = a.at + Vec2{0, 90 * EaseInOut(s)};
+    Vec2 p = a.at + Vec2{a.lane, 90 * EaseInOut(s)};
     // Never over the balance it adds to.
     p.y = std::min(p.y, counter_.y - 70);
     UiRect r{p - Vec2{120, 30}, p + Vec2{120, 30}};
@@ -142,6 +199,18 @@ int RewardFeedback::Cheering(const Scene& scene) {
   for (const VictimAnimatorHandler* v : victims_) n += v->isCelebrating;
   for (const EmergencyVictimAnimatorHandler* v : callVictims_) n += v->isCelebrating;
   return n;
+}
+
+int RewardFeedback::Filling(const Scene& scene) const {
+  return Held<UpgradeTrigger>(scene) + Held<SpeedUpUpgradeTrigger>(scene) +
+         Held<HandcuffUpgradeTrigger>(scene) + Held<HireTrigger>(scene) +
+         Held<HirelingSpeedUpgradeTrigger>(scene) + Held<HirelingCapacityUpgradeTrigger>(scene);
+}
+
+Vec2 RewardFeedback::RisingFrom(int i) const {
+  for (const Amount& a : amounts_)
+    if (a.t >= 0 && i-- == 0) return a.at + Vec2{a.lane, 0};
+  return {};
 }
 
 int RewardFeedback::Flying() const {

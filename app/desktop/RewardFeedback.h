@@ -1,7 +1,8 @@
 #pragma once
 // What the front end adds when money moves, read from the game's record of play: money paid in
 // (a coin picked up) flies from the officer to the balance counter with its clink, and a "+N"
-// rises where he stands; money spent plays the purchase sound; a victim's cheer is heard. The
+// rises where he stands; money spent plays the purchase sound; a victim's cheer, a verdict, an
+// area revealed, a call coming in, a pad starting to fill and a button pressed are heard. The
 // payment itself stays the game's, at the pickup; none of this touches a component.
 
 #include <array>
@@ -38,6 +39,8 @@ class RewardFeedback {
 
   int Flying() const;  // coins on their way to the counter
   int Rising() const;  // amounts on screen
+  // Where the i-th amount on screen started, pixels from the bottom left (its lane included).
+  Vec2 RisingFrom(int i) const;
 
  private:
   struct Flight {
@@ -47,6 +50,7 @@ class RewardFeedback {
   struct Amount {
     Vec2 at;
     float t = -1;
+    float lane = 0;  // pixels to the side, so amounts that follow quickly rise apart
     char text[24] = {};
   };
 
@@ -60,7 +64,11 @@ class RewardFeedback {
   int cheering_ = 0;
   std::vector<VictimAnimatorHandler*> victims_;  // kept between frames: found without allocating
   std::vector<EmergencyVictimAnimatorHandler*> callVictims_;
-  std::shared_ptr<const AudioClip> coin_, purchase_, cheer_;
+  // Pads being held at the last look: the fill sound starts when there are more.
+  int Filling(const Scene& scene) const;
+  int filling_ = 0;
+  const void* pressed_ = nullptr;  // what the pointer held down at the last look, only compared
+  std::shared_ptr<const AudioClip> coin_, purchase_, cheer_, fill_, reveal_, knock_, alarm_, tap_;
 };
 
 }  // namespace pt

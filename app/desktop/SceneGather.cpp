@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/desktop/OccluderFade.h"
 #include "app/desktop/RenderList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -203,17 +204,21 @@ class Gatherer {
     Vec3 away = centre - list_.view.eye;
     float top = std::atan2(away.x, away.z) * kRadToDeg;
     InstanceBatch& batch = list_.BatchFor(PrimitiveShape::Box, Vec3::One(), false);
-    Vec3 size{2 * kPi * kArrestRingRadius / kArrestRingSegments * 0.8f, 0.04f, 0.16f};
+    float arc = 2 * kPi * kArrestRingRadius / kArrestRingSegments;
+    Vec3 size{arc * 0.8f, 0.04f, 0.22f};
+    Vec3 edge{arc * 1.02f, 0.03f, 0.34f};  // a dark band just below, wider, with no gaps
     for (int i = 0; i < kArrestRingSegments; ++i) {
       float at = (i + 0.5f) / kArrestRingSegments;
       float yaw = top + at * 360.0f;
       Vec3 dir{std::sin(yaw * kDegToRad), 0, std::cos(yaw * kDegToRad)};
+      Vec3 p = Vec3{centre.x, kArrestRingLift, centre.z} + dir * kArrestRingRadius;
       Instance inst;
-      inst.model =
-          Mat4::Compose(Vec3{centre.x, kArrestRingLift, centre.z} + dir * kArrestRingRadius,
-                        Quat::Euler(0, yaw, 0), size);
+      inst.model = Mat4::Compose(p, Quat::Euler(0, yaw, 0), size);
       inst.color = at <= fill ? kArrestRingFull : kArrestRingEmpty;
       inst.emissive = {0, 0, 0, 1};  // unlit: the ring reads the same in sun and shade
+      batch.instances.push_back(inst);
+      inst.model = Mat4::Compose(p - Vec3{0, 0.012f, 0}, Quat::Euler(0, yaw, 0), edge);
+      inst.color = kArrestRingEdge;
       batch.instances.push_back(inst);
     }
   }
@@ -334,6 +339,9 @@ void GatherScene(const Scene& scene, int width, int height, const PoseSource* po
   static std::vector<Footprint> stack;
   Gatherer g(list, poses, stack, scene.GetTime().time);
   for (const SceneObject* root : scene.Roots()) g.WalkRoot(*root);
+  static std::vector<Vec3> focus;
+  FocusPoints(scene, list.view, focus);
+  FadeOccluders(focus, list);
   if (const UiSystem* ui = scene.FindService<UiSystem>()) {
     ui->CollectDrawList(list.canvases);
     for (const UiCanvasDraw& c : list.canvases) {

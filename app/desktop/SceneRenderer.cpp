@@ -47,7 +47,10 @@ uniform vec3 uEye;
 uniform vec3 uHaze;
 uniform vec2 uHazeRange;
 uniform vec4 uFlat;
+uniform float uDither;
 out vec4 fragColor;
+const float kBayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0,
+                                   15.0, 7.0, 13.0, 5.0);
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float Noise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
@@ -58,6 +61,11 @@ void main() {
   if (uFlat.a > 0.0) {
     fragColor = uFlat;
     return;
+  }
+  // A faded occluder in the opaque pass: a screen door, so what stands behind shows through.
+  if (uDither > 0.5 && vColor.a < 0.999) {
+    ivec2 q = ivec2(gl_FragCoord.xy) & 3;
+    if (vColor.a <= (kBayer[q.x + q.y * 4] + 0.5) / 16.0) discard;
   }
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, -uLightDirection), 0.0);
@@ -295,6 +303,7 @@ void SceneRenderer::SetLitUniforms(const ViewSetup& v) {
   glUniform2f(glGetUniformLocation(lit_, "uHazeRange"), std::min(60.0f, far * 0.5f),
               std::min(220.0f, far));
   glUniform4f(glGetUniformLocation(lit_, "uFlat"), 0, 0, 0, 0);
+  glUniform1f(glGetUniformLocation(lit_, "uDither"), 0);
 }
 
 void SceneRenderer::DrawBatches(const RenderList& list, bool transparent, bool seeThrough) {
@@ -397,7 +406,9 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height) {
   // left-handed view they run clockwise on the screen.
   glFrontFace(GL_CW);
   SetLitUniforms(v);
+  glUniform1f(glGetUniformLocation(lit_, "uDither"), 1);
   DrawBatches(list, false, false);
+  glUniform1f(glGetUniformLocation(lit_, "uDither"), 0);
 
   DrawBlobs(list);
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/publisher/SettingsPopup.h"
@@ -66,8 +68,10 @@ void SoundDevice::Pull(void* self, uint8_t* stream, int bytes) {
   auto* s = static_cast<SoundDevice*>(self);
   int frames = bytes / int(sizeof(float)) / s->channels_;
   auto* out = reinterpret_cast<float*>(stream);
-  s->mixer_->Mix(out, frames, s->channels_);
+  // The music first, so the one-shots and it share the mixer's ceiling.
+  std::fill(out, out + size_t(frames) * size_t(s->channels_), 0.0f);
   if (!s->muted_) s->music_->AddTo(out, frames, s->channels_);
+  s->mixer_->MixOver(out, frames, s->channels_);
 }
 
 }  // namespace pt

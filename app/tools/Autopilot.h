@@ -52,6 +52,8 @@ class Autopilot {
   int HirelingDeliveries() const;
   // Levels bought at upgrade spots and in the shop since the run began.
   int Upgrades() const;
+  // What the officer is walking to now (a person, a pad, a judge, a coin); null with no goal.
+  const SceneObject* Target() const { return target_.Get(); }
 
   // Persons it leads before it heads for a judge (fewer when nobody is left to catch).
   static constexpr int kFileLength = 3;

@@ -7,11 +7,14 @@ namespace pt {
 
 namespace {
 
-// Linear up to 0.75, then a soft knee towards 1: many voices at once never clip hard.
+// Linear up to 0.66, then a soft knee that never reaches kCeiling: many voices at once, over
+// the music, never clip and never peak at full scale.
 float SoftClip(float x) {
+  constexpr float kKnee = 0.66f;
   float a = std::fabs(x);
-  if (a <= 0.75f) return x;
-  return std::copysign(0.75f + 0.25f * std::tanh((a - 0.75f) / 0.25f), x);
+  if (a <= kKnee) return x;
+  float room = AudioMixer::kCeiling - kKnee;
+  return std::copysign(kKnee + room * std::tanh((a - kKnee) / room), x);
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ int AudioMixer::PlayingCount() const {
   return static_cast<int>(voices_.size());
 }
 
-float AudioMixer::NextSample() {
+float AudioMixer::NextSample(float bed) {
   float sum = 0;
   for (size_t i = 0; i < voices_.size();) {
     Voice& v = voices_[i];
@@ -70,13 +73,21 @@ float AudioMixer::NextSample() {
     v.position += v.step;
     ++i;
   }
-  return SoftClip(sum * master_);
+  return SoftClip(bed + sum * master_);
 }
 
 void AudioMixer::Mix(float* out, int frames, int channels) {
   std::lock_guard lock(mutex_);
   for (int f = 0; f < frames; ++f) {
     float v = NextSample();
+    for (int c = 0; c < channels; ++c) *out++ = v;
+  }
+}
+
+void AudioMixer::MixOver(float* out, int frames, int channels) {
+  std::lock_guard lock(mutex_);
+  for (int f = 0; f < frames; ++f) {
+    float v = NextSample(out[0]);
     for (int c = 0; c < channels; ++c) *out++ = v;
   }
 }

@@ -14,6 +14,9 @@ namespace pt {
 class AudioMixer {
  public:
   // outputRate: the device's frames per second; clips of other rates are resampled.
+  // No mixed sample reaches this far from silence (of full scale).
+  static constexpr float kCeiling = 0.88f;
+
   explicit AudioMixer(int outputRate = 48000, int maxVoices = 32);
 
   // Starts the clip at volume (0..1, more is clamped). With every voice busy, the voice that
@@ -26,6 +29,9 @@ class AudioMixer {
   // Overwrites frames × channels interleaved samples with the mix (the same on every channel).
   void Mix(float* out, int frames, int channels);
   void Mix(int16_t* out, int frames, int channels);
+  // Adds the mix to what out holds already (a bed such as music, the same on every channel),
+  // under the same soft ceiling.
+  void MixOver(float* out, int frames, int channels);
 
   int OutputRate() const { return outputRate_; }
   int PlayingCount() const;
@@ -37,7 +43,7 @@ class AudioMixer {
     double step = 1;      // clip frames per output frame
     float volume = 1;
   };
-  float NextSample();  // the lock is held
+  float NextSample(float bed = 0);  // the lock is held
 
   int outputRate_;
   size_t maxVoices_;

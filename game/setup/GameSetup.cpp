@@ -36,7 +36,9 @@
 #include "game/hirelings/HirelingMovement.h"
 #include "game/hud/EmojiPositioner.h"
 #include "game/hud/FPSDisplayer.h"
+#include "game/hud/LevelLabel.h"
 #include "game/hud/SettingsButton.h"
+#include "game/hud/ShowWhileText.h"
 #include "game/justice/Judge.h"
 #include "game/justice/JudgeAnimatorController.h"
 #include "game/justice/LineupCriminals.h"
@@ -75,6 +77,8 @@ void AddGameTypes(TypeRegistry& types) {
   // hud
   types.Add<EmojiPositioner>();
   types.Add<FPSDisplayer>();
+  types.Add<LevelLabel>();
+  types.Add<ShowWhileText>();
   types.Add<SettingsButton>();
   // animators
   types.Add<HirelingAnimatorController>();

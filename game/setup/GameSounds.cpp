@@ -107,12 +107,84 @@ std::vector<float> Cheer() {
   return b.Finish();
 }
 
+// A tone sliding up over a second, the time a pad takes to fill: the purchase is coming.
+std::vector<float> Fill() {
+  ClipBuilder b(1.0f);
+  float phase = 0;
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = ClipBuilder::Time(i);
+    phase += (330.0f * std::pow(2.0f, t * 1.5f)) / kClipSampleRate;
+    float pulse = 0.75f + 0.25f * std::sin(kTau * 12.0f * t);
+    b.s[i] = (Triangle(phase) + 0.2f * std::sin(kTau * 2.0f * phase)) * pulse *
+             std::min(t / 0.05f, 1.0f) * std::min((1.0f - t) / 0.1f, 1.0f) * 0.6f;
+  }
+  return b.Finish();
+}
+
+// A shimmer that opens upwards: something new to see.
+std::vector<float> Reveal() {
+  constexpr std::array<float, 5> kNotes = {392.0f, 523.25f, 659.25f, 783.99f, 1046.5f};
+  ClipBuilder b(1.2f);
+  for (size_t n = 0; n < kNotes.size(); ++n) {
+    float start = 0.06f * static_cast<float>(n);
+    for (size_t i = static_cast<size_t>(start * kClipSampleRate); i < b.s.size(); ++i) {
+      float t = ClipBuilder::Time(i) - start;
+      float shimmer = 1 + 0.004f * std::sin(kTau * 6.0f * t);
+      b.s[i] += std::sin(kTau * kNotes[n] * shimmer * t) * Envelope(t, 0.02f, 0.35f);
+    }
+  }
+  return b.Finish();
+}
+
+// Two knocks of a knock on wood.
+std::vector<float> Knock() {
+  ClipBuilder b(0.4f);
+  Noise noise(31);
+  for (float at : {0.0f, 0.16f}) {
+    float phase = 0, body = 0;
+    for (size_t i = static_cast<size_t>(at * kClipSampleRate); i < b.s.size(); ++i) {
+      float t = ClipBuilder::Time(i) - at;
+      phase += (420.0f - 180.0f * std::min(t / 0.05f, 1.0f)) / kClipSampleRate;
+      body += 0.4f * (noise.Next() - body);
+      b.s[i] += (std::sin(kTau * phase) + 0.6f * body) * std::exp(-t * 38.0f);
+    }
+  }
+  return b.Finish();
+}
+
+// A siren's two tones, twice: a call has come in.
+std::vector<float> Alarm() {
+  ClipBuilder b(1.2f);
+  float phase = 0;
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = ClipBuilder::Time(i);
+    bool high = std::fmod(t, 0.6f) < 0.3f;
+    phase += (high ? 960.0f : 720.0f) / kClipSampleRate;
+    b.s[i] = std::tanh(2.0f * std::sin(kTau * phase)) * std::min(t / 0.02f, 1.0f) *
+             std::min((1.2f - t) / 0.1f, 1.0f);
+  }
+  return b.Finish();
+}
+
+// A short soft click: a button pressed.
+std::vector<float> Tap() {
+  ClipBuilder b(0.12f);
+  float phase = 0;
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = ClipBuilder::Time(i);
+    phase += 1400.0f / kClipSampleRate;
+    b.s[i] = std::sin(kTau * phase) * Envelope(t, 0.002f, 0.015f);
+  }
+  return b.Finish();
+}
+
 struct Sound {
   std::string_view name;
   ClipRecipes::Recipe make;
 };
 constexpr Sound kSounds[] = {
-    {"Hit", Hit}, {"Angry", Angry}, {"Coin", Coin}, {"Purchase", Purchase}, {"Cheer", Cheer}};
+    {"Hit", Hit},   {"Angry", Angry},   {"Coin", Coin},   {"Purchase", Purchase}, {"Cheer", Cheer},
+    {"Fill", Fill}, {"Reveal", Reveal}, {"Knock", Knock}, {"Alarm", Alarm},       {"Tap", Tap}};
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
-// The game's sounds: an arrest's thump, an innocent's grunt, a coin, a purchase and a victim's
-// cheer, synthesised (no audio files). The game's install adds them to the runtime's clip
-// recipes, so content names them like any clip.
+// The game's sounds: an arrest's thump, an innocent's grunt, a coin, a purchase, a victim's
+// cheer, a pad filling, an area revealed, a verdict, a call's alarm and a tap, synthesised (no
+// audio files). The game's install adds them to the runtime's clip recipes, so content names
+// them like any clip.
 
 #include <memory>
 #include <string_view>

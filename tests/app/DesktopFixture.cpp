@@ -86,11 +86,12 @@ void DesktopTest::Start(const Json& objects, void (*addTypes)(TypeRegistry&)) {
   Open(o, addTypes);
 }
 
-void DesktopTest::StartTown(int scene) {
+void DesktopTest::StartTown(int scene, bool autopilot) {
   LaunchOptions o;
   o.content = PT_SOURCE_DIR "/content";
   o.store = (dir / "store.db").string();
   o.scene = scene;
+  o.autopilot = autopilot;
   Open(o);
 }
 

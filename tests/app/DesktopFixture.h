@@ -36,8 +36,9 @@ class DesktopTest : public testing::Test {
   // "Grass", "Sun" unlit yellow), starts the game on it and opens the app hidden. addTypes adds
   // the test's own component types that the objects name.
   void Start(const Json& objects, void (*addTypes)(TypeRegistry&) = nullptr);
-  // Starts the game's own content at a build index, on a fresh store.
-  void StartTown(int scene);
+  // Starts the game's own content at a build index, on a fresh store, with the autopilot
+  // playing when asked.
+  void StartTown(int scene, bool autopilot = false);
   // Runs frames of 1/60 s and draws them (not presented). With PT_KEEP_FRAMES=folder set, the
   // last one is written there as a PNG to look at.
   void Frames(int n = 1);

@@ -169,17 +169,17 @@ TEST_F(DesktopTest, AVictimsCheerIsHeardOnce) {
 TEST_F(DesktopTest, TheStickShowsItsBaseRingWhileDragged) {
   StartTown(1);
   Frames(1);
-  // The ring's left edge, clear of the knob dragged to the right.
+  // The ring's left edge, clear of the knob dragged to the right, over the street.
   auto ringLeft = [&] {
-    Rgb c = Pixel(270 - 103, 960 - 700);
+    Rgb c = Pixel(380 - 103, 960 - 700);
     return c.r + c.g + c.b;
   };
   int before = ringLeft();
-  MouseThenFrames(SDL_MOUSEBUTTONDOWN, 270, 700);
-  MouseThenFrames(SDL_MOUSEMOTION, 310, 700, 2);
+  MouseThenFrames(SDL_MOUSEBUTTONDOWN, 380, 700);
+  MouseThenFrames(SDL_MOUSEMOTION, 420, 700, 2);
   KeepFrame("stick");
   EXPECT_GT(ringLeft(), before + 60);
-  MouseThenFrames(SDL_MOUSEBUTTONUP, 310, 700);
+  MouseThenFrames(SDL_MOUSEBUTTONUP, 420, 700);
   EXPECT_NEAR(ringLeft(), before, 30) << "the base goes with the knob";
 }
 
@@ -234,22 +234,65 @@ TEST_F(DesktopTest, TheOfficerShowsThroughTheTallestBuilding) {
   SceneObject& camera = Object("Main Camera");
   Vec3 offset = camera.Position() - officer.Position();
   Vec3 at = tallest->Position() + Vec3{0, officer.Position().y, walls->size.z * 0.5f + 0.8f};
-  officer.SetPosition(at);
-  camera.SetPosition(at + offset);
-  Frames(2);
+  // Two criminals in his file, just behind him: the block hides them too.
+  Scene& scene = *game->GetRuntime().ActiveScene();
+  std::vector<SceneObject*> waiting;
+  scene.FindAllWithTag("Criminal", waiting);
+  ASSERT_GE(waiting.size(), 2u);
+  std::vector<SceneObject*> file = {waiting[0], waiting[1]};
+  SceneObject* line = scene.FindWithTag("Criminals");
+  auto place = [&] {
+    officer.SetPosition(at);
+    camera.SetPosition(at + offset);
+    for (size_t i = 0; i < file.size(); ++i)
+      file[i]->SetPosition(Vec3{at.x + (i ? 1.0f : -1.0f), 0, at.z + 1.6f});
+  };
+  for (SceneObject* p : file) p->SetParent(line);
+  place();
+  for (SceneObject* p : file) p->SetActive(false);
+  Frames(1);
+  std::vector<uint8_t> without = pixels;
+  for (SceneObject* p : file) p->SetActive(true);
+  place();
+  Frames(1);
   KeepFrame("behind-the-tallest-building");
-  officer.SetPosition(at);
-  camera.SetPosition(at + offset);
+  // Each of them shows through the thinned block: most of a window on his body differs from
+  // the frame without him.
+  for (SceneObject* p : file) {
+    Vec2 c = Project(p->Position() + Vec3{0, 1.0f, 0});
+    int differ = 0, looked = 0;
+    for (int dy = -8; dy <= 8; dy += 2)
+      for (int dx = -4; dx <= 4; dx += 2) {
+        int x = int(c.x) + dx, y = int(c.y) + dy;
+        size_t i = (size_t(height - 1 - y) * width + x) * 4;
+        Rgb before{without[i], without[i + 1], without[i + 2]}, now = Pixel(x, y);
+        ++looked;
+        differ +=
+            std::abs(before.r - now.r) + std::abs(before.g - now.g) + std::abs(before.b - now.b) >
+            40;
+      }
+    EXPECT_GT(differ * 2, looked) << p->Name() << ": " << differ << " of " << looked;
+  }
+  place();
 
-  // His middle shows his flat silhouette colour, the wall beside him its own.
+  // The block in front of him is thinned away: his middle shows him (his uniform, or his flat
+  // silhouette where a remaining dot of wall stands in front), never the wall.
   Vec2 p = Project(officer.Position());
-  Vec3 right = camera.Rotation() * Vec3{1, 0, 0};
-  Vec2 q = Project(officer.Position() + right * 1.5f);
-  Rgb seen = Pixel(int(p.x), int(p.y)), wall = Pixel(int(q.x), int(q.y));
-  EXPECT_NEAR(seen.r, 255 * kSilhouette.r, 6) << tallest->Name();
-  EXPECT_NEAR(seen.g, 255 * kSilhouette.g, 6);
-  EXPECT_NEAR(seen.b, 255 * kSilhouette.b, 6);
-  EXPECT_GT(std::abs(wall.r - seen.r) + std::abs(wall.g - seen.g) + std::abs(wall.b - seen.b), 90);
+  Rgb seen = Pixel(int(p.x), int(p.y));
+  bool uniform = seen.b > seen.r + 40;
+  bool silhouette = std::abs(seen.r - int(255 * kSilhouette.r)) < 8 &&
+                    std::abs(seen.g - int(255 * kSilhouette.g)) < 8 &&
+                    std::abs(seen.b - int(255 * kSilhouette.b)) < 8;
+  EXPECT_TRUE(uniform || silhouette)
+      << tallest->Name() << " " << seen.r << " " << seen.g << " " << seen.b;
+  // Most of a small window around him is not the wall's own colour.
+  const Material* wall = walls->material;
+  ASSERT_TRUE(wall);
+  int wallLike = 0;
+  for (int dy = -6; dy <= 6; dy += 2)
+    for (int dx = -4; dx <= 4; dx += 2)
+      wallLike += Distance(Pixel(int(p.x) + dx, int(p.y) + dy), wall->color) < 60;
+  EXPECT_LT(wallLike, 35 / 3) << wallLike << " of 35 points show the wall";
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST(AudioMixer, LoudMixesBendInsteadOfClipping) {
   for (int i = 0; i < 8; ++i) mixer.Play(loud.get(), 1.0f);
   int16_t out[4];
   mixer.Mix(out, 4, 1);
-  EXPECT_GT(out[0], 30000);
-  EXPECT_LE(out[0], 32767);
+  EXPECT_GT(out[0], 28000);
+  EXPECT_LE(out[0], std::lround(AudioMixer::kCeiling * 32767));
 }
 
 TEST(AudioMixer, ABusyMixerGivesTheOldestVoiceAway) {

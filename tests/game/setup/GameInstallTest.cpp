@@ -47,13 +47,14 @@ TEST(GameInstall, TheOfficerAndTheHirelingCarryOneSolidCollider) {
   }
 }
 
-// The game's five sounds are the runtime's clips once the game is installed, each audible,
+// The game's sounds are the runtime's clips once the game is installed, each audible,
 // bounded, the same at every make and quiet at its end; the engine alone has none.
 TEST(GameInstall, AddsTheGameSoundsToTheClips) {
   test::GameWorld game;
   const ClipRecipes& recipes = game.runtime.Get<ClipRecipes>();
   EXPECT_EQ(recipes.Names(),
-            (std::vector<std::string_view>{"Hit", "Angry", "Coin", "Purchase", "Cheer"}));
+            (std::vector<std::string_view>{"Hit", "Angry", "Coin", "Purchase", "Cheer", "Fill",
+                                           "Reveal", "Knock", "Alarm", "Tap"}));
   for (std::string_view name : recipes.Names()) {
     SCOPED_TRACE(name);
     const AudioClip* clip = game.runtime.GetResources().Get<AudioClip>(kClipKind, name);
