@@ -69,7 +69,11 @@ bool DesktopApp::Open(std::string& error, DesktopSettings settings) {
   input_.BindMovementKeys();
   input_.SetPointerSink([this](PointerEvent::Kind kind, Vec2 p) { Pointer(kind, p); });
   input_.SetKeyObserver([this](const char* name, bool down) { game_.RecordKey(name, down); });
-  drawHook_ = game_.GetRuntime().AddHook(Runtime::Phase::Draw, [this] { DrawWorld(); });
+  // Only the window's own frame draws: a game stepped on its own (a test fast-forwarding the
+  // play between pictures) leaves the GL work for the frame that shows it.
+  drawHook_ = game_.GetRuntime().AddHook(Runtime::Phase::Draw, [this] {
+    if (inFrame_) DrawWorld();
+  });
   UpdateSizes();
   return true;
 }
@@ -213,7 +217,9 @@ void DesktopApp::Frame(float dt) {
   FrameStats() = {};
   drewWorld_ = false;
   frameDelta_ = dt;
+  inFrame_ = true;
   game_.Frame(dt);
+  inFrame_ = false;
   // A frame that ran no Draw phase (a quit line) still shows the scene.
   if (!drewWorld_) DrawWorld();
   DrawScreen();

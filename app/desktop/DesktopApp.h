@@ -96,6 +96,7 @@ class DesktopApp {
   TestMenu testMenu_;
   SoundDevice sound_;
   int drawHook_ = 0;
+  bool inFrame_ = false;  // inside Frame(), where the Draw phase draws
   int width_ = 0, height_ = 0;
   bool drewWorld_ = false;
   // A screenshot run is a recording: steps of --dt as fast as it goes, never paused.
