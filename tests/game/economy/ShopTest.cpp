@@ -39,6 +39,7 @@ class Shop : public testing::Test {
   void Make(ShopOptions o = {}) {
     PublisherSettings ads;
     ads.interstitialInterval = 0;  // one is due at every purchase; none is waited for
+    ads.firstSessionQuiet = 0;
     ads.autoClose = true;
     publisher =
         &world.runtime.Emplace<PublisherServices>(world.runtime, world.store, world.platform, ads);
