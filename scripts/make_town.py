@@ -10,6 +10,10 @@ import json
 import math
 import os
 
+# The first map's court: the judges' row in the middle of the town, where Main Street ends in a
+# square, so no crime scene is far from an open judge; the courthouse stands behind it.
+COURT_Z = 12
+VAN_AT = (-24, 12)
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 HALF = 45  # the ground is 90 x 90
 
@@ -180,22 +184,37 @@ def upgrade_spot(kind, name, x, z, cost, **fields):
             "children": [{"template": "spot_price", "components": [{"type": "Text", "text": str(cost)}]}]}
 
 
-def speed_spot(x, z, cost=150, name="Speed Spot"):
+# One price per level wherever a level is sold: a pad and the shop's row of the same store key
+# ask the same. The hire is cheap enough to come in the first minutes, so the hireling's own
+# levels are something to buy early too.
+SPEED_PRICE, HANDCUFF_PRICE, HIRE_PRICE, INCOME_PRICE = 200, 60, 300, 250
+HIRELING_SPEED_PRICE, HIRELING_CAPACITY_PRICE = 250, 250
+# The hireling's walk: at level 0 near the officer's (2.5), so he is worth his price from the
+# hire on, each level a little faster.
+HIRELING_START_SPEED, HIRELING_SPEED_STEP = 2.2, 0.3
+
+
+def speed_spot(x, z, cost=SPEED_PRICE, name="Speed Spot"):
     return upgrade_spot("speed", name, x, z, cost)
 
 
-def handcuff_spot(x, z, cost=60, name="Handcuff Spot"):
+def handcuff_spot(x, z, cost=HANDCUFF_PRICE, name="Handcuff Spot"):
     return upgrade_spot("handcuff", name, x, z, cost)
 
 
-def hire_spot(x, z, cost=600, path="Upgrades/", hireling="Hireling", name="Hire Spot"):
-    """The hire spot; path is where it lies in the scene, so the pad can hide itself."""
-    return upgrade_spot("hire", name, x, z, cost, hireling=hireling,
-                        deactiveObjectAfterPurchase=path + name)
+def hire_spot(x, z, cost=HIRE_PRICE, path="Upgrades/", hireling="Hireling", name="Hire Spot",
+              after=None):
+    """The hire spot; path is where it lies in the scene, so the pad can hide itself; after is
+    what the hire shows (the hireling's own spots)."""
+    fields = {"hireling": hireling, "deactiveObjectAfterPurchase": path + name}
+    if after:
+        fields["activateObjectAfterPurchase"] = after
+    return upgrade_spot("hire", name, x, z, cost, **fields)
 
 
 # The shop's rows: label, store key, price.
-SHOP_ROWS = [("Officer speed", "Speed", 400), ("Income", "Income", 600), ("Hireling", "Hireling", 900)]
+SHOP_ROWS = [("Officer speed", "Speed", SPEED_PRICE), ("Income", "Income", INCOME_PRICE),
+             ("Hireling", "Hireling", HIRE_PRICE)]
 SHOP_PIPS = 5
 
 
@@ -363,9 +382,10 @@ def group_template(key, table=RESPAWNED):
 EMERGENCY_CRIMINALS = [(-1.6, -0.8, 60), (1.6, -0.8, 300), (0, 1.8, 180)]
 EMERGENCY_VICTIMS = [(-0.9, 0.3, 160), (0.9, 0.3, 200)]
 EMERGENCY_TAG = "EmergencyConfetti"
-# Where the group appears: about 15 units' walk from the call spot, so a clear fits in 30 s.
-EMERGENCY_SPOT = (30, -30)
-EMERGENCY_SPAWN = (17, -25)
+# Where the group appears: about 15 units' walk from the call spot, so a clear fits in 30 s. The
+# spot lies by the start, open from the first minute, so a new player meets the call early.
+EMERGENCY_SPOT = (10, -28)
+EMERGENCY_SPAWN = (6, -12)
 
 
 def emergency_template():
@@ -430,7 +450,7 @@ def innocent(name, x, z, path):
             "children": ROPE}
 
 
-def judges(z=32):
+def judges(z=COURT_Z):
     """Three judges before the courthouse, each with its queue holder and five standing places.
     Judge 2 is open from the start; judges 1 and 3 stand in areas bought at their spots."""
     children = []
@@ -452,8 +472,8 @@ def judges(z=32):
     return {"name": "Judges", "children": children}
 
 
-def police_van(x=-21, z=32):
-    return {"name": "PoliceVan", "position": [x, 0, z], "rotation": [0, 90, 0], "components": [
+def police_van(x=VAN_AT[0], z=VAN_AT[1], yaw=0):
+    return {"name": "PoliceVan", "position": [x, 0, z], "rotation": [0, yaw, 0], "components": [
         {"type": "BoxCollider", "size": [2.2, 2, 4.5], "center": [0, 1, 0]},
         {"type": "NavObstacle", "size": [2.2, 2, 4.5], "center": [0, 1, 0]},
         mesh("Box", [2.2, 1.8, 4.5], "PoliceVan", [0, 1.1, 0])],
@@ -538,15 +558,18 @@ def decor(layout=FIRST_MAP_DECOR):
     return {"name": "Decor", "children": dashes + props}
 
 
-def streets(half, ring, ring_across, ring_along):
+def streets(half, ring, ring_across, ring_along, main_north=None):
     """The ground (half wide each way), the walkable surface and the roads: a cross through the
-    middle and a ring ring out from it."""
+    middle and a ring ring out from it. Main Street ends at main_north when given (a square
+    there), else it runs the length of the town."""
+    north = half - 2 if main_north is None else main_north
+    south = -(half - 2)
     return [
         {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0], "components": [
             {"type": "BoxCollider", "size": [2 * half, 1, 2 * half]},
             mesh("Box", [2 * half, 1, 2 * half], "Grass", None, False)]},
         {"name": "Walkable", "components": [{"type": "NavSurface", "size": [2 * half - 2, 2 * half - 2]}]},
-        road("Main Street", 0, 0, 8, 2 * half - 4),
+        road("Main Street", 0, (north + south) / 2, 8, north - south),
         road("Cross Street", 0, 0, 2 * half - 4, 8),
         road("North Road", 0, ring, ring_across, 6),
         road("South Road", 0, -ring, ring_across, 6),
@@ -564,18 +587,19 @@ def prop(name, size, material, at=(0, 0)):
 
 
 def town():
-    objs = streets(HALF, 30, 2 * HALF - 12, 66) + [
+    objs = streets(HALF, 30, 2 * HALF - 12, 66, main_north=COURT_Z - 5) + [
         # The police station, where the officer starts.
         building("Police Station", -17, -37, 12, 8, 5, "PoliceVan", "PoliceCap"),
         # The courthouse behind the judges.
-        building("Courthouse", 0, 39, 24, 8, 6, "Sidewalk", "Roof"),
+        building("Courthouse", 0, COURT_Z + 5.5, 20, 7, 6, "Sidewalk", "Roof"),
         # Blocks between the roads.
-        building("Shop Row", -16, 16, 10, 8, 4, "BuildingA"),
-        building("Flats", 16, 16, 10, 8, 7, "BuildingB"),
+        building("Shop Row", -17, 16, 10, 8, 4, "BuildingA"),
+        building("Flats", 17, 16, 10, 8, 7, "BuildingB"),
         building("Offices", -16, -16, 10, 8, 6, "BuildingC"),
         building("Cafe", 16, -16, 10, 8, 3.5, "BuildingA", "Wood"),
     ]
-    for x, z in [(-8, -24), (8, -24), (-24, 8), (24, 8), (-8, 24), (8, 24), (-24, -30), (24, 30)]:
+    for x, z in [(-8, -22), (8, -22), (-36, -24), (-24, 26), (24, 26), (-8, 26), (8, 26),
+                 (-24, -30), (24, 30)]:
         objs.append(tree(x, z))
     # The props of the crime scenes; each scene is a group of its criminals and victims.
     car = {"name": "Car", "position": [0, 0, 0], "components": [
@@ -593,8 +617,9 @@ def town():
         {"type": "BoxCollider", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         {"type": "NavObstacle", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         mesh("Box", [2, 1.4, 1.4], "Wood", [0, 0.7, 0])]}
-    # The crime scenes open from the start, 15 criminals at about 75 coins each; the street and
-    # the car theft refill, and the lands hold the others.
+    # The crime scenes open from the start, 15 criminals at about 75 coins each, all within a
+    # short walk of the middle judge; the street and the car theft refill, and the lands hold the
+    # others.
     objs += [
         {"name": "Street Scene", "children": respawner("street1", "Street Scene/", 10, 6)},
         {"name": "Car Theft", "children": respawner("car", "Car Theft/", -10, -6) +
@@ -604,19 +629,19 @@ def town():
                     [(-2, -1, 0), (2, -1, 0), (0, -2.5, 0)], [(0, 0.5, 180)]),
         *crime_scene("Market Pickpockets", 16, -7, [prop("Stall", [3, 1.2, 1.2], "BuildingA")],
                     [(-2, 1.8, 180), (2, 1.8, 180)], [(3.5, -0.5, 270)]),
-        *crime_scene("Alley Deal", -39, -12, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-4, 0))],
+        *crime_scene("Alley Deal", -21, -7, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-4, 0))],
                     [(0, -2, 90), (0.5, 2, 90), (2.5, 0, 270)], [(-1.5, 3.5, 90)]),
-        *crime_scene("Night Club Fight", 39, 4, [prop("Door", [0.6, 2.4, 3], "BuildingB", (3.5, 0))],
+        *crime_scene("Night Club Fight", 23, 7, [prop("Door", [0.6, 2.4, 3], "BuildingB", (3.5, 0))],
                     [(-2, -2, 90), (-2, 2, 90), (1, 0, 270)], [(0, -4, 0)]),
     ]
     # Each land is a walk-in building with its crime scene inside, absent until bought; a fence
-    # stands on its lot meanwhile.
+    # stands on its lot meanwhile. Each is a short walk from the side judge bought before it.
     lands = [
         ("Land1", -39, 14, hall("Jewel Store", -39, 14, 8, 10, 4, "BuildingB", "Jewel", door_side=1,
                                 contents=[jewels]),
          respawner("jewel", "Lands/Land1/", -39, 14)),
-        ("Land2", 39, -14, hall("Bank", 39, -14, 8, 10, 5, "Sidewalk", "PoliceCap", contents=[safe]),
-         respawner("bank", "Lands/Land2/", 39, -14)),
+        ("Land2", 39, -2, hall("Bank", 39, -2, 8, 10, 5, "Sidewalk", "PoliceCap", contents=[safe]),
+         respawner("bank", "Lands/Land2/", 39, -2)),
         ("Land3", 39, 22, hall("Warehouse", 39, 22, 8, 10, 4.5, "BuildingC", "Wood"),
          crime_scene("Warehouse Break-in", 39, 22, [crates],
                      [(-1, -2, 270), (0.5, 0, 250), (-1.5, 2, 300), (1.5, -3, 270)],
@@ -628,20 +653,22 @@ def town():
         for key, x, z, building_, scene in lands]})
     objs.append({"name": "Fences", "children": [
         dict(fence(x, z, 11, 12), name=key + " Fence") for key, x, z, _, _ in lands]})
-    # The event zone at the south-east corner, where emergency calls come in: the camera zooms
-    # in while the officer stands near it.
+    # The event zone around the call spot, where emergency calls come in: the camera zooms in
+    # while the officer stands near it.
     objs += [
-        {"name": "Event Zone", "layer": "EventZone", "position": [30, 0, -30], "components": [
+        {"name": "Event Zone", "layer": "EventZone", "position": [EMERGENCY_SPOT[0], 0, EMERGENCY_SPOT[1]],
+         "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [4, 2, 4], "center": [0, 1, 0]},
             mesh("Plane", [4, 0, 4], "Zone", [0, 0.03, 0], False)]},
         {"name": "Event Zoom", "components": [
             {"type": "EventZoomHandler", "layermask": ["EventZone"]}]},
     ]
+    # The innocents walk loops south of the court, across the streets the officer works.
     objs += [
-        route(1, [(-24, -24), (-24, 24), (-6, 24), (-6, -24)]),
-        route(2, [(24, -24), (6, -24), (6, 24), (24, 24)]),
-        innocent("Innocent", -24, -20, 1),
-        innocent("Innocent", -6, 20, 1),
+        route(1, [(-25, -24), (-25, 2), (-6, 2), (-6, -24)]),
+        route(2, [(24, -24), (6, -24), (6, 2), (24, 2)]),
+        innocent("Innocent", -25, -20, 1),
+        innocent("Innocent", -6, -10, 1),
         innocent("Innocent", 20, -24, 2),
         {"name": "PathBonus", "tag": "PathBonus", "children": [
             {"name": "Waypoint", "position": p} for p in
@@ -654,27 +681,44 @@ def town():
     return objs
 
 
-# The map's progression, in the order the balance reveals it: store key, spot position, price,
-# the area the spot shows, its fence, and the balance that reveals the spot (the price when
-# left out). A spot shows well before it is affordable, so each area is first something to save
-# for and then something bought; the calls that come with the bank pay for the later ones.
-CALLS_COME_WITH = "Lands/Land2"
-PROGRESSION = [
-    ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence", 100),
-    ("Land2", 30, -10, 1700, "Lands/Land2", "Fences/Land2 Fence", 450),
-    ("Judge1", -14, 24, 2500, "Judges/Judge1 Area", None, 1800),
-    ("Judge3", 14, 24, 4000, "Judges/Judge3 Area", None, 2800),
-    ("Land3", 30, 18, 11000, "Lands/Land3", "Fences/Land3 Fence", 5500),
-]
+# Where each first-map area's spot stands: at the door of its land, or by its judge.
+SPOT_AT = {"Land1": (-30, 14), "Land2": (30, -6), "Land3": (30, 18), "Judge1": (-7, 4),
+           "Judge3": (7, 4)}
+
+
+def steps_at(steps):
+    """Progression rows (key, price, reveal balance) with each area's spot, area and fence."""
+    out = []
+    for key, cost, reveal in steps:
+        x, z = SPOT_AT[key]
+        area = "Judges/%s Area" % key if key.startswith("Judge") else "Lands/" + key
+        fence_ = None if key.startswith("Judge") else "Fences/%s Fence" % key
+        out.append((key, x, z, cost, area, fence_, reveal))
+    return out
+
+
+# The map's progression, in the order the balance reveals it: store key, price, and the balance
+# that reveals the spot. A spot shows well before it is affordable, so each area is first
+# something to save for and then something bought: each is revealed about half way through the
+# saving for the one before it. A second judge comes first, so the lands
+# beside the town each have a judge near them when they open; the calls, open from the start,
+# carry the later prices.
+PROGRESSION = steps_at([
+    ("Judge1", 120, 100),
+    ("Land1", 5000, 110),
+    ("Judge3", 8500, 2500),
+    ("Land2", 11000, 4250),
+    ("Land3", 13500, 5500),
+])
 # The variants take no calls, so their areas are priced for the officer's catches alone, in the
 # same order and with the same early reveals.
-QUIET_PROGRESSION = [
-    ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence", 100),
-    ("Land2", 30, -10, 1200, "Lands/Land2", "Fences/Land2 Fence", 750),
-    ("Judge1", -14, 24, 1700, "Judges/Judge1 Area", None, 1350),
-    ("Judge3", 14, 24, 3000, "Judges/Judge3 Area", None, 2100),
-    ("Land3", 30, 18, 5000, "Lands/Land3", "Fences/Land3 Fence", 3500),
-]
+QUIET_PROGRESSION = steps_at([
+    ("Judge1", 120, 100),
+    ("Land1", 1200, 750),
+    ("Judge3", 1700, 1350),
+    ("Land2", 3000, 2100),
+    ("Land3", 5000, 3500),
+])
 # The movement turns every stick direction 20 degrees to the right, so the camera looks along
 # that heading: pushing up walks the officer straight up the screen.
 CAMERA_YAW = 20
@@ -736,16 +780,24 @@ def arrow_pivot():
 # Near the first map's start: the speed and handcuff spots either side of the way north, the
 # hire spot by the station where the hireling waits, and the shop. No pad lies on the way to
 # another: walking to the hire spot over the handcuff pad would buy a handcuff each time.
+# The hireling's speed and capacity spots stand west of the start, on show once he is hired.
 FIRST_MAP_UPGRADE_SPOTS = {"speed": (3, -17), "handcuff": (-3, -17), "hire": (-6, -35),
-                           "shop": (6, -35)}
+                           "shop": (6, -35), "hireling_speed": (-10, -26),
+                           "hireling_capacity": (-14, -26)}
 
 
 def upgrades(at=FIRST_MAP_UPGRADE_SPOTS):
-    """The speed, handcuff and hire spots and the shop at their places, with the shop's panel.
-    The hireling's own speed and capacity are sold by the shop's hireling row only."""
+    """The speed, handcuff and hire spots and the shop at their places, with the shop's panel,
+    and the hireling's speed and capacity spots, which the hire shows."""
+    helper = {"name": "Hireling Spots", "active": False, "children": [
+        upgrade_spot("hireling_speed", "Hireling Speed Spot", *at["hireling_speed"],
+                     HIRELING_SPEED_PRICE),
+        upgrade_spot("hireling_capacity", "Hireling Capacity Spot", *at["hireling_capacity"],
+                     HIRELING_CAPACITY_PRICE)]}
     return [{"name": "Upgrades", "children": [
-        speed_spot(*at["speed"]), handcuff_spot(*at["handcuff"]), hire_spot(*at["hire"]),
-        shop_zone(*at["shop"])]}, shop_panel()]
+        speed_spot(*at["speed"]), handcuff_spot(*at["handcuff"]),
+        hire_spot(*at["hire"], after="Upgrades/Hireling Spots"), shop_zone(*at["shop"]), helper]},
+        shop_panel()]
 
 
 def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0, 24, -18.5),
@@ -754,13 +806,7 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=(0,
                        [[-3, 0.1, -24], [3, 0.1, -22]], extra_speed, showcase)
     scene["objects"] += progression(steps, free) + upgrades() + portal()
     if emergency:
-        # The calls come in once the bank is open: the first minutes are the officer's own
-        # catches, and the reward then carries the rest of the map.
-        spot, *rest = emergency_call(inside=CALLS_COME_WITH + "/")
-        area = next(o for o in scene["objects"] if o["name"] == "Lands")
-        next(o for o in area["children"] if o["name"] == CALLS_COME_WITH.split("/")[1])[
-            "children"].append(spot)
-        scene["objects"] += rest
+        scene["objects"] += emergency_call()
     return scene
 
 
@@ -786,7 +832,9 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
         {"name": "Criminals", "tag": "Criminals"},
         {"name": "Criminals (Hireling)", "tag": "Criminals (Hireling)"},
         # The second officer waits by the station until he is hired.
-        {"name": "Hireling", "template": "hireling", "active": False, "position": hireling_at},
+        {"name": "Hireling", "template": "hireling", "active": False, "position": hireling_at,
+         "components": [{"type": "HirelingMovement", "startSpeed": HIRELING_START_SPEED,
+                         "speedIncreaseCoefficient": HIRELING_SPEED_STEP}]},
     ] + court + [{"template": "handcuff", "position": p} for p in loose_handcuffs] + [
         {"name": "Money Label", "template": "money_label"},
         {"name": "Balance", "components": [{"type": "MoneyManager", "increaseMoneyInput": "<Keyboard>/m"}]},
@@ -810,9 +858,9 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
 # gate it reveals takes the officer to the second map (build index 4).
 FIRST_MAP_AREAS = ["Land1", "Judge1", "Land2", "Judge3", "Land3"]
 PORTAL_AT = (4, -38)
-# Priced past what a quarter hour on the first map earns after its areas: the second map is the
-# long goal.
-PORTAL_COST = 5000
+# About three minutes of the first map's income once its areas are bought: the second map comes
+# soon after.
+PORTAL_COST = 6000
 SECOND_MAP_INDEX = 4
 
 
@@ -890,20 +938,21 @@ LANDS = {
 # Key, spot position, price and the area it shows, with its fence; every spot is on show from
 # the start ("ZoomState" is shared with the first map and arrives full).
 SECOND_PROGRESSION = [
-    ("Map2Land1", -10, -32, 150, "Lands/Land1", "Fences/Land1 Fence"),
-    ("Map2Judge1", -14, 44, 300, "Judges/Judge1 Area", None),
-    ("Map2Land2", -30, 8, 450, "Lands/Land2", "Fences/Land2 Fence"),
-    ("Map2Land3", 30, 13, 650, "Lands/Land3", "Fences/Land3 Fence"),
-    ("Map2Judge3", 14, 44, 800, "Judges/Judge3 Area", None),
-    ("Map2Land4", -49, -22, 950, "Lands/Land4", "Fences/Land4 Fence"),
-    ("Map2Land5", 49, -10, 1200, "Lands/Land5", "Fences/Land5 Fence"),
+    ("Map2Land1", -10, -32, 200, "Lands/Land1", "Fences/Land1 Fence"),
+    ("Map2Judge1", -14, 44, 3600, "Judges/Judge1 Area", None),
+    ("Map2Land2", -30, 8, 5400, "Lands/Land2", "Fences/Land2 Fence"),
+    ("Map2Land3", 30, 13, 7200, "Lands/Land3", "Fences/Land3 Fence"),
+    ("Map2Judge3", 14, 44, 8400, "Judges/Judge3 Area", None),
+    ("Map2Land4", -49, -22, 10200, "Lands/Land4", "Fences/Land4 Fence"),
+    ("Map2Land5", 49, -10, 12000, "Lands/Land5", "Fences/Land5 Fence"),
 ]
 # Kept free for the upgrade spots and the shop the first map has: speed, handcuffs, hire, the
 # hireling's speed and capacity, and the shop counter. Each is a clear patch of pavement.
 # As on the first map: the speed and handcuff spots in sight of the start (clear of the jewel
 # store's door), the hire spot and the shop just behind it, by the hireling and the way back.
 SECOND_MAP_UPGRADE_SPOTS = {"speed": (-3, -39), "handcuff": (3, -39), "hire": (-7, -55),
-                            "shop": (6, -55)}
+                            "shop": (6, -55), "hireling_speed": (-11, -45),
+                            "hireling_capacity": (-15, -45)}
 SECOND_MAP_DECOR = {
     "roads": (("Main", 0, 0, 2 * HALF2 - 4, False), ("Cross", 0, 0, 2 * HALF2 - 4, True),
               ("North", 0, 50, 2 * HALF2 - 20, True), ("South", 0, -50, 2 * HALF2 - 20, True),
@@ -1003,7 +1052,7 @@ def second_map_town():
 
 def second_map():
     scene = play_scene("Second Map", second_map_town(), SECOND_START, [-8, 0, -51],
-                       [judges(52), police_van(-21, 52)], [[-3, 0.1, -44], [3, 0.1, -42]], None,
+                       [judges(52), police_van(-21, 52, 90)], [[-3, 0.1, -44], [3, 0.1, -42]], None,
                        (0, 24, -18.5))
     steps = progression(SECOND_PROGRESSION, False)
     steps[-1]["components"][0]["isAreaZoomActive"] = False
@@ -1035,11 +1084,8 @@ if __name__ == "__main__":
     write(gameplay("Main", emergency=True), "main.json")
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
     # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.
-    gentle = [("Land1", -27, -20, 100, "Lands/Land1", "Fences/Land1 Fence", 80),
-              ("Land2", 27, -20, 1000, "Lands/Land2", "Fences/Land2 Fence", 650),
-              ("Judge1", -14, 24, 1500, "Judges/Judge1 Area", None, 1200),
-              ("Judge3", 14, 24, 2200, "Judges/Judge3 Area", None, 1700),
-              ("Land3", 30, 18, 3200, "Lands/Land3", "Fences/Land3 Fence", 2400)]
+    gentle = steps_at([("Judge1", 100, 80), ("Land1", 1000, 650), ("Judge3", 1500, 1200),
+                       ("Land2", 2200, 1700), ("Land3", 3200, 2400)])
     write(gameplay("Main A", 1.0, gentle, showcase=(0, 20, -15.5)), "variant_a.json")
     # Rewarded play offers every area for a video while the officer can't pay for it.
     write(gameplay("Main B", 2.0, QUIET_PROGRESSION, free=True, showcase=(0, 28, -21.5)),
