@@ -707,8 +707,8 @@ PROGRESSION = steps_at([
     ("Judge1", 120, 100),
     ("Land1", 5000, 110),
     ("Judge3", 8500, 2500),
-    ("Land2", 11000, 4250),
-    ("Land3", 13500, 5500),
+    ("Land2", 11500, 4250),
+    ("Land3", 14500, 5800),
 ])
 # The variants take no calls, so their areas are priced for the officer's catches alone, in the
 # same order and with the same early reveals.
@@ -833,7 +833,10 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
         {"name": "Criminals (Hireling)", "tag": "Criminals (Hireling)"},
         # The second officer waits by the station until he is hired.
         {"name": "Hireling", "template": "hireling", "active": False, "position": hireling_at,
-         "components": [{"type": "HirelingMovement", "startSpeed": HIRELING_START_SPEED,
+         # A narrow agent: the crowd's separation reaches twelve radii, and a push from the
+         # catch he tows (a metre behind) makes the crowd clamp his pace to about half.
+         "components": [{"type": "NavAgent", "radius": 0.08},
+                        {"type": "HirelingMovement", "startSpeed": HIRELING_START_SPEED,
                          "speedIncreaseCoefficient": HIRELING_SPEED_STEP}]},
     ] + court + [{"template": "handcuff", "position": p} for p in loose_handcuffs] + [
         {"name": "Money Label", "template": "money_label"},
@@ -939,7 +942,7 @@ LANDS = {
 # the start ("ZoomState" is shared with the first map and arrives full).
 SECOND_PROGRESSION = [
     ("Map2Land1", -10, -32, 200, "Lands/Land1", "Fences/Land1 Fence"),
-    ("Map2Judge1", -14, 44, 3600, "Judges/Judge1 Area", None),
+    ("Map2Judge1", -14, 44, 4600, "Judges/Judge1 Area", None),
     ("Map2Land2", -30, 8, 5400, "Lands/Land2", "Fences/Land2 Fence"),
     ("Map2Land3", 30, 13, 7200, "Lands/Land3", "Fences/Land3 Fence"),
     ("Map2Judge3", 14, 44, 8400, "Judges/Judge3 Area", None),

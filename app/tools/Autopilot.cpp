@@ -361,7 +361,10 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
       case Goal::Criminal:
         return nearest ? &nearest->Object() : nullptr;
       case Goal::BonusCriminal:
-        return bonus && BonusSpot(bonus->Object(), officer) ? &bonus->Object() : nullptr;
+        // With a full file the judge comes first.
+        return bonus && inLine < kFileLength && BonusSpot(bonus->Object(), officer)
+                   ? &bonus->Object()
+                   : nullptr;
       case Goal::None:
         break;
     }
@@ -369,7 +372,7 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   };
   Goal goal = Goal::None;
   SceneObject* target = nullptr;
-  for (Goal g : {Goal::Emergency, Goal::Travel, Goal::BonusCriminal, Goal::NearCoin, Goal::Purchase,
+  for (Goal g : {Goal::Emergency, Goal::Travel, Goal::NearCoin, Goal::BonusCriminal, Goal::Purchase,
                  Goal::Call, Goal::Judge, Goal::Coin, Goal::Criminal}) {
     if ((target = pick(g))) {
       goal = g;

@@ -1,9 +1,9 @@
 #pragma once
 // A built-in player: it plays through the movement input only, as a person would. Its goals,
 // in order of precedence: arrest the criminals of a running emergency call; with nobody in line,
-// walk through a gate that leads on to a map further than the stored one; ambush the bonus
-// criminal on his route when he comes by soon; pick up the coins
-// lying within kCoinReach before walking off; buy the cheapest area it can afford (standing on
+// walk through a gate that leads on to a map further than the stored one; pick up the coins
+// lying within kCoinReach before walking off; ambush the bonus criminal on his route when he
+// comes by soon and the file has room; buy the cheapest area it can afford (standing on
 // the pad until the bar is full), or an upgrade spot or shop row it can afford up to its level
 // cap (the hire first) when the pad is on its way or the price is small beside the next area's
 // (the shop's buttons pressed with a touch, as a finger would, its exit too); take an emergency
@@ -79,7 +79,7 @@ class Autopilot {
   static constexpr float kStuckAfter = 1.0f;
   // Each upgrade is bought up to this level per map reached (the hire counts as the hireling's
   // first): a further map has more to spend on.
-  static constexpr int kUpgradeLevels = 3;
+  static constexpr int kUpgradeLevels = 4;
   // Seconds between two presses of a shop button, so each press is seen bought first.
   static constexpr float kPressEvery = 0.3f;
 
