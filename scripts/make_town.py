@@ -39,8 +39,27 @@ def building(name, x, z, w, d, h, material, roof="Roof", extra_children=()):
         "children": [
             {"name": "Roof", "position": [0, h, 0],
              "components": [mesh("Box", [w + 0.4, 0.35, d + 0.4], roof, [0, 0.17, 0], False)]},
-        ] + windows(w, d, h) + rooftop(name, w, d, h, roof) + list(extra_children),
+        ] + windows(w, d, h) + rooftop(name, w, d, h, roof) + facade(name, w, d, h) +
+            list(extra_children),
     }
+
+
+def facade(name, w, d, h):
+    """The front the camera sees (the south wall): a door, an awning over it and the building's
+    name on a board above; looks only, nothing to walk into."""
+    front = -d / 2 - 0.03
+    kind = sum(map(ord, name)) % 2
+    parts = [
+        {"name": "Door", "position": [0, 0, front],
+         "components": [mesh("Box", [1.2, 2.1, 0.06], "Wood", [0, 1.05, 0], False),
+                        mesh("Box", [1.5, 0.15, 0.08], "Sidewalk", [0, 2.2, 0], False)]},
+        {"name": "Awning", "position": [0, 2.55, front - 0.55], "rotation": [-18, 0, 0],
+         "components": [mesh("Box", [min(w - 1, 4.5), 0.08, 1.2], "Car" if kind else "Barrier",
+                             None, False)]},
+        dict(sign(name.upper(), min(h - 0.6, 3.6), 44, int(min(w - 1, 6) * 100)),
+             position=[0, min(h - 0.6, 3.6), front - 0.02]),
+    ]
+    return parts
 
 
 def windows(w, d, h):
@@ -64,8 +83,21 @@ def windows(w, d, h):
 def rooftop(name, w, d, h, material):
     """Something on every roof, told apart by the building: a chimney, a water tank or a second
     tier."""
-    kind = sum(map(ord, name)) % 3
+    kind = sum(map(ord, name)) % 5
     top = h + 0.35
+    if kind == 3:
+        # A gable: a square beam turned on its edge, half of it standing above the eaves.
+        side = d * 0.72
+        return [{"name": "Gable", "position": [0, top - 0.2, 0], "rotation": [45, 0, 0],
+                 "components": [mesh("Box", [w + 0.2, side, side], material, None, False)]}]
+    if kind == 4:
+        # A flat roof with a rim round its edge.
+        t = 0.25
+        return [{"name": "Rim", "position": [0, top, 0], "components": [
+            mesh("Box", [w + 0.4, 0.35, t], "Sidewalk", [0, 0.17, (d + 0.4 - t) / 2], False),
+            mesh("Box", [w + 0.4, 0.35, t], "Sidewalk", [0, 0.17, -(d + 0.4 - t) / 2], False),
+            mesh("Box", [t, 0.35, d + 0.4], "Sidewalk", [(w + 0.4 - t) / 2, 0.17, 0], False),
+            mesh("Box", [t, 0.35, d + 0.4], "Sidewalk", [-(w + 0.4 - t) / 2, 0.17, 0], False)]}]
     if kind == 0:
         return [{"name": "Chimney", "position": [w * 0.28, top, -d * 0.2],
                  "components": [mesh("Box", [0.7, 1.2, 0.7], "Brick", [0, 0.6, 0], False)]}]
@@ -558,24 +590,57 @@ def decor(layout=FIRST_MAP_DECOR):
     return {"name": "Decor", "children": dashes + props}
 
 
+def pavements(roads, width=1.6):
+    """A pavement each side of every road, and a kerb at its edge, broken where another road
+    crosses: flat, below the roads' own surface, so a crossing shows the road."""
+    rects = [(x - w / 2, z - d / 2, x + w / 2, z + d / 2) for _, x, z, w, d in roads]
+    out = []
+    for name, x, z, w, d in roads:
+        along_x = w > d
+        length, across = (w, d) if along_x else (d, w)
+        lo = (x if along_x else z) - length / 2
+        for side in (-1, 1):
+            edge = (z if along_x else x) + side * across / 2
+            # The stretches of this edge that no other road covers.
+            cuts = []
+            for r in rects:
+                a0, b0, a1, b1 = (r[0], r[1], r[2], r[3]) if along_x else (r[1], r[0], r[3], r[2])
+                if b0 - width <= edge <= b1 + width and (a1 - a0) < length - 1e-6:
+                    cuts.append((a0 - width, a1 + width))
+            start = lo
+            for c0, c1 in sorted(cuts) + [(lo + length, lo + length)]:
+                end = min(c0, lo + length)
+                if end - start > 1.0:
+                    mid, run = (start + end) / 2, end - start
+                    walk_at = edge + side * width / 2
+                    kerb_at = edge + side * 0.08
+                    for part, at, size_across, height, material in (
+                            ("Pavement", walk_at, width, 0.015, "Sidewalk"),
+                            ("Kerb", kerb_at, 0.16, 0.09, "Metal")):
+                        pos = [mid, height / 2, at] if along_x else [at, height / 2, mid]
+                        size = [run, height, size_across] if along_x else [size_across, height, run]
+                        out.append({"name": part, "position": pos,
+                                    "components": [mesh("Box", size, material, None, False)]})
+                start = max(start, c1)
+    return {"name": "Pavements", "children": out}
+
+
 def streets(half, ring, ring_across, ring_along, main_north=None):
     """The ground (half wide each way), the walkable surface and the roads: a cross through the
     middle and a ring ring out from it. Main Street ends at main_north when given (a square
     there), else it runs the length of the town."""
     north = half - 2 if main_north is None else main_north
     south = -(half - 2)
+    roads = [("Main Street", 0, (north + south) / 2, 8, north - south),
+             ("Cross Street", 0, 0, 2 * half - 4, 8),
+             ("North Road", 0, ring, ring_across, 6), ("South Road", 0, -ring, ring_across, 6),
+             ("West Road", -ring, 0, 6, ring_along), ("East Road", ring, 0, 6, ring_along)]
     return [
         {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0], "components": [
             {"type": "BoxCollider", "size": [2 * half, 1, 2 * half]},
             mesh("Box", [2 * half, 1, 2 * half], "Grass", None, False)]},
         {"name": "Walkable", "components": [{"type": "NavSurface", "size": [2 * half - 2, 2 * half - 2]}]},
-        road("Main Street", 0, (north + south) / 2, 8, north - south),
-        road("Cross Street", 0, 0, 2 * half - 4, 8),
-        road("North Road", 0, ring, ring_across, 6),
-        road("South Road", 0, -ring, ring_across, 6),
-        road("West Road", -ring, 0, 6, ring_along),
-        road("East Road", ring, 0, 6, ring_along),
-    ]
+    ] + [road(*r) for r in roads] + [pavements(roads)]
 
 
 def prop(name, size, material, at=(0, 0)):
