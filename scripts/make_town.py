@@ -221,9 +221,10 @@ def upgrade_spot(kind, name, x, z, cost, **fields):
 # levels are something to buy early too.
 SPEED_PRICE, HANDCUFF_PRICE, HIRE_PRICE, INCOME_PRICE = 200, 60, 300, 250
 HIRELING_SPEED_PRICE, HIRELING_CAPACITY_PRICE = 250, 250
-# The hireling's walk: at level 0 near the officer's (2.5), so he is worth his price from the
-# hire on, each level a little faster.
-HIRELING_START_SPEED, HIRELING_SPEED_STEP = 2.2, 0.3
+# The hireling's walk: at level 0 at least the officer's (2.5) free, and near it with a catch in
+# tow (the crowd's separation from the catch a metre behind clamps his pace to about two thirds),
+# so he is worth his price from the hire on; each level a little faster.
+HIRELING_START_SPEED, HIRELING_SPEED_STEP = 3.3, 0.3
 
 
 def speed_spot(x, z, cost=SPEED_PRICE, name="Speed Spot"):
@@ -770,10 +771,10 @@ def steps_at(steps):
 # carry the later prices.
 PROGRESSION = steps_at([
     ("Judge1", 120, 100),
-    ("Land1", 5000, 110),
-    ("Judge3", 8500, 2500),
-    ("Land2", 11500, 4250),
-    ("Land3", 14500, 5800),
+    ("Land1", 6000, 110),
+    ("Judge3", 10000, 3000),
+    ("Land2", 13500, 5000),
+    ("Land3", 17000, 6800),
 ])
 # The variants take no calls, so their areas are priced for the officer's catches alone, in the
 # same order and with the same early reveals.
@@ -898,9 +899,7 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
         {"name": "Criminals (Hireling)", "tag": "Criminals (Hireling)"},
         # The second officer waits by the station until he is hired.
         {"name": "Hireling", "template": "hireling", "active": False, "position": hireling_at,
-         # A narrow agent: the crowd's separation reaches twelve radii, and a push from the
-         # catch he tows (a metre behind) makes the crowd clamp his pace to about half.
-         "components": [{"type": "NavAgent", "radius": 0.08},
+         "components": [
                         {"type": "HirelingMovement", "startSpeed": HIRELING_START_SPEED,
                          "speedIncreaseCoefficient": HIRELING_SPEED_STEP}]},
     ] + court + [{"template": "handcuff", "position": p} for p in loose_handcuffs] + [
@@ -1007,11 +1006,11 @@ LANDS = {
 # the start ("ZoomState" is shared with the first map and arrives full).
 SECOND_PROGRESSION = [
     ("Map2Land1", -10, -32, 200, "Lands/Land1", "Fences/Land1 Fence"),
-    ("Map2Judge1", -14, 44, 4600, "Judges/Judge1 Area", None),
-    ("Map2Land2", -30, 8, 5400, "Lands/Land2", "Fences/Land2 Fence"),
-    ("Map2Land3", 30, 13, 7200, "Lands/Land3", "Fences/Land3 Fence"),
-    ("Map2Judge3", 14, 44, 8400, "Judges/Judge3 Area", None),
-    ("Map2Land4", -49, -22, 10200, "Lands/Land4", "Fences/Land4 Fence"),
+    ("Map2Judge1", -14, 44, 5200, "Judges/Judge1 Area", None),
+    ("Map2Land2", -30, 8, 6000, "Lands/Land2", "Fences/Land2 Fence"),
+    ("Map2Land3", 30, 13, 8000, "Lands/Land3", "Fences/Land3 Fence"),
+    ("Map2Judge3", 14, 44, 9400, "Judges/Judge3 Area", None),
+    ("Map2Land4", -49, -22, 10500, "Lands/Land4", "Fences/Land4 Fence"),
     ("Map2Land5", 49, -10, 12000, "Lands/Land5", "Fences/Land5 Fence"),
 ]
 # Kept free for the upgrade spots and the shop the first map has: speed, handcuffs, hire, the

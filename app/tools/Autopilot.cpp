@@ -119,8 +119,10 @@ SceneObject* Autopilot::Upgrade(Scene& scene, const SceneObject& officer, int mo
     if (cooling || cost > money || level >= levelCap) return;
     float away = Distance(Flat(at.Position()), Flat(officer.Position()));
     bool near = away < kOnTheWay;
-    // One upgrade at a time, then back to work.
-    if (!hire && upgradePauseFor_ > 0) return;
+    // One upgrade at a time, then back to work, while there is an area to save for and the
+    // balance is not already well past it.
+    bool spare = saving == 0 || money >= 2 * saving;
+    if (!hire && !spare && upgradePauseFor_ > 0) return;
     if (saving > 0 && !near && float(cost) > kUpgradeShare * float(saving)) return;
     Rank rank{hire, level, shopRow >= 0, cost, away};
     if (best && !(rank < bestRank)) return;
@@ -210,7 +212,9 @@ bool Autopilot::BonusIntercept(const SceneObject& bonus, const SceneObject& offi
       flat.y = 0;
       float his = (ahead + d) / BonusCriminalPatrol::kSpeed;
       if (his > kBonusHorizon) return false;
-      if (flat.Length() * kDetour / officerSpeed + kBonusLead <= his) {
+      // Only a spot near enough: a long walk for him costs more than he pays.
+      if (flat.Length() < kBonusReach &&
+          flat.Length() * kDetour / officerSpeed + kBonusLead <= his) {
         at = p;
         when = his;
         return true;
@@ -477,7 +481,16 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
   if (goal_ == Goal::Judge) {
     if (auto* zone = target_->GetComponent<BoxCollider>(); zone && zone->isTrigger) {
       Vec3 middle = target_->TransformPoint(zone->center);
-      if (Flat(middle - here).Length() > 0.5f) goal = middle;
+      // Already inside with a file (he came in for the coins, or the queue had no room for all
+      // of it): out through the front and in again, so that the entry counts.
+      Vec3 local = target_->InverseTransformPoint(here) - zone->center;
+      bool inside = std::abs(local.x) < zone->size.x / 2 && std::abs(local.z) < zone->size.z / 2;
+      Vec3 front = Flat(middle - target_->Position());
+      if (inside && front.Length() > 1e-3f) {
+        goal = middle + front.Normalized() * (zone->size.z / 2 + 1.5f);
+      } else {
+        goal = middle;
+      }
     }
   }
   if (goal_ == Goal::BonusCriminal) {

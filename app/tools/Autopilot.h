@@ -62,6 +62,7 @@ class Autopilot {
   static constexpr float kBonusLead = 1.5f;
   static constexpr float kBonusHorizon = 25.0f;
   static constexpr float kBonusWalkAlong = 2.5f;  // how near he is when the officer sets off
+  static constexpr float kBonusReach = 30.0f;     // metres: the furthest spot walked to for him
   // Seconds: a wait for him this short goes ahead of the criminals standing about (his bonus
   // pays for several of them).
   static constexpr float kBonusSoon = 20.0f;
