@@ -51,15 +51,17 @@ Vec3 Flat(Vec3 v) {
 // of its turn, which is where the obstacle it bends around stands.
 void WidenCorners(NavPath& path, float extra) {
   if (extra <= 0 || path.corners.size() < 3) return;
-  std::vector<Vec3> moved = path.corners;
+  // In place, each turn worked out from the corners as found (the one before, kept aside).
+  Vec3 before = path.corners[0];
   for (size_t i = 1; i + 1 < path.corners.size(); ++i) {
-    Vec3 in = Flat(path.corners[i] - path.corners[i - 1]).Normalized();
-    Vec3 out = Flat(path.corners[i + 1] - path.corners[i]).Normalized();
+    Vec3 at = path.corners[i];
+    Vec3 in = Flat(at - before).Normalized();
+    Vec3 out = Flat(path.corners[i + 1] - at).Normalized();
     Vec3 inside = out - in;
+    before = at;
     if (inside.Length() < 1e-3f) continue;  // no turn here
-    moved[i] = path.corners[i] - inside.Normalized() * extra;
+    path.corners[i] = at - inside.Normalized() * extra;
   }
-  path.corners = std::move(moved);
 }
 
 // The levels the upgrades keep, for the count of upgrades bought.
@@ -255,7 +257,11 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   SceneObject* line = survey_.WithTag(scene, "Criminals");
   int inLine = line ? line->ChildCount() : 0;
 
-  std::vector<Component*> coins, judges;
+  // Buffers kept from frame to frame, so a steady frame allocates nothing.
+  std::vector<Component*>& coins = coins_;
+  std::vector<Component*>& judges = judges_;
+  coins.clear();
+  judges.clear();
   survey_.Enabled(scene, "Money", coins);
   survey_.Enabled(scene, "LineupCriminals", judges);
   // A colleague: the criminal the hireling is after is his while another is free.

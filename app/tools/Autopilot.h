@@ -27,6 +27,7 @@
 
 namespace pt {
 
+class Component;
 class Game;
 class Scene;
 class SceneObject;
@@ -152,6 +153,7 @@ class Autopilot {
   int upgradesSeen_ = 0;       // Upgrades() at the last look
   float upgradePauseFor_ = 0;  // game seconds before the next upgrade
   SceneSurvey survey_;         // what it looks at, found again only when the scene changes
+  std::vector<Component*> coins_, judges_;  // this frame's coins and judges, kept to reuse
 };
 
 }  // namespace pt
