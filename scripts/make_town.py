@@ -1005,13 +1005,13 @@ LANDS = {
 # Key, spot position, price and the area it shows, with its fence; every spot is on show from
 # the start ("ZoomState" is shared with the first map and arrives full).
 SECOND_PROGRESSION = [
-    ("Map2Land1", -10, -32, 200, "Lands/Land1", "Fences/Land1 Fence"),
-    ("Map2Judge1", -14, 44, 5200, "Judges/Judge1 Area", None),
+    ("Map2Land1", -7, -16, 200, "Lands/Land1", "Fences/Land1 Fence"),
+    ("Map2Judge1", -7, 4, 5200, "Judges/Judge1 Area", None),
     ("Map2Land2", -30, 8, 6000, "Lands/Land2", "Fences/Land2 Fence"),
     ("Map2Land3", 30, 13, 8000, "Lands/Land3", "Fences/Land3 Fence"),
-    ("Map2Judge3", 14, 44, 9400, "Judges/Judge3 Area", None),
-    ("Map2Land4", -49, -22, 10500, "Lands/Land4", "Fences/Land4 Fence"),
-    ("Map2Land5", 49, -10, 12000, "Lands/Land5", "Fences/Land5 Fence"),
+    ("Map2Judge3", 7, 4, 9400, "Judges/Judge3 Area", None),
+    ("Map2Land4", -20, 38, 10500, "Lands/Land4", "Fences/Land4 Fence"),
+    ("Map2Land5", 24, -12, 12000, "Lands/Land5", "Fences/Land5 Fence"),
 ]
 # Kept free for the upgrade spots and the shop the first map has: speed, handcuffs, hire, the
 # hireling's speed and capacity, and the shop counter. Each is a clear patch of pavement.
@@ -1043,38 +1043,40 @@ def second_map_town():
             {"name": "Glass", "position": [0, 1.35, -0.2],
              "components": [mesh("Box", [1.8, 0.7, 2], "Glass", None, False)]}])
 
-    objs = streets(HALF2, 50, 2 * HALF2 - 20, 106) + [
+    # As on the first map, the court stands in the middle, where Main Street ends in a square,
+    # and every crime scene is within a short walk of a judge open when it opens.
+    objs = streets(HALF2, 50, 2 * HALF2 - 20, 106, main_north=COURT_Z - 5) + [
         building("Police Station", -17, -57, 12, 8, 5, "PoliceVan", "PoliceCap"),
-        building("Courthouse", 0, 59, 24, 8, 6, "Sidewalk", "Roof"),
+        building("Courthouse", 0, COURT_Z + 5.5, 20, 7, 6, "Sidewalk", "Roof"),
         building("Library", 30, 59, 14, 8, 5, "BuildingC"),
         building("Apartments", -30, 59, 14, 8, 8, "BuildingB"),
-        building("Offices", -30, -12, 10, 8, 6, "BuildingC"),
-        building("Shop Row", -14, 16, 10, 8, 4, "BuildingA"),
+        building("Offices", -30, -34, 10, 8, 6, "BuildingC"),
+        building("Shop Row", -36, -14, 10, 8, 4, "BuildingA"),
         building("Cafe", 20, 10, 10, 8, 3.5, "BuildingA", "Wood"),
-        building("Hotel", 30, -10, 10, 8, 7, "BuildingB"),
+        building("Hotel", 30, -34, 10, 8, 7, "BuildingB"),
         building("Tower", -58, 30, 10, 10, 10, "Sidewalk"),
         building("Garage", 58, 30, 10, 10, 4, "BuildingA", "Wood"),
         # The jewel store, open from the start, its door on Main Street.
-        hall("Jewel Store", 12, -38, 8, 10, 4, "BuildingB", "Jewel", door_side=-1, contents=[
+        hall("Jewel Store", 14, -16, 8, 10, 4, "BuildingB", "Jewel", door_side=-1, contents=[
             {"name": "Jewels", "components": [mesh("Sphere", [0.5, 0.5, 0.5], "Jewel", [0, 0.8, 0])]}]),
         {"name": "Jewel Store Scene", "children": respawner(
-            "jewel", "Jewel Store Scene/", 12, -38, component="NewMapSpawner")},
-        dict(signpost("Jewel Store", 12, -43.8), name="Jewel Store Sign"),
+            "jewel", "Jewel Store Scene/", 14, -16, component="NewMapSpawner")},
+        dict(signpost("Jewel Store", 14, -21.8), name="Jewel Store Sign"),
         decor(SECOND_MAP_DECOR),
     ]
-    for x, z in [(-8, -24), (8, -20), (-24, 8), (-8, 30), (8, 30), (40, 40), (-40, -40), (24, -40),
+    for x, z in [(-8, -24), (8, -20), (-27, 8), (-8, 30), (8, 30), (40, 40), (-40, -40), (24, -40),
                  (-44, 44), (44, -30), (-58, 10), (58, 10)]:
         objs.append(tree(x, z))
     # Key, lot, name on its sign, what stands there once bought.
     lands = [
-        ("Land1", -20, -32, "Car Lot", [car("Car", (-4.5, 3), "Car"), car("Van", (4.5, 3), "BuildingB")]),
+        ("Land1", -16, -16, "Car Lot", [car("Car", (-4.5, 3), "Car"), car("Van", (4.5, 3), "BuildingB")]),
         ("Land2", -30, 20, "Bank", [hall("Bank", 0, 0, 8, 10, 5, "Sidewalk", "PoliceCap", door_side=1,
                                  contents=[prop("Safe", [1.2, 1.2, 1.2], "Criminal", (-2.5, 0))])]),
         ("Land3", 30, 25, "Museum", [hall("Museum", 0, 0, 10, 10, 5, "BuildingC", "Roof", contents=[
             prop("Statue", [1, 2, 1], "Jewel", (0, -3.5))])]),
-        ("Land4", -59, -22, "Warehouse", [hall("Warehouse", 0, 0, 8, 10, 4.5, "BuildingC", "Wood", door_side=1,
+        ("Land4", -28, 38, "Warehouse", [hall("Warehouse", 0, 0, 8, 10, 4.5, "BuildingC", "Wood", door_side=1,
                                   contents=[prop("Crates", [2, 1.4, 1.4], "Wood", (-2, 3.5))])]),
-        ("Land5", 59, -10, "Docks", [prop("Containers", [2.4, 2.4, 5], "Car", (4, 0)),
+        ("Land5", 34, -12, "Docks", [prop("Containers", [2.4, 2.4, 5], "Car", (4, 0)),
                             prop("Barrels", [1.2, 1.2, 1.2], "Barrier", (-1, -4.5))]),
     ]
     # A land's props stand at its lot; its respawner's spawn point is its middle.
@@ -1096,13 +1098,13 @@ def second_map_town():
             mesh("Plane", [4, 0, 4], "Zone", [0, 0.03, 0], False)]},
         {"name": "Event Zoom", "components": [
             {"type": "EventZoomHandler", "layermask": ["EventZone"]}]},
-        route(1, [(-40, -44), (-40, 40), (-6, 40), (-6, -44)]),
-        route(2, [(40, -46), (6, -46), (6, 40), (40, 40)]),
-        innocent("Innocent", -40, -20, 1),
-        innocent("Innocent", -6, 20, 1),
-        innocent("Innocent", -20, 40, 1),
+        route(1, [(-44, -44), (-44, 2), (-6, 2), (-6, -44)]),
+        route(2, [(44, -46), (6, -46), (6, 2), (44, 2)]),
+        innocent("Innocent", -44, -20, 1),
+        innocent("Innocent", -6, -30, 1),
+        innocent("Innocent", -20, 2, 1),
         innocent("Innocent", 30, -46, 2),
-        innocent("Innocent", 6, 10, 2),
+        innocent("Innocent", 6, -10, 2),
         # The bonus criminal runs the south-east block, past the start and the jewel store.
         {"name": "PathBonus", "tag": "PathBonus", "children": [
             {"name": "Waypoint", "position": p} for p in
@@ -1119,13 +1121,43 @@ def second_map_town():
 
 def second_map():
     scene = play_scene("Second Map", second_map_town(), SECOND_START, [-8, 0, -51],
-                       [judges(52), police_van(-21, 52, 90)], [[-3, 0.1, -44], [3, 0.1, -42]], None,
+                       [judges(), police_van(-22, 10)], [[-3, 0.1, -44], [3, 0.1, -42]], None,
                        (0, 24, -18.5))
     steps = progression(SECOND_PROGRESSION, False)
     steps[-1]["components"][0]["isAreaZoomActive"] = False
     scene["objects"] += (steps + upgrades(SECOND_MAP_UPGRADE_SPOTS) +
                          emergency_call(SECOND_EMERGENCY_SPOT, SECOND_EMERGENCY_SPAWN))
     return scene
+
+
+# The longest walk from a crime scene to the nearest judge open when it is: the scenes open from
+# the start have the middle judge, and each land also has the side judges bought before it.
+LONGEST_WALK = 35
+JUDGE_X = {"Judge1": -9, "Judge2": 0, "Judge3": 9}
+
+
+def check_walks(name, start_scenes, steps):
+    open_judges = ["Judge2"]
+    scenes = [("", x, z) for x, z in start_scenes]
+    for key, *_ in steps:
+        judge = key.replace("Map2", "")
+        if judge in JUDGE_X:
+            open_judges.append(judge)
+        else:
+            scenes.append((key, ) + LAND_AT[name][key])
+        for what, x, z in scenes:
+            walk = min(math.hypot(x - JUDGE_X[j], z - COURT_Z) for j in open_judges)
+            assert walk <= LONGEST_WALK, "%s: %s at (%s, %s) is %.1f from a judge" % (
+                name, what or "a scene", x, z, walk)
+
+
+# Where each map's lands stand, and its scenes open from the start.
+LAND_AT = {"main": {"Land1": (-39, 14), "Land2": (39, -2), "Land3": (39, 22)},
+           "second": {"Map2Land1": (-16, -16), "Map2Land2": (-30, 20), "Map2Land3": (30, 25),
+                      "Map2Land4": (-28, 38), "Map2Land5": (34, -12)}}
+FIRST_MAP_SCENES = [(10, 6), (-10, -6), (-16, 7), (16, -7), (-21, -7), (23, 7),
+                    EMERGENCY_SPAWN]
+SECOND_MAP_SCENES = [(14, -16), SECOND_EMERGENCY_SPAWN]
 
 
 def write(scene, file):
@@ -1158,3 +1190,5 @@ if __name__ == "__main__":
     write(gameplay("Main B", 2.0, QUIET_PROGRESSION, free=True, showcase=(0, 28, -21.5)),
           "variant_b.json")
     write(second_map(), "second_map.json")
+    check_walks("main", FIRST_MAP_SCENES, PROGRESSION)
+    check_walks("second", SECOND_MAP_SCENES, SECOND_PROGRESSION)
