@@ -584,8 +584,17 @@ def decor(layout=FIRST_MAP_DECOR):
             mesh("Sphere", [0.32, 0.22, 0.32], "Hydrant", [0, 0.62, 0]),
             mesh("Cylinder", [0.5, 0.1, 0.16], "Hydrant", [0, 0.38, 0])]}
 
+    def bin_(x, z):
+        return {"name": "Bin", "position": [x, 0, z], "components": [
+            mesh("Cylinder", [0.5, 0.8, 0.5], "Metal", [0, 0.4, 0]),
+            mesh("Cylinder", [0.56, 0.08, 0.56], "Barrier", [0, 0.82, 0], False)]}
+
     props = [lamp(x, z) for x, z in layout["lamps"]]
     props += [bench(*b) for b in layout["benches"]]
+    # A bin at the end of every bench, along its length.
+    for x, z, yaw in layout["benches"]:
+        a = math.radians(yaw)
+        props.append(bin_(round(x + 1.2 * math.cos(a), 3), round(z - 1.2 * math.sin(a), 3)))
     props += [hydrant(x, z) for x, z in layout["hydrants"]]
     props += [parked_car(*c) for c in layout["cars"]]
     return {"name": "Decor", "children": dashes + props}
