@@ -10,6 +10,10 @@ import json
 import math
 import os
 
+# The first map's court: the judges' row in the middle of the town, where Main Street ends in a
+# square, so no crime scene is far from an open judge; the courthouse stands behind it.
+COURT_Z = 12
+VAN_AT = (-24, 12)
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 HALF = 45  # the ground is 90 x 90
 
@@ -35,8 +39,27 @@ def building(name, x, z, w, d, h, material, roof="Roof", extra_children=()):
         "children": [
             {"name": "Roof", "position": [0, h, 0],
              "components": [mesh("Box", [w + 0.4, 0.35, d + 0.4], roof, [0, 0.17, 0], False)]},
-        ] + windows(w, d, h) + rooftop(name, w, d, h, roof) + list(extra_children),
+        ] + windows(w, d, h) + rooftop(name, w, d, h, roof) + facade(name, w, d, h) +
+            list(extra_children),
     }
+
+
+def facade(name, w, d, h):
+    """The front the camera sees (the south wall): a door, an awning over it and the building's
+    name on a board above; looks only, nothing to walk into."""
+    front = -d / 2 - 0.03
+    kind = sum(map(ord, name)) % 2
+    parts = [
+        {"name": "Door", "position": [0, 0, front],
+         "components": [mesh("Box", [1.2, 2.1, 0.06], "Wood", [0, 1.05, 0], False),
+                        mesh("Box", [1.5, 0.15, 0.08], "Sidewalk", [0, 2.2, 0], False)]},
+        {"name": "Awning", "position": [0, 2.55, front - 0.55], "rotation": [-18, 0, 0],
+         "components": [mesh("Box", [min(w - 1, 4.5), 0.08, 1.2], "Car" if kind else "Barrier",
+                             None, False)]},
+        dict(sign(name.upper(), min(h - 0.6, 3.6), 44, int(min(w - 1, 6) * 100)),
+             position=[0, min(h - 0.6, 3.6), front - 0.02]),
+    ]
+    return parts
 
 
 def windows(w, d, h):
@@ -60,8 +83,21 @@ def windows(w, d, h):
 def rooftop(name, w, d, h, material):
     """Something on every roof, told apart by the building: a chimney, a water tank or a second
     tier."""
-    kind = sum(map(ord, name)) % 3
+    kind = sum(map(ord, name)) % 5
     top = h + 0.35
+    if kind == 3:
+        # A gable: a square beam turned on its edge, half of it standing above the eaves.
+        side = d * 0.72
+        return [{"name": "Gable", "position": [0, top - 0.2, 0], "rotation": [45, 0, 0],
+                 "components": [mesh("Box", [w + 0.2, side, side], material, None, False)]}]
+    if kind == 4:
+        # A flat roof with a rim round its edge.
+        t = 0.25
+        return [{"name": "Rim", "position": [0, top, 0], "components": [
+            mesh("Box", [w + 0.4, 0.35, t], "Sidewalk", [0, 0.17, (d + 0.4 - t) / 2], False),
+            mesh("Box", [w + 0.4, 0.35, t], "Sidewalk", [0, 0.17, -(d + 0.4 - t) / 2], False),
+            mesh("Box", [t, 0.35, d + 0.4], "Sidewalk", [(w + 0.4 - t) / 2, 0.17, 0], False),
+            mesh("Box", [t, 0.35, d + 0.4], "Sidewalk", [-(w + 0.4 - t) / 2, 0.17, 0], False)]}]
     if kind == 0:
         return [{"name": "Chimney", "position": [w * 0.28, top, -d * 0.2],
                  "components": [mesh("Box", [0.7, 1.2, 0.7], "Brick", [0, 0.6, 0], False)]}]
@@ -199,22 +235,38 @@ def upgrade_spot(kind, name, x, z, cost, **fields):
             "children": [{"template": "spot_price", "components": [{"type": "Text", "text": str(cost)}]}]}
 
 
-def speed_spot(x, z, cost=150, name="Speed Spot"):
+# One price per level wherever a level is sold: a pad and the shop's row of the same store key
+# ask the same. The hire is cheap enough to come in the first minutes, so the hireling's own
+# levels are something to buy early too.
+SPEED_PRICE, HANDCUFF_PRICE, HIRE_PRICE, INCOME_PRICE = 200, 60, 300, 250
+HIRELING_SPEED_PRICE, HIRELING_CAPACITY_PRICE = 250, 250
+# The hireling's walk: at level 0 at least the officer's (2.5) free, and near it with a catch in
+# tow (the crowd's separation from the catch a metre behind clamps his pace to about two thirds),
+# so he is worth his price from the hire on; each level a little faster.
+HIRELING_START_SPEED, HIRELING_SPEED_STEP = 3.3, 0.3
+
+
+def speed_spot(x, z, cost=SPEED_PRICE, name="Speed Spot"):
     return upgrade_spot("speed", name, x, z, cost)
 
 
-def handcuff_spot(x, z, cost=60, name="Handcuff Spot"):
+def handcuff_spot(x, z, cost=HANDCUFF_PRICE, name="Handcuff Spot"):
     return upgrade_spot("handcuff", name, x, z, cost)
 
 
-def hire_spot(x, z, cost=600, path="Upgrades/", hireling="Hireling", name="Hire Spot"):
-    """The hire spot; path is where it lies in the scene, so the pad can hide itself."""
-    return upgrade_spot("hire", name, x, z, cost, hireling=hireling,
-                        deactiveObjectAfterPurchase=path + name)
+def hire_spot(x, z, cost=HIRE_PRICE, path="Upgrades/", hireling="Hireling", name="Hire Spot",
+              after=None):
+    """The hire spot; path is where it lies in the scene, so the pad can hide itself; after is
+    what the hire shows (the hireling's own spots)."""
+    fields = {"hireling": hireling, "deactiveObjectAfterPurchase": path + name}
+    if after:
+        fields["activateObjectAfterPurchase"] = after
+    return upgrade_spot("hire", name, x, z, cost, **fields)
 
 
 # The shop's rows: label, store key, price.
-SHOP_ROWS = [("Officer speed", "Speed", 400), ("Income", "Income", 600), ("Hireling", "Hireling", 900)]
+SHOP_ROWS = [("Officer speed", "Speed", SPEED_PRICE), ("Income", "Income", INCOME_PRICE),
+             ("Hireling", "Hireling", HIRE_PRICE)]
 # Each row's icon (a mark on a coloured disc) and what its next level gives, shown with the
 # level it brings.
 SHOP_ROW_LOOKS = [(">>", "#2E86DE", "FASTER WALK"), ("$", "#E0A21A", "MORE PER COIN"),
@@ -395,9 +447,10 @@ def group_template(key, table=RESPAWNED):
 EMERGENCY_CRIMINALS = [(-1.6, -0.8, 60), (1.6, -0.8, 300), (0, 1.8, 180)]
 EMERGENCY_VICTIMS = [(-0.9, 0.3, 160), (0.9, 0.3, 200)]
 EMERGENCY_TAG = "EmergencyConfetti"
-# Where the group appears: about 15 units' walk from the call spot, so a clear fits in 30 s.
-EMERGENCY_SPOT = (30, -30)
-EMERGENCY_SPAWN = (17, -25)
+# Where the group appears: about 15 units' walk from the call spot, so a clear fits in 30 s. The
+# spot lies by the start, open from the first minute, so a new player meets the call early.
+EMERGENCY_SPOT = (10, -28)
+EMERGENCY_SPAWN = (6, -12)
 
 
 def emergency_template():
@@ -475,7 +528,7 @@ def innocent(name, x, z, path):
             "children": ROPE}
 
 
-def judges(z=32):
+def judges(z=COURT_Z):
     """Three judges before the courthouse, each with its queue holder and five standing places.
     Judge 2 is open from the start; judges 1 and 3 stand in areas bought at their spots."""
     children = []
@@ -497,8 +550,8 @@ def judges(z=32):
     return {"name": "Judges", "children": children}
 
 
-def police_van(x=-21, z=32):
-    return {"name": "PoliceVan", "position": [x, 0, z], "rotation": [0, 90, 0], "components": [
+def police_van(x=VAN_AT[0], z=VAN_AT[1], yaw=0):
+    return {"name": "PoliceVan", "position": [x, 0, z], "rotation": [0, yaw, 0], "components": [
         {"type": "BoxCollider", "size": [2.2, 2, 4.5], "center": [0, 1, 0]},
         {"type": "NavObstacle", "size": [2.2, 2, 4.5], "center": [0, 1, 0]},
         mesh("Box", [2.2, 1.8, 4.5], "PoliceVan", [0, 1.1, 0])],
@@ -576,28 +629,73 @@ def decor(layout=FIRST_MAP_DECOR):
             mesh("Sphere", [0.32, 0.22, 0.32], "Hydrant", [0, 0.62, 0]),
             mesh("Cylinder", [0.5, 0.1, 0.16], "Hydrant", [0, 0.38, 0])]}
 
+    def bin_(x, z):
+        return {"name": "Bin", "position": [x, 0, z], "components": [
+            mesh("Cylinder", [0.5, 0.8, 0.5], "Metal", [0, 0.4, 0]),
+            mesh("Cylinder", [0.56, 0.08, 0.56], "Barrier", [0, 0.82, 0], False)]}
+
     props = [lamp(x, z) for x, z in layout["lamps"]]
     props += [bench(*b) for b in layout["benches"]]
+    # A bin at the end of every bench, along its length.
+    for x, z, yaw in layout["benches"]:
+        a = math.radians(yaw)
+        props.append(bin_(round(x + 1.2 * math.cos(a), 3), round(z - 1.2 * math.sin(a), 3)))
     props += [hydrant(x, z) for x, z in layout["hydrants"]]
     props += [parked_car(*c) for c in layout["cars"]]
     return {"name": "Decor", "children": dashes + props}
 
 
-def streets(half, ring, ring_across, ring_along):
+def pavements(roads, width=1.6):
+    """A pavement each side of every road, and a kerb at its edge, broken where another road
+    crosses: flat, below the roads' own surface, so a crossing shows the road."""
+    rects = [(x - w / 2, z - d / 2, x + w / 2, z + d / 2) for _, x, z, w, d in roads]
+    out = []
+    for name, x, z, w, d in roads:
+        along_x = w > d
+        length, across = (w, d) if along_x else (d, w)
+        lo = (x if along_x else z) - length / 2
+        for side in (-1, 1):
+            edge = (z if along_x else x) + side * across / 2
+            # The stretches of this edge that no other road covers.
+            cuts = []
+            for r in rects:
+                a0, b0, a1, b1 = (r[0], r[1], r[2], r[3]) if along_x else (r[1], r[0], r[3], r[2])
+                if b0 - width <= edge <= b1 + width and (a1 - a0) < length - 1e-6:
+                    cuts.append((a0 - width, a1 + width))
+            start = lo
+            for c0, c1 in sorted(cuts) + [(lo + length, lo + length)]:
+                end = min(c0, lo + length)
+                if end - start > 1.0:
+                    mid, run = (start + end) / 2, end - start
+                    walk_at = edge + side * width / 2
+                    kerb_at = edge + side * 0.08
+                    for part, at, size_across, height, material in (
+                            ("Pavement", walk_at, width, 0.015, "Sidewalk"),
+                            ("Kerb", kerb_at, 0.16, 0.09, "Metal")):
+                        pos = [mid, height / 2, at] if along_x else [at, height / 2, mid]
+                        size = [run, height, size_across] if along_x else [size_across, height, run]
+                        out.append({"name": part, "position": pos,
+                                    "components": [mesh("Box", size, material, None, False)]})
+                start = max(start, c1)
+    return {"name": "Pavements", "children": out}
+
+
+def streets(half, ring, ring_across, ring_along, main_north=None):
     """The ground (half wide each way), the walkable surface and the roads: a cross through the
-    middle and a ring ring out from it."""
+    middle and a ring ring out from it. Main Street ends at main_north when given (a square
+    there), else it runs the length of the town."""
+    north = half - 2 if main_north is None else main_north
+    south = -(half - 2)
+    roads = [("Main Street", 0, (north + south) / 2, 8, north - south),
+             ("Cross Street", 0, 0, 2 * half - 4, 8),
+             ("North Road", 0, ring, ring_across, 6), ("South Road", 0, -ring, ring_across, 6),
+             ("West Road", -ring, 0, 6, ring_along), ("East Road", ring, 0, 6, ring_along)]
     return [
         {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0], "components": [
             {"type": "BoxCollider", "size": [2 * half, 1, 2 * half]},
             mesh("Box", [2 * half, 1, 2 * half], "Grass", None, False)]},
         {"name": "Walkable", "components": [{"type": "NavSurface", "size": [2 * half - 2, 2 * half - 2]}]},
-        road("Main Street", 0, 0, 8, 2 * half - 4),
-        road("Cross Street", 0, 0, 2 * half - 4, 8),
-        road("North Road", 0, ring, ring_across, 6),
-        road("South Road", 0, -ring, ring_across, 6),
-        road("West Road", -ring, 0, 6, ring_along),
-        road("East Road", ring, 0, 6, ring_along),
-    ]
+    ] + [road(*r) for r in roads] + [pavements(roads)]
 
 
 def prop(name, size, material, at=(0, 0)):
@@ -609,18 +707,19 @@ def prop(name, size, material, at=(0, 0)):
 
 
 def town():
-    objs = streets(HALF, 30, 2 * HALF - 12, 66) + [
+    objs = streets(HALF, 30, 2 * HALF - 12, 66, main_north=COURT_Z - 5) + [
         # The police station, where the officer starts.
         building("Police Station", -17, -37, 12, 8, 5, "PoliceVan", "PoliceCap"),
         # The courthouse behind the judges.
-        building("Courthouse", 0, 39, 24, 8, 6, "Sidewalk", "Roof"),
+        building("Courthouse", 0, COURT_Z + 5.5, 20, 7, 6, "Sidewalk", "Roof"),
         # Blocks between the roads.
-        building("Shop Row", -16, 16, 10, 8, 4, "BuildingA"),
-        building("Flats", 16, 16, 10, 8, 7, "BuildingB"),
+        building("Shop Row", -17, 16, 10, 8, 4, "BuildingA"),
+        building("Flats", 17, 16, 10, 8, 7, "BuildingB"),
         building("Offices", -16, -16, 10, 8, 6, "BuildingC"),
         building("Cafe", 16, -16, 10, 8, 3.5, "BuildingA", "Wood"),
     ]
-    for x, z in [(-8, -24), (8, -24), (-24, 8), (24, 8), (-8, 24), (8, 24), (-24, -30), (24, 30)]:
+    for x, z in [(-8, -22), (8, -22), (-36, -24), (-24, 26), (24, 26), (-8, 26), (8, 26),
+                 (-24, -30), (24, 30)]:
         objs.append(tree(x, z))
     # The props of the crime scenes; each scene is a group of its criminals and victims.
     car = {"name": "Car", "position": [0, 0, 0], "components": [
@@ -638,8 +737,9 @@ def town():
         {"type": "BoxCollider", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         {"type": "NavObstacle", "size": [2, 1.4, 1.4], "center": [0, 0.7, 0]},
         mesh("Box", [2, 1.4, 1.4], "Wood", [0, 0.7, 0])]}
-    # The crime scenes open from the start, 15 criminals at about 75 coins each; the street and
-    # the car theft refill, and the lands hold the others.
+    # The crime scenes open from the start, 15 criminals at about 75 coins each, all within a
+    # short walk of the middle judge; the street and the car theft refill, and the lands hold the
+    # others.
     objs += [
         {"name": "Street Scene", "children": respawner("street1", "Street Scene/", 10, 6)},
         {"name": "Car Theft", "children": respawner("car", "Car Theft/", -10, -6) +
@@ -649,19 +749,19 @@ def town():
                     [(-2, -1, 0), (2, -1, 0), (0, -2.5, 0)], [(0, 0.5, 180)]),
         *crime_scene("Market Pickpockets", 16, -7, [prop("Stall", [3, 1.2, 1.2], "BuildingA")],
                     [(-2, 1.8, 180), (2, 1.8, 180)], [(3.5, -0.5, 270)]),
-        *crime_scene("Alley Deal", -39, -12, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-4, 0))],
+        *crime_scene("Alley Deal", -21, -7, [prop("Bins", [1.2, 1.2, 3], "Barrier", (-4, 0))],
                     [(0, -2, 90), (0.5, 2, 90), (2.5, 0, 270)], [(-1.5, 3.5, 90)]),
-        *crime_scene("Night Club Fight", 39, 4, [prop("Door", [0.6, 2.4, 3], "BuildingB", (3.5, 0))],
+        *crime_scene("Night Club Fight", 23, 7, [prop("Door", [0.6, 2.4, 3], "BuildingB", (3.5, 0))],
                     [(-2, -2, 90), (-2, 2, 90), (1, 0, 270)], [(0, -4, 0)]),
     ]
     # Each land is a walk-in building with its crime scene inside, absent until bought; a fence
-    # stands on its lot meanwhile.
+    # stands on its lot meanwhile. Each is a short walk from the side judge bought before it.
     lands = [
         ("Land1", -39, 14, hall("Jewel Store", -39, 14, 8, 10, 4, "BuildingB", "Jewel", door_side=1,
                                 contents=[jewels]),
          respawner("jewel", "Lands/Land1/", -39, 14)),
-        ("Land2", 39, -14, hall("Bank", 39, -14, 8, 10, 5, "Sidewalk", "PoliceCap", contents=[safe]),
-         respawner("bank", "Lands/Land2/", 39, -14)),
+        ("Land2", 39, -2, hall("Bank", 39, -2, 8, 10, 5, "Sidewalk", "PoliceCap", contents=[safe]),
+         respawner("bank", "Lands/Land2/", 39, -2)),
         ("Land3", 39, 22, hall("Warehouse", 39, 22, 8, 10, 4.5, "BuildingC", "Wood"),
          crime_scene("Warehouse Break-in", 39, 22, [crates],
                      [(-1, -2, 270), (0.5, 0, 250), (-1.5, 2, 300), (1.5, -3, 270)],
@@ -673,20 +773,22 @@ def town():
         for key, x, z, building_, scene in lands]})
     objs.append({"name": "Fences", "children": [
         dict(fence(x, z, 11, 12), name=key + " Fence") for key, x, z, _, _ in lands]})
-    # The event zone at the south-east corner, where emergency calls come in: the camera zooms
-    # in while the officer stands near it.
+    # The event zone around the call spot, where emergency calls come in: the camera zooms in
+    # while the officer stands near it.
     objs += [
-        {"name": "Event Zone", "layer": "EventZone", "position": [30, 0, -30], "components": [
+        {"name": "Event Zone", "layer": "EventZone", "position": [EMERGENCY_SPOT[0], 0, EMERGENCY_SPOT[1]],
+         "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [4, 2, 4], "center": [0, 1, 0]},
             mesh("Plane", [4, 0, 4], "Zone", [0, 0.03, 0], False)]},
         {"name": "Event Zoom", "components": [
             {"type": "EventZoomHandler", "layermask": ["EventZone"]}]},
     ]
+    # The innocents walk loops south of the court, across the streets the officer works.
     objs += [
-        route(1, [(-24, -24), (-24, 24), (-6, 24), (-6, -24)]),
-        route(2, [(24, -24), (6, -24), (6, 24), (24, 24)]),
-        innocent("Innocent", -24, -20, 1),
-        innocent("Innocent", -6, 20, 1),
+        route(1, [(-25, -24), (-25, 2), (-6, 2), (-6, -24)]),
+        route(2, [(24, -24), (6, -24), (6, 2), (24, 2)]),
+        innocent("Innocent", -25, -20, 1),
+        innocent("Innocent", -6, -10, 1),
         innocent("Innocent", 20, -24, 2),
         {"name": "PathBonus", "tag": "PathBonus", "children": [
             {"name": "Waypoint", "position": p} for p in
@@ -699,27 +801,44 @@ def town():
     return objs
 
 
-# The map's progression, in the order the balance reveals it: store key, spot position, price,
-# the area the spot shows, its fence, and the balance that reveals the spot (the price when
-# left out). A spot shows well before it is affordable, so each area is first something to save
-# for and then something bought; the calls that come with the bank pay for the later ones.
-CALLS_COME_WITH = "Lands/Land2"
-PROGRESSION = [
-    ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence", 100),
-    ("Land2", 30, -10, 1700, "Lands/Land2", "Fences/Land2 Fence", 450),
-    ("Judge1", -14, 24, 2500, "Judges/Judge1 Area", None, 1800),
-    ("Judge3", 14, 24, 4000, "Judges/Judge3 Area", None, 2800),
-    ("Land3", 30, 18, 11000, "Lands/Land3", "Fences/Land3 Fence", 5500),
-]
+# Where each first-map area's spot stands: at the door of its land, or by its judge.
+SPOT_AT = {"Land1": (-30, 14), "Land2": (30, -6), "Land3": (30, 18), "Judge1": (-7, 4),
+           "Judge3": (7, 4)}
+
+
+def steps_at(steps):
+    """Progression rows (key, price, reveal balance) with each area's spot, area and fence."""
+    out = []
+    for key, cost, reveal in steps:
+        x, z = SPOT_AT[key]
+        area = "Judges/%s Area" % key if key.startswith("Judge") else "Lands/" + key
+        fence_ = None if key.startswith("Judge") else "Fences/%s Fence" % key
+        out.append((key, x, z, cost, area, fence_, reveal))
+    return out
+
+
+# The map's progression, in the order the balance reveals it: store key, price, and the balance
+# that reveals the spot. A spot shows well before it is affordable, so each area is first
+# something to save for and then something bought: each is revealed about half way through the
+# saving for the one before it. A second judge comes first, so the lands
+# beside the town each have a judge near them when they open; the calls, open from the start,
+# carry the later prices.
+PROGRESSION = steps_at([
+    ("Judge1", 120, 100),
+    ("Land1", 6000, 110),
+    ("Judge3", 10000, 3000),
+    ("Land2", 13500, 5000),
+    ("Land3", 17000, 6800),
+])
 # The variants take no calls, so their areas are priced for the officer's catches alone, in the
 # same order and with the same early reveals.
-QUIET_PROGRESSION = [
-    ("Land1", -30, 10, 120, "Lands/Land1", "Fences/Land1 Fence", 100),
-    ("Land2", 30, -10, 1200, "Lands/Land2", "Fences/Land2 Fence", 750),
-    ("Judge1", -14, 24, 1700, "Judges/Judge1 Area", None, 1350),
-    ("Judge3", 14, 24, 3000, "Judges/Judge3 Area", None, 2100),
-    ("Land3", 30, 18, 5000, "Lands/Land3", "Fences/Land3 Fence", 3500),
-]
+QUIET_PROGRESSION = steps_at([
+    ("Judge1", 120, 100),
+    ("Land1", 1200, 750),
+    ("Judge3", 1700, 1350),
+    ("Land2", 3000, 2100),
+    ("Land3", 5000, 3500),
+])
 # The movement turns every stick direction 20 degrees to the right, so the camera looks along
 # that heading: pushing up walks the officer straight up the screen.
 CAMERA_YAW = 20
@@ -836,16 +955,24 @@ def arrow_pivot():
 # Near the first map's start: the speed and handcuff spots either side of the way north, the
 # hire spot by the station where the hireling waits, and the shop. No pad lies on the way to
 # another: walking to the hire spot over the handcuff pad would buy a handcuff each time.
+# The hireling's speed and capacity spots stand west of the start, on show once he is hired.
 FIRST_MAP_UPGRADE_SPOTS = {"speed": (3, -17), "handcuff": (-3, -17), "hire": (-6, -35),
-                           "shop": (6, -35)}
+                           "shop": (6, -35), "hireling_speed": (-10, -26),
+                           "hireling_capacity": (-14, -26)}
 
 
 def upgrades(at=FIRST_MAP_UPGRADE_SPOTS):
-    """The speed, handcuff and hire spots and the shop at their places, with the shop's panel.
-    The hireling's own speed and capacity are sold by the shop's hireling row only."""
+    """The speed, handcuff and hire spots and the shop at their places, with the shop's panel,
+    and the hireling's speed and capacity spots, which the hire shows."""
+    helper = {"name": "Hireling Spots", "active": False, "children": [
+        upgrade_spot("hireling_speed", "Hireling Speed Spot", *at["hireling_speed"],
+                     HIRELING_SPEED_PRICE),
+        upgrade_spot("hireling_capacity", "Hireling Capacity Spot", *at["hireling_capacity"],
+                     HIRELING_CAPACITY_PRICE)]}
     return [{"name": "Upgrades", "children": [
-        speed_spot(*at["speed"]), handcuff_spot(*at["handcuff"]), hire_spot(*at["hire"]),
-        shop_zone(*at["shop"])]}, shop_panel()]
+        speed_spot(*at["speed"]), handcuff_spot(*at["handcuff"]),
+        hire_spot(*at["hire"], after="Upgrades/Hireling Spots"), shop_zone(*at["shop"]), helper]},
+        shop_panel()]
 
 
 def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=1.35,
@@ -854,13 +981,7 @@ def gameplay(name, extra_speed=None, steps=PROGRESSION, free=False, showcase=1.3
                        [[-3, 0.1, -24], [3, 0.1, -22]], extra_speed, showcase)
     scene["objects"] += progression(steps, free, scene["objects"]) + upgrades() + portal()
     if emergency:
-        # The calls come in once the bank is open: the first minutes are the officer's own
-        # catches, and the reward then carries the rest of the map.
-        spot, *rest = emergency_call()
-        area = next(o for o in scene["objects"] if o["name"] == "Lands")
-        next(o for o in area["children"] if o["name"] == CALLS_COME_WITH.split("/")[1])[
-            "children"].append(spot)
-        scene["objects"] += rest
+        scene["objects"] += emergency_call()
     return scene
 
 
@@ -889,7 +1010,10 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
         {"name": "Criminals", "tag": "Criminals"},
         {"name": "Criminals (Hireling)", "tag": "Criminals (Hireling)"},
         # The second officer waits by the station until he is hired.
-        {"name": "Hireling", "template": "hireling", "active": False, "position": hireling_at},
+        {"name": "Hireling", "template": "hireling", "active": False, "position": hireling_at,
+         "components": [
+                        {"type": "HirelingMovement", "startSpeed": HIRELING_START_SPEED,
+                         "speedIncreaseCoefficient": HIRELING_SPEED_STEP}]},
     ] + court + [{"template": "handcuff", "position": p} for p in loose_handcuffs] + [
         {"name": "Money Label", "template": "money_label"},
         {"name": "Balance", "components": [{"type": "MoneyManager", "increaseMoneyInput": "<Keyboard>/m"}]},
@@ -915,9 +1039,9 @@ def play_scene(name, world, start, hireling_at, court, loose_handcuffs, extra_sp
 # gate it reveals takes the officer to the second map (build index 4).
 FIRST_MAP_AREAS = ["Land1", "Judge1", "Land2", "Judge3", "Land3"]
 PORTAL_AT = (4, -38)
-# Priced past what a quarter hour on the first map earns after its areas: the second map is the
-# long goal.
-PORTAL_COST = 5000
+# About three minutes of the first map's income once its areas are bought: the second map comes
+# soon after.
+PORTAL_COST = 6000
 SECOND_MAP_INDEX = 4
 
 
@@ -995,20 +1119,21 @@ LANDS = {
 # Key, spot position, price and the area it shows, with its fence; every spot is on show from
 # the start ("ZoomState" is shared with the first map and arrives full).
 SECOND_PROGRESSION = [
-    ("Map2Land1", -10, -32, 150, "Lands/Land1", "Fences/Land1 Fence"),
-    ("Map2Judge1", -14, 44, 300, "Judges/Judge1 Area", None),
-    ("Map2Land2", -30, 8, 450, "Lands/Land2", "Fences/Land2 Fence"),
-    ("Map2Land3", 30, 13, 650, "Lands/Land3", "Fences/Land3 Fence"),
-    ("Map2Judge3", 14, 44, 800, "Judges/Judge3 Area", None),
-    ("Map2Land4", -49, -22, 950, "Lands/Land4", "Fences/Land4 Fence"),
-    ("Map2Land5", 49, -10, 1200, "Lands/Land5", "Fences/Land5 Fence"),
+    ("Map2Land1", -7, -16, 200, "Lands/Land1", "Fences/Land1 Fence"),
+    ("Map2Judge1", -7, 4, 5200, "Judges/Judge1 Area", None),
+    ("Map2Land2", -30, 8, 6000, "Lands/Land2", "Fences/Land2 Fence"),
+    ("Map2Land3", 30, 13, 8000, "Lands/Land3", "Fences/Land3 Fence"),
+    ("Map2Judge3", 7, 4, 9400, "Judges/Judge3 Area", None),
+    ("Map2Land4", -20, 38, 10500, "Lands/Land4", "Fences/Land4 Fence"),
+    ("Map2Land5", 24, -12, 12000, "Lands/Land5", "Fences/Land5 Fence"),
 ]
 # Kept free for the upgrade spots and the shop the first map has: speed, handcuffs, hire, the
 # hireling's speed and capacity, and the shop counter. Each is a clear patch of pavement.
 # As on the first map: the speed and handcuff spots in sight of the start (clear of the jewel
 # store's door), the hire spot and the shop just behind it, by the hireling and the way back.
 SECOND_MAP_UPGRADE_SPOTS = {"speed": (-3, -39), "handcuff": (3, -39), "hire": (-7, -55),
-                            "shop": (6, -55)}
+                            "shop": (6, -55), "hireling_speed": (-11, -45),
+                            "hireling_capacity": (-15, -45)}
 SECOND_MAP_DECOR = {
     "roads": (("Main", 0, 0, 2 * HALF2 - 4, False), ("Cross", 0, 0, 2 * HALF2 - 4, True),
               ("North", 0, 50, 2 * HALF2 - 20, True), ("South", 0, -50, 2 * HALF2 - 20, True),
@@ -1032,38 +1157,40 @@ def second_map_town():
             {"name": "Glass", "position": [0, 1.35, -0.2],
              "components": [mesh("Box", [1.8, 0.7, 2], "Glass", None, False)]}])
 
-    objs = streets(HALF2, 50, 2 * HALF2 - 20, 106) + [
+    # As on the first map, the court stands in the middle, where Main Street ends in a square,
+    # and every crime scene is within a short walk of a judge open when it opens.
+    objs = streets(HALF2, 50, 2 * HALF2 - 20, 106, main_north=COURT_Z - 5) + [
         building("Police Station", -17, -57, 12, 8, 5, "PoliceVan", "PoliceCap"),
-        building("Courthouse", 0, 59, 24, 8, 6, "Sidewalk", "Roof"),
+        building("Courthouse", 0, COURT_Z + 5.5, 20, 7, 6, "Sidewalk", "Roof"),
         building("Library", 30, 59, 14, 8, 5, "BuildingC"),
         building("Apartments", -30, 59, 14, 8, 8, "BuildingB"),
-        building("Offices", -30, -12, 10, 8, 6, "BuildingC"),
-        building("Shop Row", -14, 16, 10, 8, 4, "BuildingA"),
+        building("Offices", -30, -34, 10, 8, 6, "BuildingC"),
+        building("Shop Row", -36, -14, 10, 8, 4, "BuildingA"),
         building("Cafe", 20, 10, 10, 8, 3.5, "BuildingA", "Wood"),
-        building("Hotel", 30, -10, 10, 8, 7, "BuildingB"),
+        building("Hotel", 30, -34, 10, 8, 7, "BuildingB"),
         building("Tower", -58, 30, 10, 10, 10, "Sidewalk"),
         building("Garage", 58, 30, 10, 10, 4, "BuildingA", "Wood"),
         # The jewel store, open from the start, its door on Main Street.
-        hall("Jewel Store", 12, -38, 8, 10, 4, "BuildingB", "Jewel", door_side=-1, contents=[
+        hall("Jewel Store", 14, -16, 8, 10, 4, "BuildingB", "Jewel", door_side=-1, contents=[
             {"name": "Jewels", "components": [mesh("Sphere", [0.5, 0.5, 0.5], "Jewel", [0, 0.8, 0])]}]),
         {"name": "Jewel Store Scene", "children": respawner(
-            "jewel", "Jewel Store Scene/", 12, -38, component="NewMapSpawner")},
-        dict(signpost("Jewel Store", 12, -43.8), name="Jewel Store Sign"),
+            "jewel", "Jewel Store Scene/", 14, -16, component="NewMapSpawner")},
+        dict(signpost("Jewel Store", 14, -21.8), name="Jewel Store Sign"),
         decor(SECOND_MAP_DECOR),
     ]
-    for x, z in [(-8, -24), (8, -20), (-24, 8), (-8, 30), (8, 30), (40, 40), (-40, -40), (24, -40),
+    for x, z in [(-8, -24), (8, -20), (-27, 8), (-8, 30), (8, 30), (40, 40), (-40, -40), (24, -40),
                  (-44, 44), (44, -30), (-58, 10), (58, 10)]:
         objs.append(tree(x, z))
     # Key, lot, name on its sign, what stands there once bought.
     lands = [
-        ("Land1", -20, -32, "Car Lot", [car("Car", (-4.5, 3), "Car"), car("Van", (4.5, 3), "BuildingB")]),
+        ("Land1", -16, -16, "Car Lot", [car("Car", (-4.5, 3), "Car"), car("Van", (4.5, 3), "BuildingB")]),
         ("Land2", -30, 20, "Bank", [hall("Bank", 0, 0, 8, 10, 5, "Sidewalk", "PoliceCap", door_side=1,
                                  contents=[prop("Safe", [1.2, 1.2, 1.2], "Criminal", (-2.5, 0))])]),
         ("Land3", 30, 25, "Museum", [hall("Museum", 0, 0, 10, 10, 5, "BuildingC", "Roof", contents=[
             prop("Statue", [1, 2, 1], "Jewel", (0, -3.5))])]),
-        ("Land4", -59, -22, "Warehouse", [hall("Warehouse", 0, 0, 8, 10, 4.5, "BuildingC", "Wood", door_side=1,
+        ("Land4", -28, 38, "Warehouse", [hall("Warehouse", 0, 0, 8, 10, 4.5, "BuildingC", "Wood", door_side=1,
                                   contents=[prop("Crates", [2, 1.4, 1.4], "Wood", (-2, 3.5))])]),
-        ("Land5", 59, -10, "Docks", [prop("Containers", [2.4, 2.4, 5], "Car", (4, 0)),
+        ("Land5", 34, -12, "Docks", [prop("Containers", [2.4, 2.4, 5], "Car", (4, 0)),
                             prop("Barrels", [1.2, 1.2, 1.2], "Barrier", (-1, -4.5))]),
     ]
     # A land's props stand at its lot; its respawner's spawn point is its middle.
@@ -1085,13 +1212,13 @@ def second_map_town():
             mesh("Plane", [4, 0, 4], "Zone", [0, 0.03, 0], False)]},
         {"name": "Event Zoom", "components": [
             {"type": "EventZoomHandler", "layermask": ["EventZone"]}]},
-        route(1, [(-40, -44), (-40, 40), (-6, 40), (-6, -44)]),
-        route(2, [(40, -46), (6, -46), (6, 40), (40, 40)]),
-        innocent("Innocent", -40, -20, 1),
-        innocent("Innocent", -6, 20, 1),
-        innocent("Innocent", -20, 40, 1),
+        route(1, [(-44, -44), (-44, 2), (-6, 2), (-6, -44)]),
+        route(2, [(44, -46), (6, -46), (6, 2), (44, 2)]),
+        innocent("Innocent", -44, -20, 1),
+        innocent("Innocent", -6, -30, 1),
+        innocent("Innocent", -20, 2, 1),
         innocent("Innocent", 30, -46, 2),
-        innocent("Innocent", 6, 10, 2),
+        innocent("Innocent", 6, -10, 2),
         # The bonus criminal runs the south-east block, past the start and the jewel store.
         {"name": "PathBonus", "tag": "PathBonus", "children": [
             {"name": "Waypoint", "position": p} for p in
@@ -1108,13 +1235,43 @@ def second_map_town():
 
 def second_map():
     scene = play_scene("Second Map", second_map_town(), SECOND_START, [-8, 0, -51],
-                       [judges(52), police_van(-21, 52)], [[-3, 0.1, -44], [3, 0.1, -42]], None,
+                       [judges(), police_van(-22, 10)], [[-3, 0.1, -44], [3, 0.1, -42]], None,
                        1.35, (SECOND_EMERGENCY_SPOT, SECOND_EMERGENCY_SPAWN))
     steps = progression(SECOND_PROGRESSION, False, scene["objects"])
     steps[-1]["components"][0]["isAreaZoomActive"] = False
     scene["objects"] += (steps + upgrades(SECOND_MAP_UPGRADE_SPOTS) +
                          emergency_call(SECOND_EMERGENCY_SPOT, SECOND_EMERGENCY_SPAWN))
     return scene
+
+
+# The longest walk from a crime scene to the nearest judge open when it is: the scenes open from
+# the start have the middle judge, and each land also has the side judges bought before it.
+LONGEST_WALK = 35
+JUDGE_X = {"Judge1": -9, "Judge2": 0, "Judge3": 9}
+
+
+def check_walks(name, start_scenes, steps):
+    open_judges = ["Judge2"]
+    scenes = [("", x, z) for x, z in start_scenes]
+    for key, *_ in steps:
+        judge = key.replace("Map2", "")
+        if judge in JUDGE_X:
+            open_judges.append(judge)
+        else:
+            scenes.append((key, ) + LAND_AT[name][key])
+        for what, x, z in scenes:
+            walk = min(math.hypot(x - JUDGE_X[j], z - COURT_Z) for j in open_judges)
+            assert walk <= LONGEST_WALK, "%s: %s at (%s, %s) is %.1f from a judge" % (
+                name, what or "a scene", x, z, walk)
+
+
+# Where each map's lands stand, and its scenes open from the start.
+LAND_AT = {"main": {"Land1": (-39, 14), "Land2": (39, -2), "Land3": (39, 22)},
+           "second": {"Map2Land1": (-16, -16), "Map2Land2": (-30, 20), "Map2Land3": (30, 25),
+                      "Map2Land4": (-28, 38), "Map2Land5": (34, -12)}}
+FIRST_MAP_SCENES = [(10, 6), (-10, -6), (-16, 7), (16, -7), (-21, -7), (23, 7),
+                    EMERGENCY_SPAWN]
+SECOND_MAP_SCENES = [(14, -16), SECOND_EMERGENCY_SPAWN]
 
 
 def write(scene, file):
@@ -1140,13 +1297,12 @@ if __name__ == "__main__":
     write(gameplay("Main", emergency=True), "main.json")
     # The A/B variants: a slower walk for the long tutorial, a faster one for rewarded play.
     # The long tutorial also starts gentler: the first lands sit nearer the start and cost less.
-    gentle = [("Land1", -27, -20, 100, "Lands/Land1", "Fences/Land1 Fence", 80),
-              ("Land2", 27, -20, 1000, "Lands/Land2", "Fences/Land2 Fence", 650),
-              ("Judge1", -14, 24, 1500, "Judges/Judge1 Area", None, 1200),
-              ("Judge3", 14, 24, 2200, "Judges/Judge3 Area", None, 1700),
-              ("Land3", 30, 18, 3200, "Lands/Land3", "Fences/Land3 Fence", 2400)]
+    gentle = steps_at([("Judge1", 100, 80), ("Land1", 1000, 650), ("Judge3", 1500, 1200),
+                       ("Land2", 2200, 1700), ("Land3", 3200, 2400)])
     write(gameplay("Main A", 1.0, gentle, showcase=1.15), "variant_a.json")
     # Rewarded play offers every area for a video while the officer can't pay for it.
     write(gameplay("Main B", 2.0, QUIET_PROGRESSION, free=True, showcase=1.6),
           "variant_b.json")
     write(second_map(), "second_map.json")
+    check_walks("main", FIRST_MAP_SCENES, PROGRESSION)
+    check_walks("second", SECOND_MAP_SCENES, SECOND_PROGRESSION)

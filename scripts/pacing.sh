@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The first map's pacing, as the autopilot plays it: 45 minutes of game time for each seed from
-# a fresh store, two runs at a time, then every bound of scripts/pacing.py checked on each run's
-# report. Exits non-zero when a bound fails.
+# Both maps' pacing, as the autopilot plays it: 75 minutes of game time for each seed from a
+# fresh store (the first map, then the second once its portal is bought), two runs at a time,
+# then every bound of scripts/pacing.py checked on each run's report, each map on its own clock,
+# and the twelve-minute list. Exits non-zero when a bound fails.
 #
 #   scripts/pacing.sh [OUT]     reports go to OUT/r1 ... OUT/r5 (default: pacing/ beside the
 #                               program)
 #
 # The program is build-play/'s or build/'s, whichever is newer (scripts/which_program.sh).
-# SEEDS="1 2 3", JOBS=4, SECONDS_PLAYED=2700 and PROGRAM=path/to/patrol-town override the
+# SEEDS="1 2 3", JOBS=4, SECONDS_PLAYED=4500 and PROGRAM=path/to/patrol-town override the
 # defaults; scripts/pacing.py OUT/r* checks the reports again without playing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +16,7 @@ program=$("$root/scripts/which_program.sh")
 out=${1:-$(dirname "$program")/pacing}
 seeds=${SEEDS:-1 2 3 4 5}
 jobs=${JOBS:-2}
-played=${SECONDS_PLAYED:-2700}
+played=${SECONDS_PLAYED:-4500}
 mkdir -p "$out"
 
 run() {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the README's pacing figures from the reports of autopiloted runs of the first map.
+"""Writes the README's pacing figures from the reports of autopiloted runs of both maps.
 
     scripts/readme_figures.py README DIR...          rewrites README's figure paragraphs
     scripts/readme_figures.py --check README DIR...  exit 1, with a diff, when they differ
@@ -22,13 +22,6 @@ import pacing  # noqa: E402
 
 WIDTH = 96  # the README's lines
 BLOCK = re.compile(r"(<!-- figures: (\w+)[^\n]*-->\n)(.*?)(<!-- end of figures -->)", re.S)
-# The first map's spots, as the README's readers know them.
-BANK, JUDGES, LAST_LAND, PORTAL = "Land2", ("Judge1", "Judge3"), "Land3", "SecondMap"
-WORDS = ["no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
-
-
-def bought_at(report, key):
-    return next((p["t"] for p in report["purchases"] if p["key"] == key), None)
 
 
 def income(report, start, end):
@@ -53,27 +46,18 @@ def span(values):
 
 def plot_text(report):
     areas = pacing.first_map_areas(report)
-    area_keys = {a["key"] for a in areas} | {PORTAL}
     first_area = min((a for a in areas if a["t"] is not None), key=lambda a: a["t"])
-    before = [p for p in report["purchases"] if p["t"] < first_area["t"]]
-    kinds = {p["key"] for p in before}
     last_area = max(a["t"] for a in areas if a["t"] is not None)
-    upgrades = [p["t"] for p in report["purchases"]
-                if p["key"] not in area_keys and p["t"] < last_area]
-    first = "%s bought at %s" % (first_area["key"], pacing.clock(first_area["t"]))
-    if len(kinds) == 1:
-        kind = kinds.pop().lower()
-        first += " after %s %s%s" % (WORDS[min(len(before), 9)], kind,
-                                     "s" if len(before) != 1 else "")
-    judges = sorted(t for t in (bought_at(report, k) for k in JUDGES) if t is not None)
-    return ("![The balance over the first %d minutes of the first map, seed %s: %s, the upgrades "
-            "until %s, the bank at %s, the judges at %s, the last land at %s and the portal to the "
-            "second map at %s](docs/balance.png)" % (
-                round(float(os.environ.get("SECONDS_PLAYED", 2700)) / 60),
-                report["seed"], first, pacing.clock(max(upgrades) if upgrades else None),
-                pacing.clock(bought_at(report, BANK)),
-                " and ".join(pacing.clock(t) for t in judges) or "never",
-                pacing.clock(bought_at(report, LAST_LAND)), pacing.clock(bought_at(report, PORTAL))))
+    second = pacing.arrival(report, pacing.SECOND_MAP)
+    second_areas = [a["t"] for a in pacing.map_areas(report, pacing.SECOND_MAP) if a["t"]]
+    ads = report.get("interstitials", {})
+    return ("![The balance over %d minutes of both maps on one clock, seed %s: %s bought at %s, "
+            "the last first-map area at %s, the second map reached at %s and its last area bought "
+            "at %s; %s interstitials in all](docs/balance.png)" % (
+                round(float(os.environ.get("SECONDS_PLAYED", 4500)) / 60), report["seed"],
+                first_area["key"], pacing.clock(first_area["t"]), pacing.clock(last_area),
+                pacing.clock(second), pacing.clock(max(second_areas) if second_areas else None),
+                ads.get("count", 0)))
 
 
 def pacing_text(reports):
@@ -84,26 +68,34 @@ def pacing_text(reports):
         seeds = "seeds %d to %d" % (seeds[0], seeds[-1])
     else:
         seeds = "seeds " + ", ".join(map(str, seeds))
+    second = pacing.SECOND_MAP
     firsts = [pacing.first_purchase_time(r) for r in reports]
-    quiet = max(pacing.quiet_span(r)[0] for r in reports)
+    quiet = max(max(pacing.quiet_span(r)[0], pacing.quiet_span(r, second)[0]) for r in reports)
     last = [max(a["t"] for a in pacing.first_map_areas(r)) for r in reports]
-    flat = max(pacing.flat_span(r)[0] for r in reports)
+    last2 = [max(a["t"] for a in pacing.map_areas(r, second)) - pacing.arrival(r, second)
+             for r in reports]
+    flat = max(max(pacing.flat_span(r)[0], pacing.flat_span(r, second)[0]) for r in reports)
+    met = max(max(v for k, v in r["firsts"].items() if k in pacing.MECHANICS) for r in reports)
     early = sum(income(r, 0, 600) for r in reports) / len(reports)
-    called = [(bought_at(r, BANK), max(a["t"] for a in pacing.first_map_areas(r)))
-              for r in reports]
-    late = sum(income(r, a, z) for r, (a, z) in zip(reports, called)) / len(reports)
+    late = sum(income(r, 600, max(a["t"] for a in pacing.first_map_areas(r)))
+               for r in reports) / len(reports)
+    ads = [r["interstitials"]["count"] for r in reports]
     return (
         "Each area's spot is shown well before it is affordable (the green marks), so there is "
-        "always one to save for, and the upgrades (speed, handcuffs, the hireling, the shop's "
-        "rows) are bought while no area is affordable, so something is bought every few minutes. "
-        "The first ten minutes are the officer's own catches, about %d coins a minute; emergency "
-        "calls come in once the bank is open and bring the income to about %d a minute, which "
-        "pays for the judges and the last land. For %s the first purchase comes %s, nothing "
-        "new is more than %s away in the first half hour, the last area is bought %s, and the "
-        "balance never stands still for more than %s while an area is unbought. The variants take "
-        "no calls and are priced for the catches alone." % (
-            rounded(early, 50), rounded(late, 100), seeds, span(firsts), pacing.clock(quiet),
-            span(last), pacing.clock(flat)))
+        "always one to save for, and the upgrades (speed, handcuffs, the hireling and his spots, "
+        "the shop's rows) are bought one at a time while an area is saved for, so something is "
+        "bought every few minutes. Emergency calls come from the first minute: the first ten "
+        "minutes bring about %d coins a minute, and the rest of the first map about %d. For %s "
+        "every kind of play (arrest, trial, coins, an upgrade pad, an area, the shop, the hire, an "
+        "emergency call taken and cleared, the bonus criminal) is met by %s, the first purchase "
+        "comes %s, nothing new is more than %s away in either map's first half hour, the first "
+        "map's last area is bought %s and the second map's %s after arriving, and the balance "
+        "never stands still for more than %s while an area is unbought. The stand-in advert "
+        "service shows %s interstitials in the 75 minutes, none in the first three. The variants "
+        "take no calls and are priced for the catches alone." % (
+            rounded(early, 50), rounded(late, 100), seeds, pacing.clock(met), span(firsts),
+            pacing.clock(quiet), span(last), span(last2), pacing.clock(flat),
+            ("%d" % ads[0]) if min(ads) == max(ads) else "%d to %d" % (min(ads), max(ads))))
 
 
 def main(args):

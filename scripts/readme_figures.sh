@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures and pacing figures from the code as it is: docs/screenshot.png
-# (scripts/readme_shot.sh), the five pacing runs (scripts/pacing.sh: seeds 1 to 5, 45 minutes of
-# the first map each), docs/balance.png (seed 1's plot) and README.md's figure paragraphs
+# (scripts/readme_shot.sh), the five pacing runs (scripts/pacing.sh: seeds 1 to 5, 75 minutes of
+# both maps each), docs/balance.png (seed 1's plot) and README.md's figure paragraphs
 # (scripts/readme_figures.py).
 #   scripts/readme_figures.sh            writes them
 #   scripts/readme_figures.sh --check    plays the same runs and fails when the README's figures,
@@ -25,7 +25,7 @@ if [ -z "${PROGRAM:-}" ]; then
 fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export SEEDS="1 2 3 4 5" SECONDS_PLAYED=2700 JOBS="${JOBS:-5}"
+export SEEDS="1 2 3 4 5" SECONDS_PLAYED=4500 JOBS="${JOBS:-5}"
 
 "$here/scripts/readme_shot.sh" "$work/screenshot.png"
 "$here/scripts/pacing.sh" "$work/pacing" >"$work/pacing.txt" ||

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavigationService.h"
 #include "engine/physics/CharacterMover.h"
@@ -50,15 +51,17 @@ Vec3 Flat(Vec3 v) {
 // of its turn, which is where the obstacle it bends around stands.
 void WidenCorners(NavPath& path, float extra) {
   if (extra <= 0 || path.corners.size() < 3) return;
-  std::vector<Vec3> moved = path.corners;
+  // In place, each turn worked out from the corners as found (the one before, kept aside).
+  Vec3 before = path.corners[0];
   for (size_t i = 1; i + 1 < path.corners.size(); ++i) {
-    Vec3 in = Flat(path.corners[i] - path.corners[i - 1]).Normalized();
-    Vec3 out = Flat(path.corners[i + 1] - path.corners[i]).Normalized();
+    Vec3 at = path.corners[i];
+    Vec3 in = Flat(at - before).Normalized();
+    Vec3 out = Flat(path.corners[i + 1] - at).Normalized();
     Vec3 inside = out - in;
+    before = at;
     if (inside.Length() < 1e-3f) continue;  // no turn here
-    moved[i] = path.corners[i] - inside.Normalized() * extra;
+    path.corners[i] = at - inside.Normalized() * extra;
   }
-  path.corners = std::move(moved);
 }
 
 // The levels the upgrades keep, for the count of upgrades bought.
@@ -90,37 +93,65 @@ int Autopilot::Upgrades() const {
   return levelsAtStart_ < 0 ? 0 : sum - levelsAtStart_;
 }
 
-SceneObject* Autopilot::Upgrade(Scene& scene, int money, int& row) {
+SceneObject* Autopilot::Upgrade(Scene& scene, const SceneObject& officer, int money, int saving,
+                                int& row) {
   row = -1;
+  int cap = kUpgradeLevels * std::max(1, StoredLevel(ProgressKeys::kMap));
+  bool hired = StoredLevel(ProgressKeys::kHireling) > 0;
   SceneObject* best = nullptr;
-  int bestCost = 0;
-  auto consider = [&](SceneObject& at, int cost, bool cooling, int level, int shopRow) {
-    if (cooling || cost > money || level >= kUpgradeLevels) return;
-    if (best && cost >= bestCost) return;
+  // The hire first (the hireling earns while the officer saves), then the upgrade of the lowest
+  // level, so each is met before any is taken far, the shop's before a pad's (a new player
+  // tries the shop he passes), then the cheapest, then the nearest.
+  struct Rank {
+    bool hire;
+    int level;
+    bool shop;
+    int cost;
+    float away;
+    bool operator<(const Rank& o) const {
+      if (hire != o.hire) return hire;
+      if (level != o.level) return level < o.level;
+      if (shop != o.shop) return shop;
+      if (cost != o.cost) return cost < o.cost;
+      return away < o.away;
+    }
+  } bestRank{};
+  auto consider = [&](SceneObject& at, int cost, bool cooling, int level, int levelCap, bool hire,
+                      int shopRow) {
+    if (cooling || cost > money || level >= levelCap) return;
+    float away = Distance(Flat(at.Position()), Flat(officer.Position()));
+    bool near = away < kOnTheWay;
+    // One upgrade at a time, then back to work, while there is an area to save for and the
+    // balance is not already well past it.
+    bool spare = saving == 0 || money >= 2 * saving;
+    if (!hire && !spare && upgradePauseFor_ > 0) return;
+    if (saving > 0 && !near && float(cost) > kUpgradeShare * float(saving)) return;
+    Rank rank{hire, level, shopRow >= 0, cost, away};
+    if (best && !(rank < bestRank)) return;
     best = &at;
-    bestCost = cost;
+    bestRank = rank;
     row = shopRow;
   };
-  auto spots = [&](auto* kind, const char* key, int cap) {
+  auto spots = [&](auto* kind, const char* key, int levelCap, bool hire) {
     survey_.ForEach<std::remove_pointer_t<decltype(kind)>>(scene, false, [&](auto& spot) {
-      consider(spot.Object(), spot.cost, spot.isCooldownOn, StoredLevel(key) + kUpgradeLevels - cap,
-               -1);
+      consider(spot.Object(), spot.cost, spot.isCooldownOn, StoredLevel(key), levelCap, hire, -1);
     });
   };
-  spots(static_cast<SpeedUpUpgradeTrigger*>(nullptr), "Speed", kUpgradeLevels);
-  spots(static_cast<HandcuffUpgradeTrigger*>(nullptr), "Handcuff", kUpgradeLevels);
-  spots(static_cast<HireTrigger*>(nullptr), "Hireling", 1);
+  spots(static_cast<HireTrigger*>(nullptr), "Hireling", 1, true);
+  spots(static_cast<SpeedUpUpgradeTrigger*>(nullptr), "Speed", cap, false);
+  spots(static_cast<HandcuffUpgradeTrigger*>(nullptr), "Handcuff", cap, false);
   if (survey_.First<HirelingMovement>(scene)) {
-    spots(static_cast<HirelingSpeedUpgradeTrigger*>(nullptr), "HirelingSpeed", kUpgradeLevels);
-    spots(static_cast<HirelingCapacityUpgradeTrigger*>(nullptr), "HirelingCapacity",
-          kUpgradeLevels);
+    spots(static_cast<HirelingSpeedUpgradeTrigger*>(nullptr), "HirelingSpeed", cap, false);
+    spots(static_cast<HirelingCapacityUpgradeTrigger*>(nullptr), "HirelingCapacity", cap, false);
   }
   auto* zone = survey_.First<ShopUIActivater>(scene);
   auto* shop = survey_.First<ShopButtonsHandler>(scene, true);
   if (zone && shop && shop->purchasableID.size() >= 3 && shop->cost.size() >= 3)
-    for (int r = 0; r < 3; ++r)
+    for (int r = 0; r < 3; ++r) {
+      bool hire = r == 2 && !hired;
       consider(zone->Object(), shop->cost[r], false, StoredLevel(shop->purchasableID[r].c_str()),
-               r);
+               hire ? 1 : cap, hire, r);
+    }
   return best;
 }
 
@@ -183,7 +214,9 @@ bool Autopilot::BonusIntercept(const SceneObject& bonus, const SceneObject& offi
       flat.y = 0;
       float his = (ahead + d) / BonusCriminalPatrol::kSpeed;
       if (his > kBonusHorizon) return false;
-      if (flat.Length() * kDetour / officerSpeed + kBonusLead <= his) {
+      // Only a spot near enough: a long walk for him costs more than he pays.
+      if (flat.Length() < kBonusReach &&
+          flat.Length() * kDetour / officerSpeed + kBonusLead <= his) {
         at = p;
         when = his;
         return true;
@@ -224,7 +257,11 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   SceneObject* line = survey_.WithTag(scene, "Criminals");
   int inLine = line ? line->ChildCount() : 0;
 
-  std::vector<Component*> coins, judges;
+  // Buffers kept from frame to frame, so a steady frame allocates nothing.
+  std::vector<Component*>& coins = coins_;
+  std::vector<Component*>& judges = judges_;
+  coins.clear();
+  judges.clear();
   survey_.Enabled(scene, "Money", coins);
   survey_.Enabled(scene, "LineupCriminals", judges);
   // A colleague: the criminal the hireling is after is his while another is free.
@@ -255,16 +292,23 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
     }
   });
   if (!nearest) nearest = left;
-  // The cheapest area on show that the balance covers.
+  // The cheapest area on show that the balance covers, and the cheapest still to save for.
   MoneyManager* money = survey_.First<MoneyManager>(scene);
+  int balance = money ? money->Money() : 0;
   UpgradeTrigger* cheapest = nullptr;
+  int saving = 0;
   survey_.ForEach<UpgradeTrigger>(scene, false, [&](UpgradeTrigger& spot) {
-    if (!money || spot.IsBought() || spot.isCooldownOn || spot.cost > money->Money()) return;
+    if (!money || spot.IsBought()) return;
+    if (spot.cost > balance) {
+      if (saving == 0 || spot.cost < saving) saving = spot.cost;
+      return;
+    }
+    if (spot.isCooldownOn) return;
     if (!cheapest || spot.cost < cheapest->cost) cheapest = &spot;
   });
-  // With every area bought, the upgrades.
+  // Upgrades while no area is affordable: on the way, or cheap beside what is saved for.
   SceneObject* upgrade = nullptr;
-  if (!cheapest && money) upgrade = Upgrade(scene, money->Money(), shopRow_);
+  if (!cheapest && money) upgrade = Upgrade(scene, officer, balance, saving, shopRow_);
   // A gate on show to a map further on than the one stored.
   SceneObject* onward = nullptr;
   ProgressStore* store = game_.GetRuntime().Find<ProgressStore>();
@@ -276,9 +320,10 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   // The call spot while a call waits and nobody follows, then the call's nearest criminal. An
   // available call waits without limit, so an area the balance covers is bought first.
   SceneObject* emergency = nullptr;
+  SceneObject* callSpot = nullptr;
   if (auto* call = survey_.First<EmergencyCallTrigger>(scene)) {
     SceneObject* group = call->emergencyCriminalClone.Get();
-    if (call->isEmergencyAvailable && inLine == 0 && !cheapest) emergency = &call->Object();
+    if (call->isEmergencyAvailable && inLine == 0) callSpot = &call->Object();
     if (call->isEmergencyOn && group) {
       float d = 1e9f;
       for (SceneObject* member : group->Children()) {
@@ -292,9 +337,9 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
     }
   }
 
-  auto nearestOf = [&](const std::vector<Component*>& list) -> SceneObject* {
+  auto nearestOf = [&](const std::vector<Component*>& list, float within) -> SceneObject* {
     SceneObject* pick = nullptr;
-    float d = 1e9f;
+    float d = within;
     for (Component* c : list) {
       float e = Distance(c->Object().Position(), here);
       if (e < d) {
@@ -310,18 +355,26 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
     switch (g) {
       case Goal::Emergency:
         return emergency;
+      case Goal::NearCoin:
+        return nearestOf(coins, kCoinReach);
       case Goal::Purchase:
         return cheapest ? &cheapest->Object() : upgrade;
+      case Goal::Call:
+        return callSpot;
       case Goal::Travel:
         return inLine == 0 ? onward : nullptr;
       case Goal::Judge:
-        return inLine > 0 && (inLine >= kFileLength || !nearest) ? nearestOf(judges) : nullptr;
+        return inLine > 0 && (inLine >= kFileLength || !nearest) ? nearestOf(judges, 1e9f)
+                                                                 : nullptr;
       case Goal::Coin:
-        return inLine == 0 || !nearest ? nearestOf(coins) : nullptr;
+        return inLine == 0 || !nearest ? nearestOf(coins, 1e9f) : nullptr;
       case Goal::Criminal:
         return nearest ? &nearest->Object() : nullptr;
       case Goal::BonusCriminal:
-        return bonus && BonusSpot(bonus->Object(), officer) ? &bonus->Object() : nullptr;
+        // With a full file the judge comes first.
+        return bonus && inLine < kFileLength && BonusSpot(bonus->Object(), officer)
+                   ? &bonus->Object()
+                   : nullptr;
       case Goal::None:
         break;
     }
@@ -329,22 +382,70 @@ void Autopilot::Choose(Scene& scene, SceneObject& officer) {
   };
   Goal goal = Goal::None;
   SceneObject* target = nullptr;
-  for (Goal g : {Goal::Emergency, Goal::Purchase, Goal::Travel, Goal::Judge, Goal::Coin,
-                 Goal::BonusCriminal, Goal::Criminal}) {
+  for (Goal g : {Goal::Emergency, Goal::Travel, Goal::NearCoin, Goal::BonusCriminal, Goal::Purchase,
+                 Goal::Call, Goal::Judge, Goal::Coin, Goal::Criminal}) {
     if ((target = pick(g))) {
       goal = g;
-      // The bonus criminal is caught where he will pass: he goes ahead of the waiting criminals
-      // only when he comes by soon; a long wait there would cost several arrests.
-      if (g == Goal::BonusCriminal && bonusDue_ > kBonusSoon && nearest) {
-        goal = Goal::Criminal;
-        target = &nearest->Object();
-      }
+      // The bonus criminal is caught where he will pass: he goes ahead of the rest only when
+      // he comes by soon; a long wait there would cost more than his bonus.
+      if (g == Goal::BonusCriminal && bonusDue_ > kBonusSoon) continue;
       break;
     }
   }
-  if (goal != goal_ || target != target_.Get()) replanIn_ = 0;
+  if (goal != goal_ || target != target_.Get()) {
+    replanIn_ = 0;
+    Explain(goal, target, officer, balance);
+  }
   goal_ = goal;
   target_ = Ref<SceneObject>(target);
+}
+
+const char* Autopilot::GoalName(Goal goal) {
+  switch (goal) {
+    case Goal::Emergency:
+      return "arrest the call's criminal";
+    case Goal::NearCoin:
+      return "pick up the coin in reach";
+    case Goal::Purchase:
+      return "buy";
+    case Goal::Call:
+      return "take the call";
+    case Goal::Travel:
+      return "go on to the next map";
+    case Goal::Judge:
+      return "take the file to the judge";
+    case Goal::Coin:
+      return "collect the coin";
+    case Goal::BonusCriminal:
+      return "ambush the bonus criminal";
+    case Goal::Criminal:
+      return "arrest the nearest criminal";
+    case Goal::None:
+      break;
+  }
+  return "wait";
+}
+
+void Autopilot::Explain(Goal goal, const SceneObject* target, const SceneObject& officer,
+                        int money) const {
+  char line[200];
+  float t = game_.GetRuntime().GetTime().time;
+  if (!target) {
+    std::snprintf(line, sizeof line, "autopilot: t %.1f s  wait, nothing to do", t);
+  } else {
+    float away = Distance(Flat(target->Position()), Flat(officer.Position()));
+    const char* why = "";
+    const char* what = target->Name().c_str();
+    if (goal == Goal::Purchase)
+      why = shopRow_ >= 0 ? kShopMethods[shopRow_] : "the balance covers it";
+    else if (goal == Goal::BonusCriminal)
+      why = "he passes soon";
+    else if (goal == Goal::NearCoin)
+      why = "before walking off";
+    std::snprintf(line, sizeof line, "autopilot: t %.1f s  %s: %s, %.1f m away, balance %d  %s", t,
+                  GoalName(goal), what, away, money, why);
+  }
+  Log::Debug(line);
 }
 
 void Autopilot::Plan(Scene& scene, SceneObject& officer, Vec3 goal) {
@@ -386,16 +487,28 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
   if (goal_ == Goal::Judge) {
     if (auto* zone = target_->GetComponent<BoxCollider>(); zone && zone->isTrigger) {
       Vec3 middle = target_->TransformPoint(zone->center);
-      if (Flat(middle - here).Length() > 0.5f) goal = middle;
+      // Already inside with a file (he came in for the coins, or the queue had no room for all
+      // of it): out through the front and in again, so that the entry counts.
+      Vec3 local = target_->InverseTransformPoint(here) - zone->center;
+      bool inside = std::abs(local.x) < zone->size.x / 2 && std::abs(local.z) < zone->size.z / 2;
+      Vec3 front = Flat(middle - target_->Position());
+      if (inside && front.Length() > 1e-3f) {
+        goal = middle + front.Normalized() * (zone->size.z / 2 + 1.5f);
+      } else {
+        goal = middle;
+      }
     }
   }
   if (goal_ == Goal::BonusCriminal) {
     // Once he is by, walking along with him keeps the contact longest.
     Vec3 by = Flat(goal - here);
     if (by.Length() < kBonusWalkAlong) {
+      // Toward a point a little ahead of him, so the officer closes onto his line and keeps
+      // in contact as long as his pace allows.
       const auto* agent = target_->GetComponent<NavAgent>();
       Vec3 v = agent ? agent->Velocity() : Vec3{};
-      Hold(officer, StickToward(v.Length() > 0.5f ? v : by));
+      Vec3 ahead = Flat(goal + v * 0.3f - here);
+      Hold(officer, StickToward(v.Length() > 0.5f ? ahead : by));
       return;
     }
     goal = bonusSpot_;
@@ -405,8 +518,7 @@ void Autopilot::Steer(Scene& scene, SceneObject& officer) {
   float distance = Flat(goal - here).Length();
   bool person = target_->GetComponent<CriminalArrestHandler>() != nullptr;
   bool arrest = goal_ == Goal::Criminal || (goal_ == Goal::Emergency && person);
-  bool wait = goal_ == Goal::Purchase || goal_ == Goal::BonusCriminal ||
-              (goal_ == Goal::Emergency && !person);
+  bool wait = goal_ == Goal::Purchase || goal_ == Goal::BonusCriminal || goal_ == Goal::Call;
   if ((arrest && distance < 0.9f) || (wait && distance < 0.5f)) {
     Hold(officer, {});
     if (goal_ == Goal::Purchase && shopRow_ >= 0) TapShopButton(scene, kShopMethods[shopRow_]);
@@ -452,7 +564,13 @@ void Autopilot::Update() {
   SceneObject* officer = survey_.WithTag(*scene, "Player");
   if (!officer) return;
   pressIn_ -= game_.Options().dt;
-  bonusRestFor_ -= game_.Options().dt * game_.GetRuntime().GetTime().timeScale;
+  float gameDt = game_.Options().dt * game_.GetRuntime().GetTime().timeScale;
+  bonusRestFor_ -= gameDt;
+  upgradePauseFor_ -= gameDt;
+  if (int bought = Upgrades(); bought != upgradesSeen_) {
+    upgradesSeen_ = bought;
+    upgradePauseFor_ = kUpgradePause;
+  }
   Choose(*scene, *officer);
   // Done with the shop, its panel is closed before he walks off, as a player would.
   auto* zone = survey_.First<ShopUIActivater>(*scene);

@@ -1,18 +1,20 @@
 #pragma once
 // A built-in player: it plays through the movement input only, as a person would. Its goals,
-// in order of precedence: take an emergency call when one is available and nobody follows the
-// officer, and arrest the call's criminals while it runs; buy the cheapest area it can afford
-// (standing on the pad until the bar is full), and once every area is bought the cheapest upgrade
-// spot or shop row it can afford up to kUpgradeLevels (the shop's buttons pressed with a touch,
-// as a finger would, its exit too), lead a file of a few persons (or all that are left)
-// to a judge, walk over the coins, walk to the nearest free criminal and stand by him until the
-// arrest (leaving the one the hireling is after to him while another is free), and catch the
-// bonus criminal; with nothing left to buy and nobody in line, walk through a gate that leads on
-// to a map further than the stored one. He runs twice as fast, so the officer waits on his route
-// ahead of him (ahead of the criminal goal when he comes by soon) and walks along as he passes.
-// Routes come from the navigation path query, their corners moved out for the officer's own width;
-// when he stands still with the stick held for a second, it steps aside and plans again. The
-// officer is never moved any other way.
+// in order of precedence: arrest the criminals of a running emergency call; with nobody in line,
+// walk through a gate that leads on to a map further than the stored one; pick up the coins
+// lying within kCoinReach before walking off; ambush the bonus criminal on his route when he
+// comes by soon and the file has room; buy the cheapest area it can afford (standing on
+// the pad until the bar is full), or an upgrade spot or shop row it can afford up to its level
+// cap (the hire first) when the pad is on its way or the price is small beside the next area's
+// (the shop's buttons pressed with a touch, as a finger would, its exit too); take an emergency
+// call when one is available and nobody follows the officer; lead a file of a few persons (or all
+// that are left) to a judge, walk over the coins, walk to the nearest free criminal and stand by
+// him until the arrest (leaving the one the hireling is after to him while another is free).
+// The bonus criminal runs twice as
+// fast, so the officer waits on his route ahead of him and walks along as he passes. Routes come
+// from the navigation path query, their corners moved out for the officer's own width; when he
+// stands still with the stick held for a second, it steps aside and plans again. The officer is
+// never moved any other way. Each new choice is one debug line of the log, with its reason.
 
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 
 namespace pt {
 
+class Component;
 class Game;
 class Scene;
 class SceneObject;
@@ -60,22 +63,47 @@ class Autopilot {
   // The bonus criminal is waited for when the officer can be on his route this many seconds
   // before him, and he comes by within kBonusHorizon seconds.
   static constexpr float kBonusLead = 1.5f;
-  static constexpr float kBonusHorizon = 20.0f;
+  static constexpr float kBonusHorizon = 25.0f;
   static constexpr float kBonusWalkAlong = 2.5f;  // how near he is when the officer sets off
-  // Seconds: a wait for him this short goes ahead of the criminals standing about.
-  static constexpr float kBonusSoon = 6.0f;
+  static constexpr float kBonusReach = 30.0f;     // metres: the furthest spot walked to for him
+  // Seconds: a wait for him this short goes ahead of the criminals standing about (his bonus
+  // pays for several of them).
+  static constexpr float kBonusSoon = 20.0f;
+  // Metres: coins this near are picked up before a walk to a pad or a call.
+  static constexpr float kCoinReach = 9.0f;
+  // An upgrade is bought while an area is still to save for when its pad is this near (metres)
+  // or its price is at most this share of that area's.
+  static constexpr float kOnTheWay = 7.0f;
+  static constexpr float kUpgradeShare = 0.25f;
+  // Game seconds after an upgrade before the next one, but for a pad on the way.
+  static constexpr float kUpgradePause = 90.0f;
   // Metres: moving less than this from where he stopped counts as standing still.
   static constexpr float kStillRadius = 0.25f;
   // Seconds standing still with the stick held before it steps aside and plans again.
   static constexpr float kStuckAfter = 1.0f;
-  // Each upgrade is bought up to this level (the hire counts as the hireling's first).
-  static constexpr int kUpgradeLevels = 3;
+  // Each upgrade is bought up to this level per map reached (the hire counts as the hireling's
+  // first): a further map has more to spend on.
+  static constexpr int kUpgradeLevels = 4;
   // Seconds between two presses of a shop button, so each press is seen bought first.
   static constexpr float kPressEvery = 0.3f;
 
  private:
   // In order of precedence.
-  enum class Goal { None, Emergency, Purchase, Travel, Judge, Coin, Criminal, BonusCriminal };
+  enum class Goal {
+    None,
+    Emergency,  // a running call's criminals
+    NearCoin,
+    Purchase,
+    Call,  // an available call's spot
+    Travel,
+    Judge,
+    Coin,
+    BonusCriminal,
+    Criminal
+  };
+  static const char* GoalName(Goal goal);
+  // One debug line for a new choice: the goal, its target, how far and why.
+  void Explain(Goal goal, const SceneObject* target, const SceneObject& officer, int money) const;
   // The stick that walks the officer toward a world direction (he turns 20 degrees past it).
   static Vec2 StickToward(Vec3 direction);
   void Choose(Scene& scene, SceneObject& officer);
@@ -84,9 +112,11 @@ class Autopilot {
   // Sends the stick and keeps count of how long the officer has stood still under it.
   void Hold(SceneObject& officer, Vec2 stick);
   int Recorded(PlayEventKind kind) const;
-  // The cheapest upgrade spot or shop zone the balance covers, once no area is left to buy;
-  // row: the shop row to press there.
-  SceneObject* Upgrade(Scene& scene, int money, int& row);
+  // The upgrade spot or shop zone to buy at: the hire while there is none, else the cheapest the
+  // balance covers below its level cap, when it is within kOnTheWay or costs at most
+  // kUpgradeShare of saving (the next area's price; 0 with every area bought); row: the shop row
+  // to press there.
+  SceneObject* Upgrade(Scene& scene, const SceneObject& officer, int money, int saving, int& row);
   // A tap on the shop panel's button that calls method, once the panel has grown; false when
   // none went down.
   bool TapShopButton(Scene& scene, const char* method);
@@ -109,20 +139,23 @@ class Autopilot {
   float stillFor_ = 0;           // seconds he has stayed within kStillRadius of it
   float asideAt_ = kStuckAfter;  // the stillFor_ at which it steps aside next
   float longestStall_ = 0;
-  float asideFor_ = 0;      // seconds left of a step aside
-  Vec3 aside_;              // the direction of that step
-  float asideSide_ = 1;     // left or right, turn about
-  Vec3 bonusSpot_;          // where the officer waits for the bonus criminal
-  float bonusToSpot_ = 0;   // his distance from it when last looked at
-  float bonusDue_ = 0;      // seconds until he gets there (0 once the wait is on)
-  float bonusWaited_ = 0;   // seconds waited at that spot
-  float bonusRestFor_ = 0;  // seconds before he is waited for again, after a vain wait
-  int shopRow_ = -1;        // the shop row the purchase goal is for, -1 for a spot
-  int touchUp_ = 0;         // frames until the touch on a button is lifted (0: none down)
-  Vec2 touchAt_;            // where that touch is
-  float pressIn_ = 0;       // seconds until the next press
-  int levelsAtStart_ = -1;  // the upgrade levels stored at the first look
-  SceneSurvey survey_;      // what it looks at, found again only when the scene changes
+  float asideFor_ = 0;         // seconds left of a step aside
+  Vec3 aside_;                 // the direction of that step
+  float asideSide_ = 1;        // left or right, turn about
+  Vec3 bonusSpot_;             // where the officer waits for the bonus criminal
+  float bonusToSpot_ = 0;      // his distance from it when last looked at
+  float bonusDue_ = 0;         // seconds until he gets there (0 once the wait is on)
+  float bonusWaited_ = 0;      // seconds waited at that spot
+  float bonusRestFor_ = 0;     // seconds before he is waited for again, after a vain wait
+  int shopRow_ = -1;           // the shop row the purchase goal is for, -1 for a spot
+  int touchUp_ = 0;            // frames until the touch on a button is lifted (0: none down)
+  Vec2 touchAt_;               // where that touch is
+  float pressIn_ = 0;          // seconds until the next press
+  int levelsAtStart_ = -1;     // the upgrade levels stored at the first look
+  int upgradesSeen_ = 0;       // Upgrades() at the last look
+  float upgradePauseFor_ = 0;  // game seconds before the next upgrade
+  SceneSurvey survey_;         // what it looks at, found again only when the scene changes
+  std::vector<Component*> coins_, judges_;  // this frame's coins and judges, kept to reuse
 };
 
 }  // namespace pt

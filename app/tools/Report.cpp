@@ -16,9 +16,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/store/ProgressStore.h"
+#include "game/economy/ShopUIActivater.h"
 #include "game/economy/UpgradeTrigger.h"
 #include "game/economy/ZoomManager.h"
 #include "game/events/PlayEvents.h"
+#include "game/publisher/PublisherServices.h"
 #include "game/state/ProgressKeys.h"
 
 // A header of static functions, most of them unused here.
@@ -255,6 +257,8 @@ void Report::NewScene() {
   Scene* scene = runtime_.ActiveScene();
   if (!scene) return;
   if (scene_ < 0) scene_ = scene->BuildIndex();
+  if (arrivals_.empty() || arrivals_.back().scene != scene->BuildIndex())
+    arrivals_.push_back({scene->BuildIndex(), sceneStart_});
   // The balance this scene opens with; its changes come as events.
   if (ProgressStore* store = runtime_.Find<ProgressStore>())
     lastBalance_ = store->GetInt(ProgressKeys::kMoney, 0);
@@ -283,10 +287,28 @@ void Report::Sample() {
     record->ReadOn(read_, [this](const PlayEvent& e) { Take(e); });
   if (runtime_.SceneLoadCount() != sceneLoads_) NewScene();
   sceneTime_ = runtime_.GetTime().time;
+  WatchAdverts();
   while (Clock() >= nextSecond_ - 1e-9) {
     balance_.push_back(lastBalance_);
     nextSecond_ += 1;
   }
+}
+
+void Report::First(const char* what, double t) {
+  if (std::none_of(firsts_.begin(), firsts_.end(),
+                   [what](const auto& f) { return std::strcmp(f.first, what) == 0; }))
+    firsts_.emplace_back(what, t);
+}
+
+void Report::WatchAdverts() {
+  const PublisherServices* ads = PublisherServices::Of(runtime_);
+  const auto* card = ads ? &ads->Card() : nullptr;
+  bool up =
+      card && card->has_value() && (*card)->kind == AdvertKind::Interstitial && !(*card)->notice;
+  if (up && !advertUp_) ++interstitials_;
+  // The frame just ended ran with the card up: the game stood still for its unscaled time.
+  if (up) interstitialSeconds_ += runtime_.GetTime().unscaledDelta;
+  advertUp_ = up;
 }
 
 void Report::Take(const PlayEvent& e) {
@@ -294,28 +316,44 @@ void Report::Take(const PlayEvent& e) {
   switch (e.kind) {
     case PlayEventKind::Arrest:
       ++arrests_;
+      if (!e.flag) First("arrest", t);  // the officer's own, not the hireling's
       break;
     case PlayEventKind::Verdict:
       ++(e.flag ? convictions_ : releases_);
+      First("trial", t);
       break;
     case PlayEventKind::CoinCollected:
       ++coins_;
+      First("coin", t);
       break;
     case PlayEventKind::BalanceChanged:
       if (e.change > 0) income_ += e.change;
       lastBalance_ = e.value;
       break;
-    case PlayEventKind::Purchase:
+    case PlayEventKind::Purchase: {
       purchases_.push_back({t, e.key, e.value, e.flag});
+      bool area =
+          std::any_of(areas_.begin(), areas_.end(), [&](const Area& a) { return a.key == e.key; });
+      // A level bought while the shop's panel is open was bought there, else at a pad.
+      Scene* scene = runtime_.ActiveScene();
+      auto* shop = scene ? scene->FindFirst<ShopUIActivater>() : nullptr;
+      if (e.key == ProgressKeys::kHireling) First("hire", t);
+      First(area ? "area" : shop && shop->isItOn ? "shop" : "upgrade pad", t);
       break;
+    }
     case PlayEventKind::AreaRevealed:
       reveals_.push_back(Reveal(t, e.value));
       break;
     case PlayEventKind::CallTaken:
       ++callsTaken_;
+      First("call taken", t);
       break;
     case PlayEventKind::CallCleared:
       ++callsCleared_;
+      First("call cleared", t);
+      break;
+    case PlayEventKind::BonusCaught:
+      if (!e.flag) First("bonus caught", t);
       break;
     default:
       break;
@@ -348,6 +386,11 @@ bool Report::Write(std::string& error) const {
       if (p.key == a.key && j["t"].is_null()) j["t"] = std::round(p.t * 10) / 10;
     areas.push_back(j);
   }
+  Json firsts = Json::object();
+  for (const auto& [what, t] : firsts_) firsts[what] = std::round(t * 10) / 10;
+  Json arrivals = Json::array();
+  for (const Arrival& a : arrivals_)
+    arrivals.push_back({{"scene", a.scene}, {"t", std::round(a.t * 10) / 10}});
   Json report = {
       {"scene", scene_},
       {"seed", seed_},
@@ -361,6 +404,10 @@ bool Report::Write(std::string& error) const {
       {"coins", coins_},
       {"income", income_},
       {"emergencies", {{"taken", callsTaken_}, {"cleared", callsCleared_}}},
+      {"firsts", firsts},
+      {"arrivals", arrivals},
+      {"interstitials",
+       {{"count", interstitials_}, {"seconds", std::round(interstitialSeconds_ * 10) / 10}}},
       {"balance", balance_},
   };
   fs::path json = fs::path(folder_) / kJsonName, plot = fs::path(folder_) / kPlotName;

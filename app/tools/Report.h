@@ -1,11 +1,13 @@
 #pragma once
 // The economy of one autopiloted run, to tune the map's pacing by: every purchase and every area
-// the camera reveals, the arrests, verdicts, coins and emergency calls, and the balance at each
-// second of game time, all read from the game's record of play. Written at the end as
+// the camera reveals, the arrests, verdicts, coins and emergency calls, when each kind of play was
+// first met, the interstitials shown and the time they held, each map's arrival and the balance
+// at each second of game time, all read from the game's record of play. Written at the end as
 // DIR/report.json and DIR/balance.png, the balance over game time with each purchase marked.
 // Game time is the scaled time of the scenes played, one after the other.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -54,6 +56,10 @@ class Report {
   double Clock() const;
   void NewScene();
   void Take(const PlayEvent& e);
+  // The first time of a kind of play (a key of the report's "firsts"), kept once.
+  void First(const char* what, double t);
+  // Counts the interstitials and the unscaled seconds they stay on screen.
+  void WatchAdverts();
   // The area the camera revealed k-th, named after the spot it reveals, at that spot's price.
   Event Reveal(double t, int k) const;
 
@@ -79,6 +85,15 @@ class Report {
   int callsTaken_ = 0;
   int callsCleared_ = 0;
   Ref<ZoomManager> zoom_;
+  std::vector<std::pair<const char*, double>> firsts_;  // in the order first met
+  struct Arrival {
+    int scene;  // build index
+    double t;   // game seconds
+  };
+  std::vector<Arrival> arrivals_;
+  bool advertUp_ = false;  // an interstitial was on screen at the last sample
+  int interstitials_ = 0;
+  double interstitialSeconds_ = 0;
 };
 
 }  // namespace pt

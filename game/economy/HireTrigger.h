@@ -41,8 +41,9 @@ class HireTrigger : public Component {
   void OnTriggerStep(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
 
- private:
-  // The hireling first, so that what comes after the hire finds him when it is created.
+ public:
+  // What the hire shows and hides, the hireling first, so that what comes after the hire finds
+  // him when it is created; the shop's hire shows it too.
   void ShowAfterHire();
 };
 

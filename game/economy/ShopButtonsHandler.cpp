@@ -6,6 +6,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "game/economy/HireTrigger.h"
 #include "game/economy/Purchase.h"
 #include "game/economy/ShopUIActivater.h"
 #include "game/economy/SpotHold.h"
@@ -98,6 +99,9 @@ void ShopButtonsHandler::UpgradeHireling() {
       movement->criminalCapacity = level + 1;
     } else if (hireling) {
       hireling->SetActive(true);
+      // What the hire spot shows after a hire (the hireling's own spots) comes with a hire
+      // here too, and the spot goes, as after its own.
+      if (auto* spot = GetScene()->FindFirst<HireTrigger>()) spot->ShowAfterHire();
     }
     SpotHold::SetLevel(*this, ProgressKeys::kHirelingCapacity, level);
     SpotHold::SetLevel(*this, ProgressKeys::kHirelingSpeed, level);

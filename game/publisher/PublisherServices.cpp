@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/store/ProgressStore.h"
 
 namespace pt {
 
@@ -21,6 +22,9 @@ PublisherServices::PublisherServices(Runtime& runtime, ProgressStore& store, Pla
       analytics_(settings_.analyticsPath),
       settingsPopup_(store, platform),
       interval_(settings_.interstitialInterval) {
+  int sessions = store.GetInt(kSessionsKey, 0);
+  if (sessions == 0) quietFor_ = settings_.firstSessionQuiet;
+  store.SetInt(kSessionsKey, sessions + 1);
   hook_ = runtime_.AddHook(Runtime::Phase::Input,
                            [this] { Advance(runtime_.GetTime().unscaledDelta); });
 }
@@ -47,7 +51,7 @@ void PublisherServices::OnGameFinished(bool levelComplete, float score) {
 }
 
 bool PublisherServices::ShowInterstitial(std::function<void()> action, float delai, bool force) {
-  bool due = force || sinceAdvert_ >= interval_;
+  bool due = force || (sinceAdvert_ >= interval_ && sinceLaunch_ >= quietFor_);
   if (card_ || !due || !settings_.advertReady) {
     if (action) action();
     return false;
@@ -106,6 +110,7 @@ void PublisherServices::Hold() {
 }
 
 void PublisherServices::Advance(float unscaledDelta) {
+  sinceLaunch_ += unscaledDelta;
   if (!card_) {
     sinceAdvert_ += unscaledDelta;
     return;

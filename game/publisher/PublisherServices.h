@@ -19,9 +19,12 @@ class ProgressStore;
 class Runtime;
 
 struct PublisherSettings {
-  std::string sample;                 // the player's A/B sample; empty: the control group
-  std::string analyticsPath;          // JSON-lines file of analytics events; empty: none kept
-  float interstitialInterval = 60;    // seconds (unscaled) from one advert's close to the next
+  std::string sample;               // the player's A/B sample; empty: the control group
+  std::string analyticsPath;        // JSON-lines file of analytics events; empty: none kept
+  float interstitialInterval = 90;  // seconds (unscaled) from one advert's close to the next
+  // Seconds (unscaled) from launch without interstitials in a player's first session, so a new
+  // player learns the game before the first advert.
+  float firstSessionQuiet = 180;
   float interstitialSeconds = 5;      // countdown of an interstitial card
   float rewardedSeconds = 10;         // countdown of a rewarded card; the reward at its end
   bool advertReady = true;            // false: no advert is ever ready
@@ -63,6 +66,9 @@ class PublisherServices {
   void OnGameStarted(int level);
   void OnGameFinished(bool levelComplete, float score);
 
+  // The store key counting the sessions played, this one included.
+  static constexpr const char* kSessionsKey = "Sessions";
+
   // Seconds (unscaled) that must pass after an advert closes before an interstitial is due.
   float InterstitialInterval() const { return interval_; }
   void SetInterstitialInterval(float seconds) { interval_ = seconds; }
@@ -101,6 +107,8 @@ class PublisherServices {
   int hook_ = 0;
   float interval_;
   float sinceAdvert_ = 0;  // unscaled seconds since launch or since the last advert closed
+  float sinceLaunch_ = 0;  // unscaled seconds since launch
+  float quietFor_ = 0;     // unscaled seconds from launch without interstitials
   std::optional<AdvertCard> card_;
   std::function<void()> interstitialDone_;
   std::function<void(bool)> rewardedDone_;

@@ -34,9 +34,9 @@ int Difference(Rgb a, Rgb b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
-// A minute of the autopilot's play, looked at every 2 s: the officer is always on the screen,
-// and so is what he walks to once it is near (a goal across the town is out of any phone's
-// frame until he comes closer).
+// A minute of the autopilot's play, looked at every 2 s outside the showcase flights: the officer
+// is always on the screen, and so is what he walks to once it is near (a goal across the town is
+// out of any phone's frame until he comes closer).
 constexpr float kNearGoal = 16;  // world units
 
 TEST_F(DesktopTest, TheOfficerAndHisTargetStayInFrame) {
@@ -52,6 +52,8 @@ TEST_F(DesktopTest, TheOfficerAndHisTargetStayInFrame) {
     for (int i = 0; i < 119; ++i) game->Frame(1.0f / 60.0f);
     Frames(1);
     if (s % 10 == 4) KeepFrame("autopilot-" + std::to_string(2 * (s + 1)) + "s");
+    // A showcase flight owns the camera and looks at the pad it reveals, not at the officer.
+    if (Object("Main Camera").GetComponent<CameraFollow>()->isZoomingToSpecificPoint) continue;
     Vec3 officer = Object("Officer").Position();
     ++samples;
     officerIn += inFrame(officer);
@@ -66,6 +68,7 @@ TEST_F(DesktopTest, TheOfficerAndHisTargetStayInFrame) {
       KeepFrame("autopilot-missed-" + std::to_string(2 * (s + 1)) + "s");
     }
   }
+  EXPECT_GE(samples, 25) << "flights took most of the minute";
   EXPECT_EQ(officerIn, samples);
   ASSERT_GT(near, 10);
   EXPECT_GE(both * 100, near * 95) << both << " of " << near << ", missed:" << missed;
@@ -189,7 +192,9 @@ TEST_F(DesktopTest, TheCallsCountdownAndZoomShowWhatMatters) {
   MoneyManager& money = *game->GetRuntime().ActiveScene()->FindFirst<MoneyManager>();
   RecordPlay(game->GetRuntime(), PlayEventKind::CallCleared);
   money.SetMoney(money.Money() + 1000);
-  Frames(2);
+  // One frame: the camera is still easing into the zoom, so the burst is projected with the view
+  // the reward was placed in.
+  Frames(1);
   KeepFrame("call-reward");
   ASSERT_EQ(app->Feedback().Rising(), 1);
   Vec2 burst = Project(Object("Emergency Spawn Point").Position() + Vec3{0, 2.2f, 0});

@@ -159,7 +159,7 @@ TEST_F(FullDisk, EveryAreaIsBoughtOnceAndTheFileTakesTheGamesValuesWhenSpaceRetu
   std::string log = ReadFile(dir / "log.txt");
   int areas = 0;
   for (const auto& [k, v] : last) {
-    if (k == "Money" || k == "ZoomState") continue;
+    if (k == "Money" || k == "ZoomState" || k == "Sessions") continue;  // not bought
     SCOPED_TRACE(k);
     EXPECT_EQ(Count(log, "bought " + k + " for"), v);
     areas += v == 1;

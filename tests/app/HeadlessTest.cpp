@@ -564,8 +564,8 @@ TEST_F(Headless, TheTestMenuReachesEverySceneByTheLoader) {
   struct Case {
     int from, entry, scene;
     float interval;  // the publisher's interstitial interval afterwards
-  } cases[] = {{0, 4, 5, 60}, {0, 3, 4, 60}, {1, 3, 4, 60}, {4, 0, 1, 60},
-               {1, 6, 1, 25}, {1, 7, 7, 60}, {1, 8, 1, 60}, {1, -1, 1, 60}};
+  } cases[] = {{0, 4, 5, 90}, {0, 3, 4, 90}, {1, 3, 4, 90}, {4, 0, 1, 90},
+               {1, 6, 1, 25}, {1, 7, 7, 90}, {1, 8, 1, 90}, {1, -1, 1, 90}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.entry));
     LaunchOptions o = FirstMap(dir);

@@ -56,6 +56,41 @@ TEST_F(HirelingRun, OnTheFirstMapHeDeliversAtLeastFiveTimesIn900Seconds) {
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
 }
 
+// At level 0 he walks at least 0.8 of the officer's base pace (2.5), with a catch in tow too:
+// measured over each second in which he walked (more than half a metre) on the first map.
+TEST_F(HirelingRun, AtLevelZeroHeWalksNearTheOfficersPaceFreeAndInTow) {
+  SqliteProgressStore(o.store).SetInt("Hireling", 1);
+  o.seconds = 0;
+  Game game(o);
+  std::string error;
+  ASSERT_TRUE(game.Start(error)) << error;
+  Scene& scene = *game.GetRuntime().ActiveScene();
+  SceneObject* hireling = scene.Find("Hireling", true);
+  SceneObject* line = scene.Find("Criminals (Hireling)", true);
+  ASSERT_TRUE(hireling && line);
+  double walked[2] = {0, 0};  // metres: free, in tow
+  int seconds[2] = {0, 0};
+  Vec3 at = hireling->Position();
+  bool towing = false;
+  for (int s = 0; s < 600; ++s) {
+    for (int f = 0; f < 30; ++f) game.Frame(o.dt);
+    Vec3 now = hireling->Position();
+    float d = Distance(Vec3{now.x, 0, now.z}, Vec3{at.x, 0, at.z});
+    bool towingNow = line->ChildCount() > 0;
+    // A second that began and ended with the same catch in tow, in which he walked.
+    if (towing == towingNow && d > 0.5f) {
+      walked[towing] += d;
+      ++seconds[towing];
+    }
+    at = now;
+    towing = towingNow;
+  }
+  ASSERT_GT(seconds[0], 30);
+  ASSERT_GT(seconds[1], 30);
+  EXPECT_GE(walked[0] / seconds[0], 0.8 * 2.5) << "free, over " << seconds[0] << " s";
+  EXPECT_GE(walked[1] / seconds[1], 0.8 * 2.5) << "in tow, over " << seconds[1] << " s";
+}
+
 // With money to spare: after the areas the autopilot buys the upgrade spots and taps the shop's
 // buttons, and the hireling it hires delivers.
 TEST_F(HirelingRun, WithTheMoneyTheAutopilotBuysEveryUpgradeAndTheHireDelivers) {

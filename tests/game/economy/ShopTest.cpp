@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/Collider.h"
+#include "game/economy/HireTrigger.h"
 #include "game/economy/ShopButtonsHandler.h"
 #include "game/economy/ShopUIActivater.h"
 #include "game/events/PlayEvents.h"
@@ -39,6 +40,7 @@ class Shop : public testing::Test {
   void Make(ShopOptions o = {}) {
     PublisherSettings ads;
     ads.interstitialInterval = 0;  // one is due at every purchase; none is waited for
+    ads.firstSessionQuiet = 0;
     ads.autoClose = true;
     publisher =
         &world.runtime.Emplace<PublisherServices>(world.runtime, world.store, world.platform, ads);
@@ -229,6 +231,25 @@ TEST_F(Shop, TheHirelingRowHiresThenRaisesSpeedAndCapacityTogether) {
   EXPECT_TRUE(Obj("Hireling").ActiveSelf());
   EXPECT_FALSE(Panel().ActiveSelf());
   EXPECT_EQ(Hireling().criminalCapacity, 3);
+}
+
+// A hire in the shop shows what the hire spot shows after its own hire, and the spot goes.
+TEST_F(Shop, AHireInTheShopShowsWhatTheHireSpotShowsAfterAHire) {
+  Make();
+  SceneObject& after = S().CreateObject("Hireling Spots");
+  after.SetActive(false);
+  SceneObject& spot = S().CreateObject("Hire Spot");
+  HireTrigger& hire = spot.AddComponent<HireTrigger>();
+  hire.hireling = Ref<SceneObject>(Obj("Hireling"));
+  hire.activateObjectAfterPurchase = Ref<SceneObject>(after);
+  hire.deactiveObjectAfterPurchase = Ref<SceneObject>(spot);
+  world.Step(1, kStep);
+  ASSERT_FALSE(after.ActiveSelf());
+  Enter();
+  Buttons().UpgradeHireling();
+  EXPECT_TRUE(Obj("Hireling").ActiveSelf());
+  EXPECT_TRUE(after.ActiveSelf());
+  EXPECT_FALSE(spot.ActiveSelf());
 }
 
 // Too little money, or the hireling row past the hire with nobody hired: nothing at all.

@@ -255,6 +255,7 @@ TEST_F(Spot, ABoughtSpotShowsItsAreaAtSceneStart) {
 TEST_F(Spot, AnAdvertOnScreenHoldsTheSpotAndADueOneDoesNotDelayThePurchase) {
   PublisherSettings ads = Quiet();
   ads.interstitialInterval = 0;
+  ads.firstSessionQuiet = 0;
   ads.interstitialSeconds = 0.5f;
   ads.rewardedSeconds = 1;
   Make({.money = 3000, .padIsSpot = false}, ads);

@@ -269,6 +269,7 @@ TEST_F(UpgradeSpot, TheHandcuffSpotCompletesWhenTheAdvertIsDoneWith) {
     Forget();
     PublisherSettings ads = Quiet();
     if (c.ad != Ad::None) ads.interstitialInterval = 0;
+    ads.firstSessionQuiet = 0;
     ads.interstitialSeconds = 1;
     ads.advertFailsToDisplay = c.ad == Ad::Fails;
     Make({.money = 2500, .spots = {"handcuff_spot"}}, ads);

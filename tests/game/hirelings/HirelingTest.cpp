@@ -304,6 +304,7 @@ TEST_F(Hireling, ATargetTheOfficerTakesIsDroppedOnlyForAnother) {
 TEST_F(Hireling, OneWhoArrivesDuringATrialDeliversWhenItEnds) {
   PublisherSettings ads;
   ads.interstitialInterval = 0;  // every request would show one
+  ads.firstSessionQuiet = 0;
   ads.interstitialSeconds = 0.1f;
   ads.autoClose = true;
   test::World& w = world();

@@ -289,6 +289,7 @@ TEST_F(Trial, SevenToFivePlacesLeavesTheLastTwoFollowingTheOfficer) {
 TEST_F(Trial, DeliveriesDuringATrialOrWithNobodyInLineAreIgnored) {
   PublisherSettings ads;
   ads.interstitialInterval = 0;  // every request would show one
+  ads.firstSessionQuiet = 0;
   ads.interstitialSeconds = 0.1f;
   ads.autoClose = true;
   PublisherServices& publisher =

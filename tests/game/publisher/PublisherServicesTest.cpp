@@ -24,6 +24,7 @@ class Publisher : public ::testing::Test {
   static PublisherSettings Fast() {
     PublisherSettings s;
     s.interstitialInterval = 10;
+    s.firstSessionQuiet = 0;
     s.interstitialSeconds = 2;
     s.rewardedSeconds = 4;
     s.autoClose = true;
@@ -81,6 +82,27 @@ TEST_F(Publisher, InterstitialCallbackRunsOnceAtOnceOrAtTheClose) {
   EXPECT_FALSE(ads.ShowInterstitial(count, -1, false));
   Wait(kDt);
   EXPECT_TRUE(ads.ShowInterstitial(count, -1, false));
+}
+
+// A new player sees no interstitial for the quiet time of his first session, whatever the
+// interval; the next launch counts the interval alone.
+TEST_F(Publisher, FirstSessionIsQuietForItsFirstMinutesOnly) {
+  PublisherSettings settings = Fast();
+  settings.firstSessionQuiet = 30;
+  {
+    PublisherServices& ads = Make(settings);
+    Wait(29.75f);
+    EXPECT_FALSE(ads.ShowInterstitial(nullptr, -1, false));
+    Wait(kDt);
+    EXPECT_TRUE(ads.ShowInterstitial(nullptr, -1, false));
+    Wait(2);
+  }
+  EXPECT_EQ(store.GetInt(PublisherServices::kSessionsKey), 1);
+  // Made again, as at the next launch.
+  PublisherServices& again = Make(settings);
+  EXPECT_EQ(store.GetInt(PublisherServices::kSessionsKey), 2);
+  Wait(10);
+  EXPECT_TRUE(again.ShowInterstitial(nullptr, -1, false));
 }
 
 TEST_F(Publisher, InterstitialWhenNotDueForcedNotReadyOrFailing) {

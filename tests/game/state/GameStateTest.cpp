@@ -65,9 +65,9 @@ TEST_F(GameState, TheLoaderDecidesOnTheFourthFrameInSampleOrder) {
     float interval;
     bool controlLine;
   } cases[] = {
-      {"LongTutorial", 2, 60, false}, {"Rewarded", 3, 60, false},
-      {"MoreAds", 1, 25, false},      {"", 1, 60, true},
-      {"Something", 1, 60, true},
+      {"LongTutorial", 2, 90, false}, {"Rewarded", 3, 90, false},
+      {"MoreAds", 1, 25, false},      {"", 1, 90, true},
+      {"Something", 1, 90, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample);
@@ -88,8 +88,8 @@ TEST_F(GameState, TestScenesMapsNumbersToBuildIndices) {
     int i;
     int scene;  // -1: nothing happens
     float interval;
-  } cases[] = {{0, 1, 60}, {1, 2, 60},  {5, 6, 60},  {6, 1, 25},
-               {7, 7, 60}, {8, -1, 60}, {-1, -1, 60}};
+  } cases[] = {{0, 1, 90}, {1, 2, 90},  {5, 6, 90},  {6, 1, 25},
+               {7, 7, 90}, {8, -1, 90}, {-1, -1, 90}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.i);
     PublisherServices& ads = Publish();
