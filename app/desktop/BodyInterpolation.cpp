@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsService.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace pt {
@@ -15,11 +16,11 @@ BodyInterpolation::BodyInterpolation(Scene& scene) : scene_(scene) {
 
 void BodyInterpolation::OnFixedStep(float) {
   ++steps_;
-  bodies_.clear();
-  scene_.FindAll(bodies_);
-  for (Rigidbody* rb : bodies_) {
-    if (rb->isKinematic || !rb->IsActiveAndEnabled()) continue;
-    SceneObject& o = rb->Object();
+  const PhysicsService* physics = scene_.FindService<PhysicsService>();
+  if (!physics) return;
+  physics->ForEachRigidbody([this](Rigidbody& rb) {
+    if (rb.isKinematic || !rb.IsActiveAndEnabled()) return;
+    SceneObject& o = rb.Object();
     Track& t = tracks_[&o];
     Vec3 p = o.Position();
     Quat r = o.Rotation();
@@ -30,7 +31,7 @@ void BodyInterpolation::OnFixedStep(float) {
     t.rotation = r;
     t.object = Ref<SceneObject>(&o);
     t.step = steps_;
-  }
+  });
   std::erase_if(tracks_, [this](const auto& entry) { return entry.second.step != steps_; });
 }
 

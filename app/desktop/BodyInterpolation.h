@@ -36,7 +36,6 @@ class BodyInterpolation : public SceneService, public PoseSource {
 
   Scene& scene_;
   std::unordered_map<const SceneObject*, Track> tracks_;
-  std::vector<Rigidbody*> bodies_;
   long long steps_ = 0;  // since the scene began (those before we were made, estimated)
   float fraction_ = 1;
 };

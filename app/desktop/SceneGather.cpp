@@ -250,17 +250,33 @@ class Gatherer {
   std::vector<Footprint>& smallChildren_;  // a stack: the small subtrees under each open node
 };
 
+// The scene's main camera and sun, as Camera::Main and DirectionalLight::Main find them, without
+// a walk while a scene has one of each (with several, their order may have changed).
+const Camera* MainCamera(const Scene& scene) {
+  static FoundComponents<Camera> cameras;
+  const std::vector<Camera*>& all = cameras.In(scene);
+  if (all.size() > 1) return Camera::Main(scene);
+  return all.empty() || !all[0]->IsActiveAndEnabled() || !all[0]->isMain ? nullptr : all[0];
+}
+
+const DirectionalLight* MainLight(const Scene& scene) {
+  static FoundComponents<DirectionalLight> lights;
+  const std::vector<DirectionalLight*>& all = lights.In(scene);
+  if (all.size() > 1) return DirectionalLight::Main(scene);
+  return all.empty() || !all[0]->IsActiveAndEnabled() ? nullptr : all[0];
+}
+
 void SetUpView(const Scene& scene, int width, int height, const PoseSource* poses, ViewSetup& v) {
   v = ViewSetup{};
   float aspect = height > 0 ? float(width) / float(height) : 1.0f;
-  if (const DirectionalLight* light = DirectionalLight::Main(scene)) {
+  if (const DirectionalLight* light = MainLight(scene)) {
     v.lightDirection = light->Direction().Normalized();
     v.light = light->color;
     v.intensity = light->intensity;
     v.ambient = light->ambient;
     v.shadowStrength = light->shadowStrength;
   }
-  if (const Camera* cam = Camera::Main(scene)) {
+  if (const Camera* cam = MainCamera(scene)) {
     const SceneObject& o = cam->Object();
     Vec3 p = o.Position();
     Quat r = o.Rotation();
