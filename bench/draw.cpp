@@ -1,12 +1,17 @@
 // The first map's drawn frame, as a phone draws it: the game's frame with the autopilot playing,
 // body interpolation, the gather, the interface and the draw submission, on an offscreen GL
-// context (llvmpipe here). Reports the game's own CPU time per frame apart from the time spent
-// inside GL calls (the driver's, glFinish included), draw calls, triangles, and the fragments
-// shaded per pixel (a counting pass), at pixel ratios 1 and 3.
+// context (llvmpipe here), at pixel ratios 1 and 3. Reports
+// - game_cpu_us: the game's own CPU time per frame (the thread's CPU clock, median frame), with
+//   every GL call returning at once, so neither the driver's work nor its rasteriser threads
+//   (which share this CPU's caches, as a phone's GPU does not) are in it;
+// - gl_us: the wall time spent inside GL calls per frame with the driver on, glFinish included;
+// - draw calls, triangles, and the fragments shaded per pixel (count:1, a counting pass).
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 long long gGlNanoseconds = 0;
+bool gDriverOff = false;  // every GL call returns at once (and 0)
 
 // Times one call into the driver.
 struct GlTimer {
@@ -49,6 +55,7 @@ F Real(const char* name) {
 #define PT_GL_TIMED(ret, name, params, args)       \
   extern "C" ret name params {                     \
     static auto real = Real<ret(*) params>(#name); \
+    if (gDriverOff) return ret();                  \
     GlTimer timer;                                 \
     return real args;                              \
   }
@@ -59,6 +66,12 @@ namespace pt {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 LaunchOptions FirstMap(const std::filesystem::path& data, int ratio) {
   LaunchOptions o;
@@ -85,7 +98,7 @@ std::filesystem::path FreshFolder() {
 }
 
 // range(0): the pixel ratio; range(1): 1 to count the shaded fragments instead of timing.
-// Plays 5 s of warm-up, then measures 5 s of play.
+// Plays 5 s of warm-up, then measures 5 s of play with the driver and 5 s without.
 void BM_DrawnFrame(benchmark::State& state) {
   Log::SetStderr(false);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -125,13 +138,9 @@ void BM_DrawnFrame(benchmark::State& state) {
     std::vector<uint8_t> rgba;
     for (int f = 0; f < measured; ++f) {
       long long gl0 = gGlNanoseconds;
-      auto t0 = Clock::now();
       app.Frame(kDt);
       glFinish();
-      double wall = std::chrono::duration<double>(Clock::now() - t0).count();
       double gl = double(gGlNanoseconds - gl0) * 1e-9;
-      gameSeconds += wall - gl;
-      perFrame.push_back(wall - gl);
       glSeconds += gl;
       draws = app.LastDraws();
       maxDrawCalls = std::max(maxDrawCalls, draws.drawCalls);
@@ -144,12 +153,23 @@ void BM_DrawnFrame(benchmark::State& state) {
         frames += 1;
       }
     }
+    if (!counting) {
+      gDriverOff = true;
+      for (int f = 0; f < measured; ++f) {
+        double t0 = ThreadSeconds();
+        app.Frame(kDt);
+        double cpu = ThreadSeconds() - t0;
+        gameSeconds += cpu;
+        perFrame.push_back(cpu);
+      }
+      gDriverOff = false;
+    }
     SetShadeCounting(false);
     std::filesystem::remove_all(data);
   }
   double n = double(state.iterations()) * measured;
   if (!counting) {
-    // The median frame as well as the mean: a loaded machine preempts a few frames at random.
+    // The median frame as well as the mean, which the frames with a verdict or a burst raise.
     std::sort(perFrame.begin(), perFrame.end());
     state.counters["game_cpu_us"] = 1e6 * perFrame[perFrame.size() / 2];
     state.counters["game_cpu_mean_us"] = 1e6 * gameSeconds / n;

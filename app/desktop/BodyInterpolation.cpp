@@ -1,6 +1,8 @@
 #include "app/desktop/BodyInterpolation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsService.h"
@@ -33,6 +35,11 @@ void BodyInterpolation::OnFixedStep(float) {
     t.step = steps_;
   });
   std::erase_if(tracks_, [this](const auto& entry) { return entry.second.step != steps_; });
+  std::fill(std::begin(maybe_), std::end(maybe_), 0);
+  for (const auto& entry : tracks_) {
+    size_t bit = Bit(entry.first);
+    maybe_[bit / 64] |= uint64_t(1) << (bit % 64);
+  }
 }
 
 void BodyInterpolation::PrepareDraw() {
@@ -47,7 +54,7 @@ void BodyInterpolation::PrepareDraw() {
 }
 
 bool BodyInterpolation::DrawPose(const SceneObject& object, Vec3& position, Quat& rotation) const {
-  if (tracks_.empty()) return false;
+  if (!MayTrack(&object)) return false;
   auto it = tracks_.find(&object);
   if (it == tracks_.end() || it->second.object.Get() != &object) return false;
   const Track& t = it->second;
