@@ -11,6 +11,7 @@
 
 #include "app/desktop/RenderList.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 
 namespace pt {
 
@@ -62,8 +63,8 @@ class RewardFeedback {
   // The victims cheering at the last look: the cheer sounds when there are more.
   int Cheering(const Scene& scene);
   int cheering_ = 0;
-  std::vector<VictimAnimatorHandler*> victims_;  // kept between frames: found without allocating
-  std::vector<EmergencyVictimAnimatorHandler*> callVictims_;
+  FoundComponents<VictimAnimatorHandler> victims_;
+  FoundComponents<EmergencyVictimAnimatorHandler> callVictims_;
   // Pads being held at the last look: the fill sound starts when there are more.
   int Filling(const Scene& scene) const;
   int filling_ = 0;

@@ -25,6 +25,33 @@ Vec3 Column(const Mat4& m, int c) {
   return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
 }
 
+// world * Mat4::Compose(center, identity, stretch), to the bit, without the general product.
+Mat4 Stretched(const Mat4& world, Vec3 center, Vec3 stretch) {
+  Mat4 r;
+  const float s[3] = {stretch.x, stretch.y, stretch.z};
+  for (int c = 0; c < 3; ++c)
+    for (int row = 0; row < 4; ++row) r.m[c * 4 + row] = world.m[c * 4 + row] * s[c];
+  for (int row = 0; row < 4; ++row)
+    r.m[12 + row] = world.m[row] * center.x + world.m[4 + row] * center.y +
+                    world.m[8 + row] * center.z + world.m[12 + row];
+  return r;
+}
+
+// parent * local for two transforms whose bottom rows are 0 0 0 1 (every pose a scene
+// composes): the same sums as the general product, less the terms that add zeros.
+Mat4 Child(const Mat4& parent, const Mat4& local) {
+  Mat4 r;
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 3; ++row) {
+      float s = parent.m[row] * local.m[c * 4] + parent.m[4 + row] * local.m[c * 4 + 1] +
+                parent.m[8 + row] * local.m[c * 4 + 2];
+      r.m[c * 4 + row] = c == 3 ? s + parent.m[12 + row] : s;
+    }
+  r.m[3] = r.m[7] = r.m[11] = 0;
+  r.m[15] = 1;
+  return r;
+}
+
 bool ScalesFreely(PrimitiveShape shape) {
   return shape != PrimitiveShape::Capsule && shape != PrimitiveShape::Torus;
 }
@@ -62,46 +89,52 @@ class Gatherer {
   }
 
   void WalkRoot(const SceneObject& root) {
-    Footprint f = Walk(root, Mat4::Identity());
+    Footprint f = Walk(root, Mat4::Identity(), false);
     if (f.any && f.small) GroupBlob(f);
   }
 
  private:
   // Gathers the subtree; its blobs are made here when it is too wide for one, else by the
   // caller.
-  Footprint Walk(const SceneObject& o, const Mat4& parent, bool seeThrough = false) {
+  Footprint Walk(const SceneObject& o, const Mat4& parent, bool seeThrough) {
     Footprint f;
     if (!o.ActiveSelf() || o.IsDestroyed()) return f;
-    // The officer's model (his first child): not what he carries, which would blot out the
-    // file walking behind him.
-    const SceneObject* up = o.Parent();
-    seeThrough = seeThrough || (up && up->CompareTag("Player") && up->Children().front() == &o);
+    // The walk waits on memory more than it computes: ask for the components and the children
+    // all at once, before the matrices, rather than one miss after another.
+    for (const auto& c : o.Components()) __builtin_prefetch(c.get());
+    for (const SceneObject* child : o.Children()) __builtin_prefetch(child);
     Mat4 world;
     Vec3 p;
     Quat r;
     if (poses_ && poses_->DrawPose(o, p, r)) {
       world = Mat4::Compose(p, r, o.LossyScale());
+    } else if (o.LocalPosition() == Vec3::Zero() && o.LocalRotation() == Quat::Identity() &&
+               o.LocalScale() == Vec3::One()) {
+      world = parent;  // what the product with an identity gives, to the bit
     } else {
-      world = parent * Mat4::Compose(o.LocalPosition(), o.LocalRotation(), o.LocalScale());
+      world = Child(parent, Mat4::Compose(o.LocalPosition(), o.LocalRotation(), o.LocalScale()));
     }
     if (!o.Parent() && o.CompareTag("Handcuff")) world = LooseHandcuff(o) * world;
     for (const auto& c : o.Components()) {
       if (!c->IsActiveAndEnabled()) continue;
       const TypeInfo& type = c->Type();
-      if (type.IsA(MeshRenderer::StaticType())) {
+      if (type.IsA(renderer_)) {
         const auto& renderer = static_cast<const MeshRenderer&>(*c);
-        if (type.IsA(MeshPart::StaticType()) && !static_cast<const MeshPart&>(*c).Shown()) continue;
+        if (type.IsA(part_) && !static_cast<const MeshPart&>(*c).Shown()) continue;
         AddRenderer(renderer, world, seeThrough);
         f.Add(FootprintOf(renderer, world));
-      } else if (type.IsA(ParticleEffect::StaticType())) {
+      } else if (type.IsA(particles_)) {
         AddParticles(static_cast<const ParticleEffect&>(*c));
-      } else if (type.IsA(CriminalArrestHandler::StaticType())) {
+      } else if (type.IsA(arrest_)) {
         AddArrestRing(static_cast<const CriminalArrestHandler&>(*c), world);
       }
     }
     size_t mark = smallChildren_.size();
+    // The officer's model (his first child): not what he carries, which would blot out the
+    // file walking behind him.
+    bool player = !o.Children().empty() && o.CompareTag("Player");
     for (const SceneObject* child : o.Children()) {
-      Footprint cf = Walk(*child, world, seeThrough);
+      Footprint cf = Walk(*child, world, seeThrough || (player && child == o.Children().front()));
       f.Add(cf);
       if (cf.any && cf.small) smallChildren_.push_back(cf);
     }
@@ -110,7 +143,7 @@ class Gatherer {
       // Too wide for one blob (a building, the town): each small part keeps its own.
       for (size_t i = mark; i < smallChildren_.size(); ++i) GroupBlob(smallChildren_[i]);
       for (const auto& c : o.Components())
-        if (c->IsActiveAndEnabled() && c->Type().IsA(MeshRenderer::StaticType()))
+        if (c->IsActiveAndEnabled() && c->Type().IsA(renderer_))
           RendererBlob(static_cast<const MeshRenderer&>(*c), world);
     }
     smallChildren_.resize(mark);
@@ -118,13 +151,12 @@ class Gatherer {
   }
 
   void AddRenderer(const MeshRenderer& r, const Mat4& world, bool seeThrough) {
-    const Material* m =
-        r.Type().IsA(MeshPart::StaticType()) ? static_cast<const MeshPart&>(r).Worn() : r.material;
+    const Material* m = r.Type().IsA(part_) ? static_cast<const MeshPart&>(r).Worn() : r.material;
     Color color = m ? m->color : kPlainColor;
     Instance inst;
     Vec3 meshSize = MeshSizeFor(r.shape, r.size);
     Vec3 stretch = ScalesFreely(r.shape) ? r.size : Vec3::One();
-    inst.model = world * Mat4::Compose(r.center, Quat::Identity(), stretch);
+    inst.model = Stretched(world, r.center, stretch);
     inst.color = color;
     inst.emissive = m ? m->emissive : Color{0, 0, 0, 0};
     inst.emissive.a = m && m->unlit ? 1.0f : 0.0f;
@@ -248,6 +280,11 @@ class Gatherer {
     return back * toOrigin;
   }
 
+  // The kinds the walk looks for, found once and not for every component.
+  const TypeInfo& renderer_ = MeshRenderer::StaticType();
+  const TypeInfo& part_ = MeshPart::StaticType();
+  const TypeInfo& particles_ = ParticleEffect::StaticType();
+  const TypeInfo& arrest_ = CriminalArrestHandler::StaticType();
   RenderList& list_;
   const PoseSource* poses_;
   double time_ = 0;
@@ -255,17 +292,33 @@ class Gatherer {
   std::vector<Footprint>& smallChildren_;  // a stack: the small subtrees under each open node
 };
 
+// The scene's main camera and sun, as Camera::Main and DirectionalLight::Main find them, without
+// a walk while a scene has one of each (with several, their order may have changed).
+const Camera* MainCamera(const Scene& scene) {
+  static FoundComponents<Camera> cameras;
+  const std::vector<Camera*>& all = cameras.In(scene);
+  if (all.size() > 1) return Camera::Main(scene);
+  return all.empty() || !all[0]->IsActiveAndEnabled() || !all[0]->isMain ? nullptr : all[0];
+}
+
+const DirectionalLight* MainLight(const Scene& scene) {
+  static FoundComponents<DirectionalLight> lights;
+  const std::vector<DirectionalLight*>& all = lights.In(scene);
+  if (all.size() > 1) return DirectionalLight::Main(scene);
+  return all.empty() || !all[0]->IsActiveAndEnabled() ? nullptr : all[0];
+}
+
 void SetUpView(const Scene& scene, int width, int height, const PoseSource* poses, ViewSetup& v) {
   v = ViewSetup{};
   float aspect = height > 0 ? float(width) / float(height) : 1.0f;
-  if (const DirectionalLight* light = DirectionalLight::Main(scene)) {
+  if (const DirectionalLight* light = MainLight(scene)) {
     v.lightDirection = light->Direction().Normalized();
     v.light = light->color;
     v.intensity = light->intensity;
     v.ambient = light->ambient;
     v.shadowStrength = light->shadowStrength;
   }
-  if (const Camera* cam = Camera::Main(scene)) {
+  if (const Camera* cam = MainCamera(scene)) {
     const SceneObject& o = cam->Object();
     Vec3 p = o.Position();
     Quat r = o.Rotation();
