@@ -46,6 +46,30 @@ test('the page draws the map: the officer near the centre, the money counter', a
   await context.close();
 });
 
+test('a progress bar fills while the data downloads', async () => {
+  const { context, page } = await openPage(browser);
+  // A slow line, so that the download takes a few seconds.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 200 * 1024, uploadThroughput: -1 });
+  const loaded = page.goto(server.url);
+  const seen = [];
+  for (let i = 0; i < 100 && !seen.some((w) => w > 0 && w < 100); i++) {
+    await page.waitForTimeout(100);
+    seen.push(parseFloat(await page.locator('#loading-bar').evaluate((e) => e.style.width)) || 0);
+  }
+  await screenshot(page, 'loading');
+  assert.ok(seen.some((w) => w > 0 && w < 100), `the bar went ${seen.join(' ')}`);
+  assert.match(await page.locator('#loading-text').innerText(), /Loading Patrol Town… \d+%/);
+  await loaded;
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await firstFrame(page, 60000);
+  assert.ok(await page.locator('#loading').isHidden(), 'the bar stays after the start');
+  await context.close();
+});
+
 test('a touch dragged up walks the officer up the screen', async () => {
   const { context, page } = await openPage(browser);
   await page.goto(server.url);
