@@ -36,7 +36,7 @@ sudo=""
 
 install_missing() {
   local packages=(emscripten chromium dpkg-dev xz-utils tcl nodejs npm nlohmann-json3-dev
-    libstb-dev fonts-dejavu-core cmake ninja-build python3 gzip)
+    libstb-dev fonts-dejavu-core cmake ninja-build python3 sqlite3)
   local missing=() p
   for p in "${packages[@]}"; do
     # Node may come from another packager than Debian's; a working node and npm will do.

@@ -1,6 +1,6 @@
-// The web build's page in headless Chromium: it draws the map, a touch walks the officer, the
-// balance survives a reload, a hidden tab stops the game's clock, and a broken content file or
-// a browser without WebGL 2 gets a message rather than a blank page.
+// The web build's page in headless Chromium: it shows its download, draws the map, a touch or the
+// mouse walks the officer, the balance survives a reload, a hidden tab stops the game's clock,
+// and a broken content file or a browser without WebGL 2 gets a message, not a blank page.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -70,22 +70,23 @@ test('a progress bar fills while the data downloads', async () => {
   await context.close();
 });
 
-test('a touch dragged up walks the officer up the screen', async () => {
-  const { context, page } = await openPage(browser);
-  await page.goto(server.url);
-  await firstFrame(page);
-  await page.waitForTimeout(1000);
-  const before = officerOnMap(await probe(page));
-  await drag(page, { x: 270, y: 700 }, { x: 270, y: 560 },
-    { held: () => screenshot(page, 'walking-up') });
-  await page.waitForTimeout(300);
-  const after = officerOnMap(await probe(page));
-  await screenshot(page, 'walked-up');
-  const up = before.y - after.y, across = Math.abs(after.x - before.x);
-  assert.ok(up > 60, `the officer went ${up.toFixed(0)} px up the screen`);
-  assert.ok(across < up / 2, `the officer went ${across.toFixed(0)} px across for ${up.toFixed(0)} up`);
-  await context.close();
-});
+for (const by of ['touch', 'mouse']) {
+  test(`a ${by} dragged up walks the officer up the screen`, async () => {
+    const { context, page } = await openPage(browser);
+    await page.goto(server.url);
+    await firstFrame(page);
+    await page.waitForTimeout(1000);
+    const before = officerOnMap(await probe(page));
+    await drag(page, { x: 270, y: 700 }, { x: 270, y: 560 },
+      { by, held: () => screenshot(page, `walking-up-${by}`) });
+    await page.waitForTimeout(300);
+    const after = officerOnMap(await probe(page));
+    const up = before.y - after.y, across = Math.abs(after.x - before.x);
+    assert.ok(up > 60, `the officer went ${up.toFixed(0)} px up the screen`);
+    assert.ok(across < up / 2, `the officer went ${across.toFixed(0)} px across for ${up.toFixed(0)} up`);
+    await context.close();
+  });
+}
 
 test('the balance is kept across a reload', async () => {
   const { context, page } = await openPage(browser);
