@@ -47,7 +47,7 @@ export async function launch() {
     headless: true,
     args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
       '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
+      '--disable-component-update', '--disable-sync'],
   });
 }
 

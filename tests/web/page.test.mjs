@@ -76,6 +76,9 @@ for (const by of ['touch', 'mouse']) {
     await page.goto(server.url);
     await firstFrame(page);
     await page.waitForTimeout(1000);
+    // The game's sound plays once the player has touched the page. (Headless Chromium lets
+    // sound start before that, so only the after is seen here.)
+    const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
     const before = officerOnMap(await probe(page));
     await drag(page, { x: 270, y: 700 }, { x: 270, y: 560 },
       { by, held: () => screenshot(page, `walking-up-${by}`) });
@@ -84,6 +87,7 @@ for (const by of ['touch', 'mouse']) {
     const up = before.y - after.y, across = Math.abs(after.x - before.x);
     assert.ok(up > 60, `the officer went ${up.toFixed(0)} px up the screen`);
     assert.ok(across < up / 2, `the officer went ${across.toFixed(0)} px across for ${up.toFixed(0)} up`);
+    assert.equal(await sound(), 'running');
     await context.close();
   });
 }
