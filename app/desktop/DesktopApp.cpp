@@ -135,6 +135,7 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
         focusLost_ = false;
         break;
       case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:  // a browser tab put away
         minimised_ = true;
         break;
       case SDL_WINDOWEVENT_RESTORED:
@@ -272,39 +273,51 @@ void DesktopApp::Pace(uint64_t frameStart) {
   }
 }
 
-int DesktopApp::Run() {
-  const LaunchOptions& o = game_.Options();
-  int status = 0;
-  double last = Now();
-  while (!closeRequested_ && !game_.Finished()) {
-    uint64_t frameStart = SDL_GetPerformanceCounter();
-    PumpEvents();
-    if (closeRequested_) break;
-    if (paused_) {
-      // Nothing advances while the window is away; keep showing the scene as it stands.
-      DrawWorld();
-      DrawScreen();
-      Present();
-      SDL_WaitEventTimeout(nullptr, 100);
-      last = Now();
-      continue;
-    }
-    double now = Now();
-    float dt = recording_ ? o.dt : std::min(float(now - last), kMaxFrameDelta);
-    last = now;
-    Frame(dt);
-    if (recording_ && game_.Finished()) {
-      std::string error;
-      if (!WriteScreenshot(o.screenshot, error)) {
-        std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
-        status = 1;
-      }
-    }
+bool DesktopApp::Step() {
+  if (closeRequested_ || game_.Finished()) return false;
+  if (lastStep_ < 0) lastStep_ = Now();
+  PumpEvents();
+  if (closeRequested_) return false;
+  if (paused_) {
+    // Nothing advances while the window is away; keep showing the scene as it stands.
+    DrawWorld();
+    DrawScreen();
     Present();
-    if (!recording_) Pace(frameStart);
+    lastStep_ = Now();
+    return true;
   }
+  double now = Now();
+  float dt = recording_ ? game_.Options().dt : std::min(float(now - lastStep_), kMaxFrameDelta);
+  lastStep_ = now;
+  Frame(dt);
+  if (recording_ && game_.Finished()) {
+    std::string error;
+    if (!WriteScreenshot(game_.Options().screenshot, error)) {
+      std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
+      status_ = 1;
+    }
+  }
+  Present();
+  return !closeRequested_ && !game_.Finished();
+}
+
+int DesktopApp::Finish() {
   game_.Finish();
-  return std::max(status, game_.ExitStatus());
+  return std::max(status_, game_.ExitStatus());
+}
+
+int DesktopApp::Run() {
+  while (true) {
+    uint64_t frameStart = SDL_GetPerformanceCounter();
+    if (!Step()) break;
+    if (paused_) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      lastStep_ = Now();
+    } else if (!recording_) {
+      Pace(frameStart);
+    }
+  }
+  return Finish();
 }
 
 void InstallDesktop(Runtime& runtime) {

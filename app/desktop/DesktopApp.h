@@ -54,6 +54,12 @@ class DesktopApp {
   // The loop until the game finishes or the window closes; then the game's Finish. The exit
   // status: 0, or 1 when the screenshot could not be written.
   int Run();
+  // One turn of the loop, without waiting: the events, then the game's frame drawn and
+  // presented (paused, the scene as it stands). False once the loop is over; a browser, which
+  // calls it once a frame, then ends with Finish.
+  bool Step();
+  // The game's Finish; Run's exit status.
+  int Finish();
 
   // --- One turn of the loop, in pieces (Run uses these; tests drive them directly).
   // Takes every queued SDL event.
@@ -109,6 +115,8 @@ class DesktopApp {
   bool paused_ = false, focusLost_ = false, minimised_ = false;
   bool pointerToOverlay_ = false;
   float lastFrameSeconds_ = 0;
+  double lastStep_ = -1;  // when the last turn of the loop started; -1 before the first
+  int status_ = 0;
   DrawStats lastDraws_;
 };
 

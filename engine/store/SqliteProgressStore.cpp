@@ -97,8 +97,10 @@ bool Exists(const std::string& path) {
 
 // Renames without ever replacing an existing file.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
+#ifndef __EMSCRIPTEN__  // renameat2 is Linux's own
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   // File systems without RENAME_NOREPLACE: check first (nothing else writes here).
   if (Exists(to)) {
     errno = EEXIST;
@@ -631,7 +633,9 @@ void SqliteProgressStore::Wake() {
 }
 
 void SqliteProgressStore::StartCheckpointThread() {
+#ifndef __EMSCRIPTEN__  // the web build has no threads: the log is folded in at the next load
   checkpointer_ = std::thread([this] { CheckpointLoop(); });
+#endif
 }
 
 void SqliteProgressStore::StopCheckpointThread() {
