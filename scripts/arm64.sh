@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the game for 64-bit ARM and runs every test under qemu's user-mode emulator.
+# Cross-builds the game and its tests for 64-bit ARM and runs every test under qemu's user-mode
+# emulator; the benchmarks stay out (-DPT_BENCH=ON after BUILD_DIR brings them).
 # Installs what is missing first: the cross compilers, the :arm64 packages of the libraries
 # scripts/setup.sh installs, and the emulator.
 # usage: [PT_JOBS=N] scripts/arm64.sh [BUILD_DIR] [extra cmake options...]
@@ -38,7 +39,7 @@ fi
 
 jobs="${PT_JOBS:-$(nproc)}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/aarch64-linux-gnu.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPT_BENCH=OFF "$@" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 
 cd "$build"
