@@ -89,8 +89,11 @@ fi
 if [ -e "$build/CMakeCache.txt" ] && ! grep -qx "PT_ARM64_LIBS:PATH=$libs" "$build/CMakeCache.txt"; then
   rm -f "$build/CMakeCache.txt"
 fi
+# Without debug information: nobody debugs under the emulator, and it costs a fifth of the
+# compile time; the code is the same.
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPT_BENCH=OFF "-DPT_ARM64_LIBS:PATH=$libs" "$@" >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+  -DPT_BENCH=OFF "-DPT_ARM64_LIBS:PATH=$libs" "$@" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 # The program must load those copies: a system one would play another game.
 loaded="$("$(command -v qemu-aarch64-static || command -v qemu-aarch64)" \
