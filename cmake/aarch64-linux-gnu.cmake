@@ -10,6 +10,12 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
+# PT_ARM64_LIBS: a prefix whose libraries come before the system's (scripts/arm64.sh builds
+# Bullet and Recast/Detour there, without fused multiply-adds).
+if(PT_ARM64_LIBS)
+  set(ENV{PKG_CONFIG_LIBDIR} "${PT_ARM64_LIBS}/lib/pkgconfig:$ENV{PKG_CONFIG_LIBDIR}")
+  list(PREPEND CMAKE_PREFIX_PATH "${PT_ARM64_LIBS}")
+endif()
 
 # ctest and gtest's test discovery run every test program through the emulator; the loader
 # and libraries come from the :arm64 packages installed at /.

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang and runs one for SECONDS (default 60).
 #   fuzz/run.sh [SECONDS] [content|input_script|navmesh_cache]   (default: content)
+#   fuzz/run.sh --build                                            builds them and stops
+# The three share one clang build in build-fuzz/ that holds the fuzzers alone.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PT_TARGETS="fuzz_content fuzz_input_script fuzz_navmesh_cache" \
+  "$here/scripts/setup.sh" "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DPT_FUZZ=ON \
+  -DPT_TESTS=OFF -DPT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+[ "${1:-}" = --build ] && exit 0
 seconds="${1:-60}"
 target="${2:-content}"
-"$here/scripts/setup.sh" "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DPT_FUZZ=ON \
-  -DPT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 work="$here/build-fuzz/corpus-$target"
 mkdir -p "$work"
 cp -n "$here"/fuzz/corpus/"$target"/* "$work"/ 2>/dev/null || true

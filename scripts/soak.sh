@@ -15,7 +15,7 @@ seconds="${1:-7200}"
 interval="${2:-300}"
 start_from="${3:-empty}"
 build="$here/build-asan"
-"$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPT_SANITIZE=ON \
+"$here/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPT_SANITIZE=ON -DPT_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" >/dev/null
 work="$(mktemp -d /tmp/pt-soak-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
