@@ -39,6 +39,9 @@ size_t Align4(size_t n) {
 // Metres from the origin that no scene reaches; squares of such distances stay finite.
 constexpr float kMaxFar = 1e6f;
 
+// Metres of ground a tile covers at the least, across and along; any walkable scene has more.
+constexpr float kMinTileSide = 1.0f;
+
 // Whether the three floats at p (a point or a float[3], any alignment) are finite and near.
 bool Near(const void* p) {
   float v[3];
@@ -144,6 +147,10 @@ bool ValidTile(const std::vector<unsigned char>& data) {
     return false;
   for (int k = 0; k < 3; ++k)
     if (!(h.bmin[k] <= h.bmax[k])) return false;
+  // Detour takes a lone tile's ground size as its grid's cell and walks every cell a query box
+  // spans: a sliver of a tile would make one query walk billions of them.
+  if (!(h.bmax[0] - h.bmin[0] >= kMinTileSide && h.bmax[2] - h.bmin[2] >= kMinTileSide))
+    return false;
   const unsigned char* verts = data.data() + Align4(sizeof(dtMeshHeader));
   for (int i = 0; i < h.vertCount; ++i)
     if (!Near(verts + 12 * size_t(i))) return false;

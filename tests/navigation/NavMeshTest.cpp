@@ -262,6 +262,14 @@ TEST(NavMesh, ACraftedFileWithAFixedUpChecksumIsRebuiltOverNeverRead) {
          h.bmax[2] = h.bmin[2] - 1e30f;
          std::memcpy(d.data() + blob, &h, sizeof h);
        }},
+      // A lone tile's width is Detour's grid cell: a sliver makes one query walk for minutes.
+      {"a tile a hair wide",
+       [&](std::vector<unsigned char>& d) {
+         dtMeshHeader h;
+         std::memcpy(&h, d.data() + blob, sizeof h);
+         h.bmax[0] = h.bmin[0] + 1e-6f;
+         std::memcpy(d.data() + blob, &h, sizeof h);
+       }},
       {"a vertex far beyond any scene",
        [&](std::vector<unsigned char>& d) {
          const float far = 3e25f;
