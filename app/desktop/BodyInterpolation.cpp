@@ -1,8 +1,11 @@
 #include "app/desktop/BodyInterpolation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsService.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace pt {
@@ -15,11 +18,11 @@ BodyInterpolation::BodyInterpolation(Scene& scene) : scene_(scene) {
 
 void BodyInterpolation::OnFixedStep(float) {
   ++steps_;
-  bodies_.clear();
-  scene_.FindAll(bodies_);
-  for (Rigidbody* rb : bodies_) {
-    if (rb->isKinematic || !rb->IsActiveAndEnabled()) continue;
-    SceneObject& o = rb->Object();
+  const PhysicsService* physics = scene_.FindService<PhysicsService>();
+  if (!physics) return;
+  physics->ForEachRigidbody([this](Rigidbody& rb) {
+    if (rb.isKinematic || !rb.IsActiveAndEnabled()) return;
+    SceneObject& o = rb.Object();
     Track& t = tracks_[&o];
     Vec3 p = o.Position();
     Quat r = o.Rotation();
@@ -30,8 +33,13 @@ void BodyInterpolation::OnFixedStep(float) {
     t.rotation = r;
     t.object = Ref<SceneObject>(&o);
     t.step = steps_;
-  }
+  });
   std::erase_if(tracks_, [this](const auto& entry) { return entry.second.step != steps_; });
+  std::fill(std::begin(maybe_), std::end(maybe_), 0);
+  for (const auto& entry : tracks_) {
+    size_t bit = Bit(entry.first);
+    maybe_[bit / 64] |= uint64_t(1) << (bit % 64);
+  }
 }
 
 void BodyInterpolation::PrepareDraw() {
@@ -46,7 +54,7 @@ void BodyInterpolation::PrepareDraw() {
 }
 
 bool BodyInterpolation::DrawPose(const SceneObject& object, Vec3& position, Quat& rotation) const {
-  if (tracks_.empty()) return false;
+  if (!MayTrack(&object)) return false;
   auto it = tracks_.find(&object);
   if (it == tracks_.end() || it->second.object.Get() != &object) return false;
   const Track& t = it->second;

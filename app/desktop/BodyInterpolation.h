@@ -3,6 +3,7 @@
 // smoothly at any frame rate instead of in 50 Hz jumps. A body moved by game code since its last
 // step (a teleport, a pick-up) is drawn where it is.
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,11 @@ class BodyInterpolation : public SceneService, public PoseSource {
   void PrepareDraw();
   float Fraction() const { return fraction_; }
   bool DrawPose(const SceneObject& object, Vec3& position, Quat& rotation) const override;
+  // False: the object is surely not tracked (asked for every object drawn, most of them never).
+  bool MayTrack(const SceneObject* object) const {
+    size_t bit = Bit(object);
+    return (maybe_[bit / 64] >> (bit % 64)) & 1;
+  }
 
  private:
   struct Track {
@@ -34,9 +40,14 @@ class BodyInterpolation : public SceneService, public PoseSource {
     long long step = 0;  // the step that last saw it
   };
 
+  static size_t Bit(const SceneObject* object) {
+    auto a = reinterpret_cast<uintptr_t>(object);
+    return ((a >> 4) ^ (a >> 16)) % (sizeof maybe_ * 8);
+  }
+
   Scene& scene_;
+  uint64_t maybe_[64] = {};  // one bit per hash of the tracked objects
   std::unordered_map<const SceneObject*, Track> tracks_;
-  std::vector<Rigidbody*> bodies_;
   long long steps_ = 0;  // since the scene began (those before we were made, estimated)
   float fraction_ = 1;
 };

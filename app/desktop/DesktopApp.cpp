@@ -49,6 +49,8 @@ bool DesktopApp::Open(std::string& error, DesktopSettings settings) {
   ws.width = o.width;
   ws.height = o.height;
   ws.hidden = settings.hidden;
+  ws.pixelRatio = settings.pixelRatio;
+  maxRenderScale_ = settings.maxRenderScale;
   if (!window_.Open(ws, error)) return false;
 
   std::string fontError;
@@ -79,6 +81,8 @@ void DesktopApp::UpdateSizes() {
   window_.PointSize(pw, ph);
   input_.SetSizes(pw, ph, width_, height_);
   if (width_ > 0 && height_ > 0) game_.Screen() = {width_, height_};
+  float ratio = pw > 0 ? float(width_) / float(pw) : 1.0f;
+  if (scene_ && ratio > 0) scene_->SetRenderScale(maxRenderScale_ / ratio);
 }
 
 void DesktopApp::Pointer(PointerEvent::Kind kind, Vec2 p) {

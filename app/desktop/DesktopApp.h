@@ -33,6 +33,9 @@ class Game;
 struct DesktopSettings {
   bool hidden = false;  // a window nobody sees (tests)
   bool sound = true;    // open an audio device (screenshot runs and tests go without)
+  // The most pixels per point the 3-D view is drawn at; the interface always gets them all.
+  float maxRenderScale = 1.5f;
+  int pixelRatio = 0;  // see WindowSettings
 };
 
 class DesktopApp {
@@ -103,6 +106,7 @@ class DesktopApp {
   SoundDevice sound_;
   int drawHook_ = 0;
   int width_ = 0, height_ = 0;
+  float maxRenderScale_ = 1.5f;
   bool drewWorld_ = false;
   // A screenshot run is a recording: steps of --dt as fast as it goes, never paused.
   bool recording_ = false;

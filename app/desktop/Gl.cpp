@@ -1,5 +1,6 @@
 #include "app/desktop/Gl.h"
 
+#include <algorithm>
 #include <vector>
 
 #ifdef __SANITIZE_ADDRESS__
@@ -31,13 +32,51 @@ GLuint Compile(GLenum kind, const char* body, std::string& error) {
 }
 
 DrawStats gStats;
+bool gCounting = false;
+
+// A fragment body that still does all its work (and its discards), then writes one count.
+std::string Counting(const char* body) {
+  std::string s = body;
+  size_t at = s.find("void main()");
+  if (at == std::string::npos) return s;
+  s.replace(at, 11, "void ptShade()");
+  return s + "void main() {\n  ptShade();\n  fragColor = vec4(1.0 / 255.0);\n}\n";
+}
+
+// Draws with additive blending into every channel, whatever the pass set, then puts it back.
+template <class F>
+void Counted(F draw) {
+  if (!gCounting) {
+    draw();
+    return;
+  }
+  GLboolean blend = glIsEnabled(GL_BLEND), mask[4];
+  GLint equation, source, destination, sourceAlpha, destinationAlpha;
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+  glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+  glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+  glGetIntegerv(GL_BLEND_SRC_ALPHA, &sourceAlpha);
+  glGetIntegerv(GL_BLEND_DST_ALPHA, &destinationAlpha);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  draw();
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
+  glBlendEquation(GLenum(equation));
+  glBlendFuncSeparate(GLenum(source), GLenum(destination), GLenum(sourceAlpha),
+                      GLenum(destinationAlpha));
+  if (!blend) glDisable(GL_BLEND);
+}
 
 }  // namespace
 
 GLuint BuildProgram(const char* vertexBody, const char* fragmentBody, std::string& error) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, error);
   if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentBody, error);
+  std::string counting = gCounting ? Counting(fragmentBody) : std::string();
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, gCounting ? counting.c_str() : fragmentBody, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -66,24 +105,39 @@ DrawStats& FrameStats() {
 
 void DrawTrianglesInstanced(GLsizei indexCount, GLenum indexType, GLsizei instances) {
   if (indexCount <= 0 || instances <= 0) return;
-  glDrawElementsInstanced(GL_TRIANGLES, indexCount, indexType, nullptr, instances);
+  Counted(
+      [&] { glDrawElementsInstanced(GL_TRIANGLES, indexCount, indexType, nullptr, instances); });
   gStats.drawCalls++;
   gStats.instances += instances;
   gStats.triangles += indexCount / 3 * instances;
 }
 
-void DrawTriangles(GLsizei vertexCount, GLint first) {
-  if (vertexCount <= 0) return;
-  glDrawArrays(GL_TRIANGLES, first, vertexCount);
+void DrawTriangles(GLsizei vertexCount, GLint first, GLsizei instances) {
+  if (vertexCount <= 0 || instances < 0) return;
+  Counted([&] {
+    if (instances == 0)
+      glDrawArrays(GL_TRIANGLES, first, vertexCount);
+    else
+      glDrawArraysInstanced(GL_TRIANGLES, first, vertexCount, instances);
+  });
   gStats.drawCalls++;
-  gStats.triangles += vertexCount / 3;
+  gStats.instances += instances;
+  gStats.triangles += vertexCount / 3 * std::max(instances, 1);
 }
 
 void DrawIndexed(GLsizei indexCount, GLenum indexType, const void* offset) {
   if (indexCount <= 0) return;
-  glDrawElements(GL_TRIANGLES, indexCount, indexType, offset);
+  Counted([&] { glDrawElements(GL_TRIANGLES, indexCount, indexType, offset); });
   gStats.drawCalls++;
   gStats.triangles += indexCount / 3;
+}
+
+void SetShadeCounting(bool on) {
+  gCounting = on;
+}
+
+bool ShadeCounting() {
+  return gCounting;
 }
 
 #ifdef __SANITIZE_ADDRESS__

@@ -22,10 +22,17 @@ struct DrawStats {
 // The counts of the frame being drawn; reset when a frame begins.
 DrawStats& FrameStats();
 
-// glDrawElementsInstanced / glDrawArrays / glDrawElements, counted.
+// glDrawElementsInstanced / glDrawArrays / glDrawElements, counted. DrawTriangles with
+// instances > 0 draws that many copies (glDrawArraysInstanced).
 void DrawTrianglesInstanced(GLsizei indexCount, GLenum indexType, GLsizei instances);
-void DrawTriangles(GLsizei vertexCount, GLint first = 0);
+void DrawTriangles(GLsizei vertexCount, GLint first = 0, GLsizei instances = 0);
 void DrawIndexed(GLsizei indexCount, GLenum indexType, const void* offset);
+
+// Shade counting, for the drawn-frame benchmark: programs built while it is on write 1/255 from
+// every fragment, and every counted draw adds, so the red channel ends up holding how many
+// fragments were shaded at each pixel. Views clear to black while it is on.
+void SetShadeCounting(bool on);
+bool ShadeCounting();
 
 // While one lives, the leak checker (in sanitized builds) ignores what this thread allocates:
 // the GL driver keeps blocks it compiles and loads for the life of the process, and they are

@@ -24,6 +24,18 @@ Vec3 Column(const Mat4& m, int c) {
   return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
 }
 
+// world * Mat4::Compose(center, identity, stretch), to the bit, without the general product.
+Mat4 Stretched(const Mat4& world, Vec3 center, Vec3 stretch) {
+  Mat4 r;
+  const float s[3] = {stretch.x, stretch.y, stretch.z};
+  for (int c = 0; c < 3; ++c)
+    for (int row = 0; row < 4; ++row) r.m[c * 4 + row] = world.m[c * 4 + row] * s[c];
+  for (int row = 0; row < 4; ++row)
+    r.m[12 + row] = world.m[row] * center.x + world.m[4 + row] * center.y +
+                    world.m[8 + row] * center.z + world.m[12 + row];
+  return r;
+}
+
 bool ScalesFreely(PrimitiveShape shape) {
   return shape != PrimitiveShape::Capsule && shape != PrimitiveShape::Torus;
 }
@@ -61,20 +73,16 @@ class Gatherer {
   }
 
   void WalkRoot(const SceneObject& root) {
-    Footprint f = Walk(root, Mat4::Identity());
+    Footprint f = Walk(root, Mat4::Identity(), false);
     if (f.any && f.small) GroupBlob(f);
   }
 
  private:
   // Gathers the subtree; its blobs are made here when it is too wide for one, else by the
   // caller.
-  Footprint Walk(const SceneObject& o, const Mat4& parent, bool seeThrough = false) {
+  Footprint Walk(const SceneObject& o, const Mat4& parent, bool seeThrough) {
     Footprint f;
     if (!o.ActiveSelf() || o.IsDestroyed()) return f;
-    // The officer's model (his first child): not what he carries, which would blot out the
-    // file walking behind him.
-    const SceneObject* up = o.Parent();
-    seeThrough = seeThrough || (up && up->CompareTag("Player") && up->Children().front() == &o);
     Mat4 world;
     Vec3 p;
     Quat r;
@@ -99,8 +107,11 @@ class Gatherer {
       }
     }
     size_t mark = smallChildren_.size();
+    // The officer's model (his first child): not what he carries, which would blot out the
+    // file walking behind him.
+    bool player = !o.Children().empty() && o.CompareTag("Player");
     for (const SceneObject* child : o.Children()) {
-      Footprint cf = Walk(*child, world, seeThrough);
+      Footprint cf = Walk(*child, world, seeThrough || (player && child == o.Children().front()));
       f.Add(cf);
       if (cf.any && cf.small) smallChildren_.push_back(cf);
     }
@@ -123,7 +134,7 @@ class Gatherer {
     Instance inst;
     Vec3 meshSize = MeshSizeFor(r.shape, r.size);
     Vec3 stretch = ScalesFreely(r.shape) ? r.size : Vec3::One();
-    inst.model = world * Mat4::Compose(r.center, Quat::Identity(), stretch);
+    inst.model = Stretched(world, r.center, stretch);
     inst.color = color;
     inst.emissive = m ? m->emissive : Color{0, 0, 0, 0};
     inst.emissive.a = m && m->unlit ? 1.0f : 0.0f;
@@ -250,17 +261,33 @@ class Gatherer {
   std::vector<Footprint>& smallChildren_;  // a stack: the small subtrees under each open node
 };
 
+// The scene's main camera and sun, as Camera::Main and DirectionalLight::Main find them, without
+// a walk while a scene has one of each (with several, their order may have changed).
+const Camera* MainCamera(const Scene& scene) {
+  static FoundComponents<Camera> cameras;
+  const std::vector<Camera*>& all = cameras.In(scene);
+  if (all.size() > 1) return Camera::Main(scene);
+  return all.empty() || !all[0]->IsActiveAndEnabled() || !all[0]->isMain ? nullptr : all[0];
+}
+
+const DirectionalLight* MainLight(const Scene& scene) {
+  static FoundComponents<DirectionalLight> lights;
+  const std::vector<DirectionalLight*>& all = lights.In(scene);
+  if (all.size() > 1) return DirectionalLight::Main(scene);
+  return all.empty() || !all[0]->IsActiveAndEnabled() ? nullptr : all[0];
+}
+
 void SetUpView(const Scene& scene, int width, int height, const PoseSource* poses, ViewSetup& v) {
   v = ViewSetup{};
   float aspect = height > 0 ? float(width) / float(height) : 1.0f;
-  if (const DirectionalLight* light = DirectionalLight::Main(scene)) {
+  if (const DirectionalLight* light = MainLight(scene)) {
     v.lightDirection = light->Direction().Normalized();
     v.light = light->color;
     v.intensity = light->intensity;
     v.ambient = light->ambient;
     v.shadowStrength = light->shadowStrength;
   }
-  if (const Camera* cam = Camera::Main(scene)) {
+  if (const Camera* cam = MainCamera(scene)) {
     const SceneObject& o = cam->Object();
     Vec3 p = o.Position();
     Quat r = o.Rotation();

@@ -1,6 +1,7 @@
 #include "app/desktop/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace pt {
@@ -74,13 +75,14 @@ void main() {
 }
 )";
 
-// A triangle that covers the screen, from gl_VertexID alone.
+// A triangle that covers the screen at the far plane, from gl_VertexID alone: drawn with a
+// depth test after the world, it shades only the pixels the world left empty.
 const char* kFullscreenVertex = R"(
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -129,7 +131,6 @@ void main() {
 )";
 
 const char* kDarkenFragment = R"(
-in vec2 vNdc;
 out vec4 fragColor;
 void main() { fragColor = vec4(0.0); }
 )";
@@ -164,48 +165,94 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &emptyVao_);
   glDeleteVertexArrays(1, &blobVao_);
   glDeleteBuffers(1, &blobCorners_);
-  glDeleteFramebuffers(1, &viewFramebuffer_);
-  glDeleteRenderbuffers(1, &viewColor_);
-  glDeleteRenderbuffers(1, &viewDepth_);
+  view_.Delete();
+  scaled_.Delete();
+}
+
+bool SceneRenderer::Target::Bind(int w, int h, int samples, bool& made) {
+  made = w != width || h != height;
+  if (made) {
+    if (!framebuffer) {
+      glGenFramebuffers(1, &framebuffer);
+      glGenRenderbuffers(1, &color);
+      glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      width = height = 0;
+      return false;
+    }
+    width = w, height = h;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  return true;
+}
+
+void SceneRenderer::Target::Delete() {
+  glDeleteFramebuffers(1, &framebuffer);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteRenderbuffers(1, &depth);
 }
 
 bool SceneRenderer::BindView(int width, int height) {
   if (samples_ <= 0) return false;
-  if (width != viewWidth_ || height != viewHeight_) {
-    if (!viewFramebuffer_) {
-      glGenFramebuffers(1, &viewFramebuffer_);
-      glGenRenderbuffers(1, &viewColor_);
-      glGenRenderbuffers(1, &viewDepth_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, viewColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
-                                     height);
-    glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, viewColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      samples_ = 0;  // draw straight into the window from now on
-      return false;
-    }
-    viewWidth_ = width, viewHeight_ = height;
+  bool made = false;
+  if (!view_.Bind(width, height, samples_, made)) {
+    samples_ = 0;  // draw straight into the window from now on
+    return false;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer_);
+  checkResolve_ = checkResolve_ || made;
+  return true;
+}
+
+bool SceneRenderer::BindScaled(int width, int height) {
+  bool made = false;
+  if (!scaled_.Bind(width, height, 0, made)) {
+    renderScale_ = 1;  // full resolution from now on
+    return false;
+  }
+  checkResolve_ = checkResolve_ || made;
   return true;
 }
 
 void SceneRenderer::Resolve() {
   DriverAllocations driver;
-  if (!viewBound_) return;
-  viewBound_ = false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFramebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, viewWidth_, viewHeight_, 0, 0, viewWidth_, viewHeight_,
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (!viewBound_ && !scaledBound_) return;
+  const GLenum colorAndDepth[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+  int w = scaledBound_ ? scaled_.width : view_.width,
+      h = scaledBound_ ? scaled_.height : view_.height;
+  if (viewBound_) {
+    // Multisampled samples resolve at the same size, into the window or the scaled target.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, view_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaledBound_ ? scaled_.framebuffer : 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A tiled GPU need not write the samples back to memory: nothing reads them again.
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, colorAndDepth);
+  }
+  if (scaledBound_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, outputWidth_, outputHeight_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, colorAndDepth);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (glGetError() != GL_NO_ERROR) samples_ = 0;  // a window format the view can't match
+  // The interface over the view tests no depth.
+  const GLenum windowDepth[] = {GL_DEPTH};
+  glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, windowDepth);
+  viewBound_ = scaledBound_ = false;
+  // Asked once a size, not every frame (on the web the question waits for the GPU).
+  if (checkResolve_) {
+    checkResolve_ = false;
+    if (glGetError() != GL_NO_ERROR) samples_ = 0, renderScale_ = 1;  // a window it can't match
+  }
 }
 
 bool SceneRenderer::Init(std::string& error, int samples) {
@@ -213,7 +260,7 @@ bool SceneRenderer::Init(std::string& error, int samples) {
   lit_ = BuildProgram(kLitVertex, kLitFragment, error);
   if (lit_) sky_ = BuildProgram(kFullscreenVertex, kSkyFragment, error);
   if (sky_) blob_ = BuildProgram(kBlobVertex, kBlobFragment, error);
-  if (blob_) darken_ = BuildProgram(kFullscreenVertex, kDarkenFragment, error);
+  if (blob_) darken_ = BuildProgram(kBlobVertex, kDarkenFragment, error);
   if (!darken_) return false;
   glGenVertexArrays(1, &emptyVao_);
 
@@ -298,11 +345,16 @@ void SceneRenderer::SetLitUniforms(const ViewSetup& v) {
 }
 
 void SceneRenderer::DrawBatches(const RenderList& list, bool transparent, bool seeThrough) {
-  size_t at = 0;
-  for (const InstanceBatch* b : list.Batches()) {
-    if (b->transparent == transparent && b->seeThrough == seeThrough)
-      DrawInstances(MeshFor(b->shape, b->meshSize), at, b->instances.size());
-    at += b->instances.size();
+  // Opaque meshes roughly front to back: the ground planes, under and behind everything, come
+  // last, so the depth test turns away what stands on them before it is shaded.
+  for (bool planes : {false, true}) {
+    size_t at = 0;
+    for (const InstanceBatch* b : list.Batches()) {
+      bool plane = b->shape == PrimitiveShape::Plane && !transparent;
+      if (b->transparent == transparent && b->seeThrough == seeThrough && plane == planes)
+        DrawInstances(MeshFor(b->shape, b->meshSize), at, b->instances.size());
+      at += b->instances.size();
+    }
   }
 }
 
@@ -336,7 +388,7 @@ void SceneRenderer::DrawBlobs(const RenderList& list) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  if (viewBound_ || windowAlpha_) {
+  if (viewBound_ || scaledBound_ || windowAlpha_) {
     // The darkest blob wins where blobs overlap: max in the alpha channel, then one darkening.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glBlendEquation(GL_MAX);
@@ -344,17 +396,17 @@ void SceneRenderer::DrawBlobs(const RenderList& list) {
   } else {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   }
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(list.blobs.size()));
-  FrameStats().drawCalls++;
-  FrameStats().instances += int(list.blobs.size());
-  if (viewBound_ || windowAlpha_) {
+  DrawTriangles(6, 0, GLsizei(list.blobs.size()));
+  if (viewBound_ || scaledBound_ || windowAlpha_) {
+    // The darkening over the same quads, not the whole screen: only they hold alpha. Each pixel
+    // darkens once, as it hands its alpha back to 0 for any quad over it.
     glDisable(GL_DEPTH_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(GL_ZERO, GL_ONE_MINUS_DST_ALPHA);
+    glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_DST_ALPHA, GL_ZERO, GL_ZERO);
     glUseProgram(darken_);
-    glBindVertexArray(emptyVao_);
-    DrawTriangles(3);
+    Uniform(darken_, "uViewProjection", list.view.ViewProjection());
+    DrawTriangles(6, 0, GLsizei(list.blobs.size()));
     glEnable(GL_DEPTH_TEST);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -367,20 +419,32 @@ void SceneRenderer::DrawBlobs(const RenderList& list) {
 void SceneRenderer::Draw(const RenderList& list, int width, int height) {
   DriverAllocations driver;
   const ViewSetup& v = list.view;
+  outputWidth_ = width, outputHeight_ = height;
+  if (renderScale_ < 1) {
+    // Fewer pixels than the window: drawn small, then stretched to it at the resolve.
+    int w = std::max(1, int(std::lround(float(width) * renderScale_)));
+    int h = std::max(1, int(std::lround(float(height) * renderScale_)));
+    if (w < width && h < height) {
+      scaledBound_ = BindScaled(w, h);
+      if (scaledBound_) width = w, height = h;
+    }
+  }
   viewBound_ = BindView(width, height);
+  if (!viewBound_ && scaledBound_) glBindFramebuffer(GL_FRAMEBUFFER, scaled_.framebuffer);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
-  glClearColor(v.sky.r, v.sky.g, v.sky.b, 0);
+  if (ShadeCounting())
+    glClearColor(0, 0, 0, 0);
+  else
+    glClearColor(v.sky.r, v.sky.g, v.sky.b, 0);
   glClearDepthf(1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // Everything before the blobs leaves the alpha channel at 0 for them.
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
-  DrawSky(v);
 
   staged_.clear();
   for (const InstanceBatch* b : list.Batches())
@@ -398,6 +462,13 @@ void SceneRenderer::Draw(const RenderList& list, int width, int height) {
   glFrontFace(GL_CW);
   SetLitUniforms(v);
   DrawBatches(list, false, false);
+
+  // The sky where the world left the far plane, without writing depth.
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  DrawSky(v);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
 
   DrawBlobs(list);
 

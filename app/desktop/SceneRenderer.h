@@ -6,6 +6,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class SceneRenderer {
   void Draw(const RenderList& list, int width, int height);
   // Puts the view into the window's buffer.
   void Resolve();
+  // The share of the window's pixels the view draws, along each side (at most 1): a phone at
+  // pixel ratio 3 draws the world at 1.5 and stretches it, its interface still sharp.
+  void SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.1f, 1.0f); }
+  float RenderScale() const { return renderScale_; }
 
  private:
   struct GpuMesh {
@@ -43,6 +48,8 @@ class SceneRenderer {
   GpuMesh& MeshFor(PrimitiveShape shape, Vec3 size);
   // Binds the multisampled view of that size (made or resized as needed); false: draw direct.
   bool BindView(int width, int height);
+  // Binds the single-sampled view a scaled frame resolves into (or is drawn in directly).
+  bool BindScaled(int width, int height);
   void DrawInstances(GpuMesh& mesh, size_t firstInstance, size_t count);
   // The batches of that kind, from the staged instances.
   void DrawBatches(const RenderList& list, bool transparent, bool seeThrough);
@@ -58,9 +65,21 @@ class SceneRenderer {
   // Blobs combine by max in the alpha channel where there is one (the view always has one).
   bool windowAlpha_ = false;
   int samples_ = 0;
-  GLuint viewFramebuffer_ = 0, viewColor_ = 0, viewDepth_ = 0;
-  int viewWidth_ = 0, viewHeight_ = 0;
+  // A framebuffer of a colour and a depth buffer, remade when its size changes.
+  struct Target {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    // Binds it at that size (made: it was made or resized); false if the driver refuses it.
+    bool Bind(int w, int h, int samples, bool& made);
+    void Delete();
+  };
+  Target view_;    // multisampled
+  Target scaled_;  // single-sampled, at the render scale
   bool viewBound_ = false;
+  float renderScale_ = 1;
+  int outputWidth_ = 0, outputHeight_ = 0;
+  bool scaledBound_ = false;
+  bool checkResolve_ = false;  // the view was made or resized: see that the resolve works
 };
 
 }  // namespace pt

@@ -11,7 +11,12 @@
 namespace pt {
 
 void BuildStickBase(const Scene& scene, UiBatch& batch, const SdfAtlas& atlas) {
-  const CustomStick* stick = scene.FindFirst<CustomStick>();
+  // Scene::FindFirst's answer, without its walk while the scene has one stick.
+  static FoundComponents<CustomStick> sticks;
+  const std::vector<CustomStick*>& all = sticks.In(scene);
+  const CustomStick* stick = all.size() > 1 ? scene.FindFirst<CustomStick>()
+                             : all.empty() || !all[0]->Object().ActiveInHierarchy() ? nullptr
+                                                                                    : all[0];
   if (!stick || !stick->image || stick->image->color.a < 0.01f) return;
   const auto* rt = stick->GetComponent<RectTransform>();
   if (!rt || rt->sizeDelta.x <= 0) return;

@@ -30,10 +30,12 @@ bool Window::Open(const WindowSettings& settings, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  pixelRatio_ = std::max(settings.pixelRatio, 0);
+  int scale = pixelRatio_ > 0 ? pixelRatio_ : 1;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings.width, settings.height, flags);
+                             settings.width * scale, settings.height * scale, flags);
   if (!window_) {
     error = std::string("can't open a window: ") + SDL_GetError();
     Close();
@@ -68,6 +70,7 @@ void Window::DrawableSize(int& width, int& height) const {
 void Window::PointSize(int& width, int& height) const {
   width = height = 0;
   if (window_) SDL_GetWindowSize(window_, &width, &height);
+  if (pixelRatio_ > 0) width /= pixelRatio_, height /= pixelRatio_;
 }
 
 void Window::SetSwapInterval(int interval) {

@@ -14,6 +14,9 @@ struct WindowSettings {
   int width = 540, height = 960;  // points
   std::string title = "Patrol Town";
   bool hidden = false;  // tests: a window nobody sees
+  // Tests and benchmarks: a drawable this many pixels per point whatever the display says
+  // (0: as the display says).
+  int pixelRatio = 0;
 };
 
 class Window {
@@ -46,6 +49,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   int swapInterval_ = -2;
+  int pixelRatio_ = 0;
   bool videoStarted_ = false;
 };
 

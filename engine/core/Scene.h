@@ -266,4 +266,27 @@ class Scene {
   bool anyDestroyed_ = false;
 };
 
+// Every T in a scene (active or not, in scene order when found), found again only when a T
+// joins or leaves the scene or the scene is another: a frame that asks for the one camera or
+// light walks nothing while the tree stands.
+template <class T>
+class FoundComponents {
+ public:
+  const std::vector<T*>& In(const Scene& scene) {
+    uint64_t version = scene.TypeVersion(T::StaticType());
+    if (!found_ || scene.Serial() != serial_ || version != version_) {
+      found_ = true;
+      serial_ = scene.Serial(), version_ = version;
+      all_.clear();
+      scene.FindAll(all_, true);
+    }
+    return all_;
+  }
+
+ private:
+  bool found_ = false;
+  uint64_t serial_ = 0, version_ = 0;
+  std::vector<T*> all_;
+};
+
 }  // namespace pt

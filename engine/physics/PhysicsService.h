@@ -61,6 +61,13 @@ class PhysicsService : public SceneService {
 
   void OnFixedStep(float dt) override;
 
+  // Calls f(Rigidbody&) for each rigid body switched on, in no set order: the moving bodies,
+  // without walking the scene for them.
+  template <class F>
+  void ForEachRigidbody(F&& f) const {
+    for (const RigidRec& r : rigidbodies_) f(*r.rb);
+  }
+
   // Registration, from the components' enable and disable.
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);

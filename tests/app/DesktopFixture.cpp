@@ -107,6 +107,7 @@ void DesktopTest::Open(const LaunchOptions& o, void (*addTypes)(TypeRegistry&)) 
   DesktopSettings settings;
   settings.hidden = true;
   settings.sound = false;
+  settings.pixelRatio = pixelRatio;
   ASSERT_TRUE(app->Open(error, settings)) << error;
 }
 

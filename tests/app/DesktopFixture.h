@@ -56,6 +56,7 @@ class DesktopTest : public testing::Test {
   std::unique_ptr<DesktopApp> app;
   std::vector<uint8_t> pixels;  // top row first
   int width = 0, height = 0;
+  int pixelRatio = 0;  // set before Start: the window's pixels per point (0: the display's)
 
  private:
   void Open(const LaunchOptions& o, void (*addTypes)(TypeRegistry&) = nullptr);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/desktop/Gl.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/app/DesktopFixture.h"
@@ -149,6 +150,35 @@ TEST_F(DesktopTest, SceneObjectsAppearInTheirColoursWhereTheCameraPutsThem) {
       magenta += p.r > p.g + 80 && p.b > p.g + 80;
     }
   EXPECT_GT(magenta, 100);
+}
+
+// The counting mode's red channel: fragments shaded at a pixel.
+TEST_F(DesktopTest, TheSkyShadesOnlyWhatTheWorldLeavesEmpty) {
+  SetShadeCounting(true);
+  Start(FixtureScene());
+  Frames(1);
+  SetShadeCounting(false);
+  Vec2 lamp = Project(Object("Lamp").Position());
+  Vec2 grass = Project({0, 0, -4});
+  EXPECT_EQ(Pixel(width / 2, height - 2).r, 1);       // sky alone
+  EXPECT_EQ(Pixel(int(grass.x), int(grass.y)).r, 1);  // the ground, no sky under it
+  EXPECT_EQ(Pixel(int(lamp.x), int(lamp.y)).r, 2);    // the lamp over the ground behind it
+}
+
+// At three pixels a point the world is drawn at one and a half and stretched; the interface
+// gets every pixel, so its edges stay sharp.
+TEST_F(DesktopTest, AtPixelRatioThreeTheWorldIsStretchedAndTheInterfaceSharp) {
+  pixelRatio = 3;
+  Start(FixtureScene());
+  Frames(2);
+  ASSERT_EQ(width, 1620);
+  ASSERT_EQ(height, 2880);
+  Vec2 lamp = Project(Object("Lamp").Position());
+  EXPECT_TRUE(Near(Pixel(int(lamp.x), int(lamp.y)), {255, 212, 0}, 4));
+  // The half-filled bar from x = 40 to 140 pixels: full magenta up to its last pixel.
+  EXPECT_TRUE(Near(Pixel(139, 70), {255, 0, 255}, 8));
+  EXPECT_FALSE(Near(Pixel(141, 70), {255, 0, 255}, 60));
+  KeepFrame("pixel-ratio-3");
 }
 
 TEST_F(DesktopTest, FilledImagesCoverTheirShareAndTextIsDrawn) {
