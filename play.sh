@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game. Options after play.sh go to patrol-town (see README.md).
+# Sets up, builds and starts the game. Options after play.sh go to patrol-town (see README.md);
+# ./play.sh --web [--bind ADDR] [--port N] builds the browser's game and serves it instead.
 # On a machine with no display it plays a few minutes headless under the autopilot instead.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# In a browser: scripts/web.sh builds the web game and serves it (--bind ADDR for a phone).
+if [ "${1:-}" = --web ]; then
+  shift
+  exec "$here/scripts/web.sh" --serve "$@"
+fi
 # The program alone, built as a phone ships it (./test.sh builds the tests, in build/).
 "$here/scripts/program.sh" "$here/build-play"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$#" -eq 0 ]; then

@@ -5,6 +5,8 @@
 // autopilot run.
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -98,7 +100,8 @@ void BM_AutopilotPlay(benchmark::State& state) {
   std::vector<double> times(static_cast<size_t>(frames));
   std::vector<double> ropeless;  // the frames that end with no rope hanging
   ropeless.reserve(times.size());
-  double total = 0, mean = 0, p99 = 0, p99Ropeless = 0, solver = 0;
+  double total = 0, mean = 0, p99 = 0, p99Ropeless = 0, meanRopeless = 0, solver = 0, worst = 0,
+         worstAt = 0;
   int arrests = 0;
   for (auto _ : state) {
     std::filesystem::remove(data / "progress.db");
@@ -124,10 +127,15 @@ void BM_AutopilotPlay(benchmark::State& state) {
     for (double t : times) sum += t;
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
+    worst = sorted.back();
+    worstAt = double(std::max_element(times.begin(), times.end()) - times.begin()) * kDt;
     std::sort(ropeless.begin(), ropeless.end());
     mean = sum / frames;
     p99 = sorted[size_t(frames * 0.99)];
     p99Ropeless = ropeless.empty() ? 0 : ropeless[size_t(double(ropeless.size()) * 0.99)];
+    meanRopeless = 0;
+    for (double t : ropeless) meanRopeless += t;
+    if (!ropeless.empty()) meanRopeless /= double(ropeless.size());
     total += sum;
     state.SetIterationTime(sum);
   }
@@ -135,17 +143,20 @@ void BM_AutopilotPlay(benchmark::State& state) {
   state.counters["frame_mean_us"] = 1e6 * mean;
   state.counters["p99/mean"] = mean > 0 ? p99 / mean : 0;
   // Where the slowest frames come from: the share of frames with a rope hanging (nine links on
-  // ten hinges a person, each link a Bullet body), and the p99 of the other frames alone, set
-  // against the same mean.
+  // ten hinges a person, each link a Bullet body), and the other frames alone, their p99 set
+  // against their own mean (the rope frames would raise a shared one).
   state.counters["rope_frames"] = frames > 0 ? 1 - double(ropeless.size()) / frames : 0;
-  state.counters["p99_ropeless/mean"] = mean > 0 ? p99Ropeless / mean : 0;
+  state.counters["p99_ropeless/mean_ropeless"] = meanRopeless > 0 ? p99Ropeless / meanRopeless : 0;
+  // The slowest frame of all against the mean.
+  state.counters["max/mean"] = mean > 0 ? worst / mean : 0;
+  state.counters["max_at_s"] = worstAt;  // the game second it falls in
   state.counters["game_s/wall_s"] = total > 0 ? it * double(frames) * kDt / total : 0;
   state.counters["arrests"] = arrests;
   // Bullet's own share of a frame, to tell the world's cost from the game's and the autopilot's.
   state.counters["bullet_us"] = frames > 0 ? 1e6 * solver / frames : 0;
   std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_AutopilotPlay)->Arg(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutopilotPlay)->Arg(120)->Arg(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Resident memory at its peak (kB) since the last reset: Linux clears the peak on writing 5 to
 // clear_refs.
@@ -158,24 +169,46 @@ long PeakResidentKb(bool reset) {
   return 0;
 }
 
+// In a process of its own (a fork made before anything else is loaded into it would be better
+// still; this one starts from what the benchmark program holds, which before_MB shows), so what
+// earlier benchmarks left does not count as the game's.
 void BM_TenMinutesPeakMemory(benchmark::State& state) {
   Log::SetStderr(false);
   auto data = FreshFolder("pt-bench-memory");
-  long before = 0, peak = 0, after = 0;
+  long figures[3] = {0, 0, 0};  // before, at the start, at the peak
   for (auto _ : state) {
-    before = PeakResidentKb(true);
-    {
-      Game game(FirstMap(data, true));
-      std::string error;
-      if (!game.Start(error)) {
-        state.SkipWithError(error.c_str());
-        break;
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+      state.SkipWithError("no pipe");
+      break;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+      ::close(pipe[0]);
+      long out[3] = {PeakResidentKb(true), 0, 0};
+      {
+        Game game(FirstMap(data, true));
+        std::string error;
+        if (game.Start(error)) {
+          out[1] = PeakResidentKb(false);
+          for (int f = 0; f < int(600 / kDt); ++f) game.Frame(kDt);
+          out[2] = PeakResidentKb(false);
+        }
       }
-      after = PeakResidentKb(false);
-      for (int f = 0; f < int(600 / kDt); ++f) game.Frame(kDt);
-      peak = PeakResidentKb(false);
+      ssize_t written = ::write(pipe[1], out, sizeof out);
+      _exit(written == ssize_t(sizeof out) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    ssize_t got = child > 0 ? ::read(pipe[0], figures, sizeof figures) : 0;
+    ::close(pipe[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    if (got != ssize_t(sizeof figures) || figures[2] == 0) {
+      state.SkipWithError("the game did not start in its process");
+      break;
     }
   }
+  const long before = figures[0], after = figures[1], peak = figures[2];
   state.counters["peak_MB"] = double(peak) / 1024.0;
   state.counters["at_start_MB"] = double(after) / 1024.0;
   state.counters["before_MB"] = double(before) / 1024.0;

@@ -10,7 +10,12 @@
 // Bullet world holding the same bodies under the same trigger rules (a trigger pairs with every
 // solid, static ones included, and stays awake), given our poses of every frame and stepped by
 // Bullet's own fixed 0.02 s loop: what Bullet alone would cost. ratio_plain sets the frame
-// against that world instead.
+// against that world instead. Bullet's defaults recompute every body's bounds and run the
+// general contact test on every trigger pair in every step, which ours does not, so a second
+// plain world is configured the way ours works: bounds left alone (setForceUpdateAllAabbs off)
+// and updated only for bodies whose pose changed, and a pair neither of whose bodies moved keeps
+// its last answer instead of being tested again. ratio_configured sets the frame against that
+// one; it is the honest "how close are we to Bullet" figure.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -77,6 +82,9 @@ void BuildGround(Scene& scene, float side) {
 
 // The scene's collider bodies in a plain Bullet world (see the top of the file). Bodies without a
 // collider (rope links) are left out, so it stands in only for scenes without joints.
+struct PlainBullet;
+PlainBullet* gReplaying = nullptr;  // the world being stepped, for its near callback
+
 struct PlainBullet {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -93,6 +101,23 @@ struct PlainBullet {
   const PhysicsWorld& ours;
   std::vector<Pose> recorded;  // each frame's poses of the bodies, in order
   double seconds = 0;
+  const bool configured;           // as ours works (see the top of the file), or Bullet's defaults
+  std::vector<Pose> placed;        // each body's pose as last placed
+  std::vector<long long> movedAt;  // the step in which each body last moved
+  long long step = 0;
+  std::vector<btRigidBody*> moved;  // placed in this replayed step
+
+  // A pair neither of whose bodies moved since the last step keeps what it found then.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info) {
+    const PlainBullet& w = *gReplaying;
+    auto moved = [&](const btBroadphaseProxy* p) {
+      int i = static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex();
+      return i < 0 || w.movedAt[size_t(i)] >= w.step;
+    };
+    if (pair.m_algorithm && !moved(pair.m_pProxy0) && !moved(pair.m_pProxy1)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  }
 
   static std::unique_ptr<btCollisionShape> MakeShape(const Shape& s) {
     switch (s.type) {
@@ -110,7 +135,12 @@ struct PlainBullet {
     return nullptr;
   }
 
-  PlainBullet(Scene& scene, const PhysicsWorld& game) : ours(game) {
+  PlainBullet(Scene& scene, const PhysicsWorld& game, bool configuredAsOurs)
+      : ours(game), configured(configuredAsOurs) {
+    if (configured) {
+      world.setForceUpdateAllAabbs(false);
+      dispatcher.setNearCallback(NearCallback);
+    }
     std::vector<Collider*> colliders;
     scene.FindAll(colliders);
     for (Collider* c : colliders) {
@@ -126,7 +156,10 @@ struct PlainBullet {
       // Triggers stay awake, as ours: Bullet tests no pair of two sleeping bodies, and a trigger
       // must still see the static ground it stands on.
       if (flags) b.body->setActivationState(DISABLE_DEACTIVATION);
-      Place(b, ours.GetPose(b.id));
+      b.body->setUserIndex(int(bodies.size()));
+      placed.push_back(ours.GetPose(b.id));
+      movedAt.push_back(0);
+      Place(b, placed.back());
       // As in our world, a trigger pairs with every solid (static ones too), never with another
       // trigger: Bullet's own filter groups say so.
       using Proxy = btBroadphaseProxy;
@@ -144,12 +177,29 @@ struct PlainBullet {
   // Each recorded frame: the same poses, then as many 0.02 s steps as are due. Timed apart from
   // our frames so that neither world's memory traffic slows the other's.
   void Replay(float dt) {
+    gReplaying = this;
     for (size_t at = 0; at + bodies.size() <= recorded.size(); at += bodies.size()) {
-      for (size_t i = 0; i < bodies.size(); ++i) Place(bodies[i], recorded[at + i]);
+      ++step;
+      moved.clear();
+      for (size_t i = 0; i < bodies.size(); ++i) {
+        const Pose& p = recorded[at + i];
+        // Configured: only what moved is placed and has its bounds made again, as in ours.
+        if (configured && p.position == placed[i].position && p.rotation == placed[i].rotation)
+          continue;
+        placed[i] = p;
+        movedAt[i] = step;
+        Place(bodies[i], p);
+        moved.push_back(bodies[i].body.get());
+      }
+      // Timed: Bullet's work, the bounds of the moved bodies included (the default world makes
+      // every body's inside its step).
       auto t0 = std::chrono::steady_clock::now();
+      if (configured)
+        for (btRigidBody* b : moved) world.updateSingleAabb(b);
       world.stepSimulation(dt, 1, 0.02f);
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
+    gReplaying = nullptr;
   }
 
   void Place(Body& b, const Pose& p) {
@@ -244,8 +294,11 @@ void BM_Stress(benchmark::State& state) {
   for (int f = 0; f < 120; ++f) stress.runtime.Frame(kDt);
 
   using Clock = std::chrono::steady_clock;
-  std::unique_ptr<PlainBullet> plain;
-  if (kind == kStanding || kind == kWalking) plain = std::make_unique<PlainBullet>(scene, physics);
+  std::unique_ptr<PlainBullet> plain, configured;
+  if (kind == kStanding || kind == kWalking) {
+    plain = std::make_unique<PlainBullet>(scene, physics, false);
+    configured = std::make_unique<PlainBullet>(scene, physics, true);
+  }
   double frames = 0;
   const double solver0 = physics.SolverSeconds(), detour0 = crowd.DetourSeconds();
   long long allocs = 0;
@@ -259,7 +312,11 @@ void BM_Stress(benchmark::State& state) {
     state.SetIterationTime(s);
     if (plain) plain->Record();
   }
-  if (plain) plain->Replay(kDt);
+  if (plain) {
+    configured->recorded = plain->recorded;
+    plain->Replay(kDt);
+    configured->Replay(kDt);
+  }
   const double solver = physics.SolverSeconds() - solver0;
   const double detour = crowd.DetourSeconds() - detour0;
 
@@ -284,9 +341,11 @@ void BM_Stress(benchmark::State& state) {
   state.counters["detour_us"] = 1e6 * detour / it;
   state.counters["bullet_us"] = 1e6 * solver / it;
   if (plain) state.counters["bullet_plain_us"] = 1e6 * plain->seconds / it;
+  if (plain) state.counters["bullet_configured_us"] = 1e6 * configured->seconds / it;
   state.counters["anim_us"] = 1e6 * animation / it;
   state.counters["ratio"] = libraries > 0 ? frames / libraries : 0;
   if (plain) state.counters["ratio_plain"] = frames / (others + plain->seconds);
+  if (plain) state.counters["ratio_configured"] = frames / (others + configured->seconds);
   state.counters["allocs/frame"] = double(allocs) / it;
   state.counters["persons"] = double(models.size());
 }

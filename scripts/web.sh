@@ -231,3 +231,56 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/emscri
   -DPT_WEB_LIBS="$libs" -DCMAKE_BUILD_TYPE=Release -DPT_STATIC=ON -DPT_LTO=OFF -DPT_TESTS=OFF -DPT_BENCH=OFF -Wno-dev \
   >/dev/null
 cmake --build "$build" --parallel "${PT_JOBS:-4}"
+# The node program as a command, like the native one.
+cat >"$build/patrol-town-node" <<EOF
+#!/bin/sh
+# Node 20 runs emscripten 3.1.6's output only without its own fetch.
+exec node --no-experimental-fetch "$build/patrol-town.js" "\$@"
+EOF
+chmod +x "$build/patrol-town-node"
+echo "Built: $build/page (the browser's page), $build/patrol-town-node (headless, for node)"
+
+# The node program against the native one: 300 s of the first map under the autopilot, the same
+# status lines and the same stored progress.
+same_as_native() {
+  local native work p
+  native="$("$here/scripts/which_program.sh")"
+  work="$(mktemp -d)"
+  for p in native node; do
+    local program="$native"
+    [ "$p" = node ] && program="$build/patrol-town-node"
+    "$program" --content "$here/content" --headless --scene 1 --autopilot --seed 1 --seconds 300 \
+      --store "$work/$p.db" >"$work/$p.out" 2>"$work/$p.log" ||
+      { cat "$work/$p.log" >&2; echo "web.sh: the $p program failed" >&2; return 1; }
+    sqlite3 "$work/$p.db" "SELECT key, value FROM progress ORDER BY key" >"$work/$p.keys"
+  done
+  if ! diff "$work/native.log" "$work/node.log" >&2 || ! diff "$work/native.keys" "$work/node.keys" >&2; then
+    echo "web.sh: the node program played otherwise than $native" >&2
+    return 1
+  fi
+  echo "node and $native: the same $(wc -l <"$work/node.log") status lines and" \
+    "$(wc -l <"$work/node.keys") stored values after 300 s"
+  rm -rf "$work"
+}
+
+# Playwright's core package (no browser of its own: it drives the chromium installed above).
+node_packages() {
+  (cd "$here/tests/web" && { [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error; })
+}
+
+if ((test)); then
+  same_as_native
+  node_packages
+  PT_WEB_BUILD="$build" "$here/tests/web/run.sh"
+fi
+if ((bench)); then
+  node_packages
+  PT_WEB_BUILD="$build" node "$here/tests/web/bench.mjs"
+fi
+if ((serve)); then
+  if [ "$bind" != 127.0.0.1 ]; then
+    echo "On a phone on the same network, open http://<this machine's address>:$port/ (addresses:" \
+      "$(hostname -I 2>/dev/null || echo unknown))"
+  fi
+  exec node "$here/app/web/serve.mjs" "$build/page" --bind "$bind" --port "$port"
+fi

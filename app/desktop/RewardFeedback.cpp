@@ -134,13 +134,12 @@ void RewardFeedback::Build(UiBatch& batch, const SdfAtlas& atlas) const {
 }
 
 int RewardFeedback::Cheering(const Scene& scene) {
-  victims_.clear();
-  callVictims_.clear();
-  scene.FindAll(victims_);
-  scene.FindAll(callVictims_);
+  // Found again only when one joins or leaves the scene: no walk in a steady frame.
   int n = 0;
-  for (const VictimAnimatorHandler* v : victims_) n += v->isCelebrating;
-  for (const EmergencyVictimAnimatorHandler* v : callVictims_) n += v->isCelebrating;
+  for (const VictimAnimatorHandler* v : victims_.In(scene))
+    n += v->isCelebrating && v->Object().ActiveInHierarchy();
+  for (const EmergencyVictimAnimatorHandler* v : callVictims_.In(scene))
+    n += v->isCelebrating && v->Object().ActiveInHierarchy();
   return n;
 }
 

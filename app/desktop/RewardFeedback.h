@@ -10,6 +10,7 @@
 
 #include "app/desktop/RenderList.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 
 namespace pt {
 
@@ -58,8 +59,8 @@ class RewardFeedback {
   // The victims cheering at the last look: the cheer sounds when there are more.
   int Cheering(const Scene& scene);
   int cheering_ = 0;
-  std::vector<VictimAnimatorHandler*> victims_;  // kept between frames: found without allocating
-  std::vector<EmergencyVictimAnimatorHandler*> callVictims_;
+  FoundComponents<VictimAnimatorHandler> victims_;
+  FoundComponents<EmergencyVictimAnimatorHandler> callVictims_;
   std::shared_ptr<const AudioClip> coin_, purchase_, cheer_;
 };
 

@@ -36,6 +36,21 @@ Mat4 Stretched(const Mat4& world, Vec3 center, Vec3 stretch) {
   return r;
 }
 
+// parent * local for two transforms whose bottom rows are 0 0 0 1 (every pose a scene
+// composes): the same sums as the general product, less the terms that add zeros.
+Mat4 Child(const Mat4& parent, const Mat4& local) {
+  Mat4 r;
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 3; ++row) {
+      float s = parent.m[row] * local.m[c * 4] + parent.m[4 + row] * local.m[c * 4 + 1] +
+                parent.m[8 + row] * local.m[c * 4 + 2];
+      r.m[c * 4 + row] = c == 3 ? s + parent.m[12 + row] : s;
+    }
+  r.m[3] = r.m[7] = r.m[11] = 0;
+  r.m[15] = 1;
+  return r;
+}
+
 bool ScalesFreely(PrimitiveShape shape) {
   return shape != PrimitiveShape::Capsule && shape != PrimitiveShape::Torus;
 }
@@ -83,26 +98,33 @@ class Gatherer {
   Footprint Walk(const SceneObject& o, const Mat4& parent, bool seeThrough) {
     Footprint f;
     if (!o.ActiveSelf() || o.IsDestroyed()) return f;
+    // The walk waits on memory more than it computes: ask for the components and the children
+    // all at once, before the matrices, rather than one miss after another.
+    for (const auto& c : o.Components()) __builtin_prefetch(c.get());
+    for (const SceneObject* child : o.Children()) __builtin_prefetch(child);
     Mat4 world;
     Vec3 p;
     Quat r;
     if (poses_ && poses_->DrawPose(o, p, r)) {
       world = Mat4::Compose(p, r, o.LossyScale());
+    } else if (o.LocalPosition() == Vec3::Zero() && o.LocalRotation() == Quat::Identity() &&
+               o.LocalScale() == Vec3::One()) {
+      world = parent;  // what the product with an identity gives, to the bit
     } else {
-      world = parent * Mat4::Compose(o.LocalPosition(), o.LocalRotation(), o.LocalScale());
+      world = Child(parent, Mat4::Compose(o.LocalPosition(), o.LocalRotation(), o.LocalScale()));
     }
     if (!o.Parent() && o.CompareTag("Handcuff")) world = LooseHandcuff(o) * world;
     for (const auto& c : o.Components()) {
       if (!c->IsActiveAndEnabled()) continue;
       const TypeInfo& type = c->Type();
-      if (type.IsA(MeshRenderer::StaticType())) {
+      if (type.IsA(renderer_)) {
         const auto& renderer = static_cast<const MeshRenderer&>(*c);
-        if (type.IsA(MeshPart::StaticType()) && !static_cast<const MeshPart&>(*c).Shown()) continue;
+        if (type.IsA(part_) && !static_cast<const MeshPart&>(*c).Shown()) continue;
         AddRenderer(renderer, world, seeThrough);
         f.Add(FootprintOf(renderer, world));
-      } else if (type.IsA(ParticleEffect::StaticType())) {
+      } else if (type.IsA(particles_)) {
         AddParticles(static_cast<const ParticleEffect&>(*c));
-      } else if (type.IsA(CriminalArrestHandler::StaticType())) {
+      } else if (type.IsA(arrest_)) {
         AddArrestRing(static_cast<const CriminalArrestHandler&>(*c), world);
       }
     }
@@ -120,7 +142,7 @@ class Gatherer {
       // Too wide for one blob (a building, the town): each small part keeps its own.
       for (size_t i = mark; i < smallChildren_.size(); ++i) GroupBlob(smallChildren_[i]);
       for (const auto& c : o.Components())
-        if (c->IsActiveAndEnabled() && c->Type().IsA(MeshRenderer::StaticType()))
+        if (c->IsActiveAndEnabled() && c->Type().IsA(renderer_))
           RendererBlob(static_cast<const MeshRenderer&>(*c), world);
     }
     smallChildren_.resize(mark);
@@ -128,8 +150,7 @@ class Gatherer {
   }
 
   void AddRenderer(const MeshRenderer& r, const Mat4& world, bool seeThrough) {
-    const Material* m =
-        r.Type().IsA(MeshPart::StaticType()) ? static_cast<const MeshPart&>(r).Worn() : r.material;
+    const Material* m = r.Type().IsA(part_) ? static_cast<const MeshPart&>(r).Worn() : r.material;
     Color color = m ? m->color : kPlainColor;
     Instance inst;
     Vec3 meshSize = MeshSizeFor(r.shape, r.size);
@@ -254,6 +275,11 @@ class Gatherer {
     return back * toOrigin;
   }
 
+  // The kinds the walk looks for, found once and not for every component.
+  const TypeInfo& renderer_ = MeshRenderer::StaticType();
+  const TypeInfo& part_ = MeshPart::StaticType();
+  const TypeInfo& particles_ = ParticleEffect::StaticType();
+  const TypeInfo& arrest_ = CriminalArrestHandler::StaticType();
   RenderList& list_;
   const PoseSource* poses_;
   double time_ = 0;
