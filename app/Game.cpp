@@ -47,18 +47,26 @@ bool Game::Start(std::string& error) {
 
   std::string storePath =
       options_.store.empty() ? SqliteProgressStore::DefaultPath() : options_.store;
-  store_ = &runtime_.Emplace<ProgressStore, SqliteProgressStore>(storePath);
+  if (makeStore_) {
+    progress_ = &makeStore_(runtime_, storePath);
+  } else {
+    progress_ = store_ = &runtime_.Emplace<ProgressStore, SqliteProgressStore>(storePath);
+  }
   if (!options_.storeTrace.empty() && !TraceStore(options_.storeTrace, error)) return false;
-  DesktopPlatformSettings platform;
-  if (!options_.deviceModel.empty()) platform.deviceModel = options_.deviceModel;
-  platform_ = &runtime_.Emplace<Platform, DesktopPlatform>(platform);
+  if (makePlatform_) {
+    platform_ = &makePlatform_(runtime_);
+  } else {
+    DesktopPlatformSettings platform;
+    if (!options_.deviceModel.empty()) platform.deviceModel = options_.deviceModel;
+    platform_ = &runtime_.Emplace<Platform, DesktopPlatform>(platform);
+  }
   PublisherSettings publisher;
   publisher.sample = options_.sample;
   publisher.analyticsPath =
       options_.analytics.empty() ? AnalyticsPathBeside(storePath) : options_.analytics;
   // Nobody presses a close button in a headless or autopiloted run.
   publisher.autoClose = options_.headless || options_.autopilot;
-  publisher_ = &runtime_.Emplace<PublisherServices>(runtime_, *store_, *platform_, publisher);
+  publisher_ = &runtime_.Emplace<PublisherServices>(runtime_, *progress_, *platform_, publisher);
 
   Screen() = {options_.width, options_.height};
   // Navmeshes ship with the content; those of other geometry, once built, load from disk on
@@ -195,7 +203,7 @@ void Game::Finish() {
     std::fprintf(stderr, "\r%s\n", autopilot_->Status().c_str());
   recorder_.Quit(runtime_.GetTime().unscaledTime);
   runtime_.Quit();
-  if (store_) store_->Checkpoint();
+  if (progress_) progress_->Checkpoint();
   if (!options_.dumpState.empty()) WriteDump(options_.dumpState);
   std::string error;
   if (report_ && !report_->Write(error)) {
@@ -207,7 +215,7 @@ void Game::Finish() {
 void Game::Pause() {
   recorder_.Pause(runtime_.GetTime().unscaledTime);
   runtime_.Pause();
-  if (store_) store_->Checkpoint();
+  if (progress_) progress_->Checkpoint();
 }
 
 void Game::Resume() {
@@ -216,6 +224,10 @@ void Game::Resume() {
 }
 
 bool Game::TraceStore(const std::string& path, std::string& error) {
+  if (!store_) {
+    error = "--store-trace: this front end keeps progress without the store file";
+    return false;
+  }
   int fd = traceFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = path + ": can't write the store trace";
