@@ -80,9 +80,9 @@ void DesktopApp::UpdateSizes() {
   window_.DrawableSize(width_, height_);
   window_.PointSize(pw, ph);
   input_.SetSizes(pw, ph, width_, height_);
-  if (width_ > 0 && height_ > 0) game_.Screen() = {width_, height_};
-  float ratio = pw > 0 ? float(width_) / float(pw) : 1.0f;
-  if (scene_ && ratio > 0) scene_->SetRenderScale(maxRenderScale_ / ratio);
+  float ratio = pw > 0 && width_ > 0 ? float(width_) / float(pw) : 1.0f;
+  if (width_ > 0 && height_ > 0) game_.Screen() = {width_, height_, ratio};
+  if (scene_) scene_->SetRenderScale(maxRenderScale_ / ratio);
 }
 
 void DesktopApp::Pointer(PointerEvent::Kind kind, Vec2 p) {
@@ -197,10 +197,12 @@ void DesktopApp::DrawWorld() {
 }
 
 void DesktopApp::DrawScreen() {
+  // Labels are placed and sized in points.
+  const float k = game_.Screen().pixelsPerPoint;
   for (const GuiLabel& label : game_.Gui().Labels()) {
-    UiRect r = FromTopLeft(label.rect.x, label.rect.y, label.rect.width, label.rect.height,
-                           float(height_));
-    screenBatch_.Text(r, label.text, float(label.style.fontSize), label.style.alignment,
+    UiRect r = FromTopLeft(label.rect.x * k, label.rect.y * k, label.rect.width * k,
+                           label.rect.height * k, float(height_));
+    screenBatch_.Text(r, label.text, float(label.style.fontSize) * k, label.style.alignment,
                       label.style.textColor);
   }
   feedback_.Build(screenBatch_, atlas_);

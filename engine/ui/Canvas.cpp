@@ -19,9 +19,10 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
-float Canvas::ScaleFactorFor(int screenWidth, int screenHeight) const {
+float Canvas::ScaleFactorFor(int screenWidth, int screenHeight, float pixelsPerPoint) const {
   if (!IsScreenSpace()) return 1;
-  if (!scaleWithScreenSize) return scaleFactor > 0 ? scaleFactor : 1;
+  if (!scaleWithScreenSize)
+    return (scaleFactor > 0 ? scaleFactor : 1) * (pixelsPerPoint > 0 ? pixelsPerPoint : 1);
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 ||
       screenHeight <= 0)
     return 1;
@@ -33,7 +34,7 @@ float Canvas::ScaleFactorFor(int screenWidth, int screenHeight) const {
 
 float Canvas::CurrentScaleFactor() const {
   const Screen& s = ScreenOf(*this);
-  return ScaleFactorFor(s.width, s.height);
+  return ScaleFactorFor(s.width, s.height, s.pixelsPerPoint);
 }
 
 Vec3 Canvas::CanvasToWorld(Vec2 point) const {

@@ -34,7 +34,7 @@ class Canvas : public Component {
 
   bool IsScreenSpace() const { return renderMode == CanvasRenderMode::ScreenSpace; }
   // Pixels per canvas unit for a screen of this size (1 for world space).
-  float ScaleFactorFor(int screenWidth, int screenHeight) const;
+  float ScaleFactorFor(int screenWidth, int screenHeight, float pixelsPerPoint = 1) const;
   float CurrentScaleFactor() const;
   // World space: a point of the canvas plane (canvas units, the canvas rectangle's pivot at 0)
   // in the world.

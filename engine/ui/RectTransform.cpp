@@ -36,7 +36,7 @@ UiFrame LayoutOf(const SceneObject& object) {
     if (canvas->IsScreenSpace()) {
       // Canvas points are screen pixels; local units are pixels over the scale factor.
       const Screen& screen = ScreenOf(*canvas);
-      float s = canvas->ScaleFactorFor(screen.width, screen.height);
+      float s = canvas->ScaleFactorFor(screen.width, screen.height, screen.pixelsPerPoint);
       frame.scale = {s, s};
       frame.rect = {{0, 0}, {float(screen.width) / s, float(screen.height) / s}};
     } else if (const RectTransform* rt = object.GetComponent<RectTransform>()) {

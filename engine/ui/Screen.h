@@ -11,6 +11,9 @@ class Component;
 struct Screen {
   int width = 540;
   int height = 960;
+  // The display's pixels per point (2 or 3 on a phone): an interface of constant size is laid out
+  // in points, so it keeps its size on the glass at any pixel ratio.
+  float pixelsPerPoint = 1;
 };
 
 // The runtime's screen, or the default size when none is installed.

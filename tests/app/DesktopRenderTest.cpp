@@ -165,8 +165,8 @@ TEST_F(DesktopTest, TheSkyShadesOnlyWhatTheWorldLeavesEmpty) {
   EXPECT_EQ(Pixel(int(lamp.x), int(lamp.y)).r, 2);    // the lamp over the ground behind it
 }
 
-// At three pixels a point the world is drawn at one and a half and stretched; the interface
-// gets every pixel, so its edges stay sharp.
+// At three pixels a point the world is drawn at one and a half and stretched; the interface is
+// laid out in points and gets every pixel, so it keeps its size and its edges stay sharp.
 TEST_F(DesktopTest, AtPixelRatioThreeTheWorldIsStretchedAndTheInterfaceSharp) {
   pixelRatio = 3;
   Start(FixtureScene());
@@ -175,9 +175,11 @@ TEST_F(DesktopTest, AtPixelRatioThreeTheWorldIsStretchedAndTheInterfaceSharp) {
   ASSERT_EQ(height, 2880);
   Vec2 lamp = Project(Object("Lamp").Position());
   EXPECT_TRUE(Near(Pixel(int(lamp.x), int(lamp.y)), {255, 212, 0}, 4));
-  // The half-filled bar from x = 40 to 140 pixels: full magenta up to its last pixel.
-  EXPECT_TRUE(Near(Pixel(139, 70), {255, 0, 255}, 8));
-  EXPECT_FALSE(Near(Pixel(141, 70), {255, 0, 255}, 60));
+  // The half-filled bar from x = 40 to 140 points: full magenta up to its last pixel.
+  EXPECT_TRUE(Near(Pixel(121, 210), {255, 0, 255}, 8));
+  EXPECT_TRUE(Near(Pixel(419, 210), {255, 0, 255}, 8));
+  EXPECT_FALSE(Near(Pixel(421, 210), {255, 0, 255}, 60));
+  EXPECT_FALSE(Near(Pixel(118, 210), {255, 0, 255}, 60));
   KeepFrame("pixel-ratio-3");
 }
 
