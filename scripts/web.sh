@@ -10,7 +10,7 @@
 #   --test        runs the browser tests (tests/web) against the build
 #   --bench       prints the download size, the time to the first frame and the frame times
 # PT_WEB_CACHE (default ${XDG_CACHE_HOME:-~/.cache}/patrol-town/web-libs) holds the libraries;
-# PT_JOBS (default 6) builds that many at once.
+# PT_JOBS runs that many compile jobs at once (default 6 for the libraries, 4 for the game).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$here/build-web"
@@ -36,7 +36,7 @@ sudo=""
 
 install_missing() {
   local packages=(emscripten chromium dpkg-dev xz-utils tcl nodejs npm nlohmann-json3-dev
-    libstb-dev fonts-dejavu-core cmake ninja-build python3 gzip)
+    libstb-dev fonts-dejavu-core cmake ninja-build python3 sqlite3)
   local missing=() p
   for p in "${packages[@]}"; do
     # Node may come from another packager than Debian's; a working node and npm will do.
@@ -99,26 +99,30 @@ libs_key() {
     local s
     for s in "${sources[@]}"; do echo "$s $(source_version "$s")"; done
     emcc --version | head -1
-    declare -f build_libs build_sdl build_bullet build_recast build_sqlite build_imgui build_headers
+    # The header-only libraries come from the machine's packages.
+    dpkg-query -W -f='${Package} ${Version}\n' libstb-dev nlohmann-json3-dev
+    echo "$emflags"
+    declare -f logged build_libs build_sdl build_bullet build_recast build_sqlite build_imgui build_headers
   } | sha256sum | cut -c1-16
 }
 
-# Each library, static, built from its unpacked source in $1 and installed into $2.
+# Each library, static, built from its unpacked source in $1 and installed into $2 (and run by
+# logged below, which keeps its output and shows it only when it fails).
 emflags="-O2"
 build_sdl() {
   emcmake cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_TEST=OFF \
-    -DCMAKE_C_FLAGS="$emflags" >/dev/null
-  cmake --build "$1/build" --parallel "$jobs" >/dev/null
-  cmake --install "$1/build" >/dev/null
+    -DCMAKE_C_FLAGS="$emflags"
+  cmake --build "$1/build" --parallel "$jobs"
+  cmake --install "$1/build"
 }
 build_bullet() {
   emcmake cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
     -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF \
     -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_UNIT_TESTS=OFF \
     -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF \
-    -DINSTALL_LIBS=ON -DCMAKE_CXX_FLAGS="$emflags" >/dev/null
-  cmake --build "$1/build" --parallel "$jobs" --target BulletDynamics BulletCollision LinearMath >/dev/null
+    -DINSTALL_LIBS=ON -DCMAKE_CXX_FLAGS="$emflags"
+  cmake --build "$1/build" --parallel "$jobs" --target BulletDynamics BulletCollision LinearMath
   mkdir -p "$2/lib" "$2/include/bullet"
   cp "$1"/build/src/{BulletDynamics,BulletCollision,LinearMath}/*.a "$2/lib/"
   (cd "$1/src" && find . -name '*.h' -exec cp --parents {} "$2/include/bullet/" \;)
@@ -126,21 +130,19 @@ build_bullet() {
 build_recast() {
   emcmake cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
     -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF \
-    -DCMAKE_CXX_FLAGS="$emflags" >/dev/null
-  cmake --build "$1/build" --parallel "$jobs" >/dev/null
-  cmake --install "$1/build" >/dev/null
+    -DCMAKE_CXX_FLAGS="$emflags"
+  cmake --build "$1/build" --parallel "$jobs"
+  cmake --install "$1/build"
 }
 # The amalgamation is made natively from the source tree, then compiled for the web without
 # threads (the web build has none).
 build_sqlite() {
-  (cd "$1" && mkdir -p native && cd native && ../configure --disable-tcl >/dev/null &&
-    make sqlite3.c sqlite3.h >/dev/null 2>&1)
+  (cd "$1" && mkdir -p native && cd native && ../configure --disable-tcl && make sqlite3.c sqlite3.h)
   mkdir -p "$2/lib" "$2/include" "$1/web"
   emcc $emflags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$1/native/sqlite3.c" \
     -o "$1/web/sqlite3.o"
   emar rcs "$2/lib/libsqlite3.a" "$1/web/sqlite3.o"
-  cp "$1/native/sqlite3.h" "$1/native/sqlite3ext.h" "$2/include/" 2>/dev/null ||
-    cp "$1/native/sqlite3.h" "$2/include/"
+  cp "$1/native/sqlite3.h" "$2/include/"
 }
 # Dear ImGui with its SDL platform backend (our own pass draws it), laid out as Debian's package.
 build_imgui() {
@@ -182,6 +184,19 @@ EOF
   pc "$1" "$2" glesv2 "" ""
 }
 
+# logged LOG COMMAND...: runs the command with errexit on (a background job keeps it: a command
+# on the left of || would lose it), its output in LOG; on failure, the end of LOG and exit 1.
+logged() {
+  local log="$1"
+  shift
+  "$@" >"$log" 2>&1 &
+  if ! wait $!; then
+    tail -40 "$log" >&2
+    echo "web.sh: $1 failed (its whole output: $log)" >&2
+    exit 1
+  fi
+}
+
 build_libs() {
   local key="$1" work="$cache/$1.building" prefix="$cache/$1" s dsc
   rm -rf "$work" "$prefix"
@@ -190,21 +205,22 @@ build_libs() {
   (cd "$work/src" && apt_src source --download-only -qq "${sources[@]}" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
   for s in "${sources[@]}"; do
     dsc="$(ls "$work/src/${s}_"*.dsc | sort -V | tail -1)"
+    # apt checked every file against the signed source index as it fetched them.
     (cd "$work/src" && dpkg-source --no-check -x "$dsc" "$s" >/dev/null)
   done
   local start=$SECONDS
   # SDL's configure step runs a few hundred compiler checks one by one: the others build
   # meanwhile.
   echo "Building SDL2, Bullet, Recast/Detour, SQLite"
-  build_sdl "$work/src/libsdl2" "$prefix" >"$work/sdl.log" 2>&1 &
+  logged "$work/sdl.log" build_sdl "$work/src/libsdl2" "$prefix" &
   local sdl=$!
-  build_bullet "$work/src/bullet" "$prefix"
-  build_recast "$work/src/recastnavigation" "$prefix"
-  build_sqlite "$work/src/sqlite3" "$prefix"
-  wait "$sdl" || { cat "$work/sdl.log" >&2; echo "web.sh: SDL2 did not build" >&2; return 1; }
+  jobs=$((jobs > 1 ? jobs - 1 : 1)) logged "$work/bullet.log" build_bullet "$work/src/bullet" "$prefix"
+  jobs=$((jobs > 1 ? jobs - 1 : 1)) logged "$work/recast.log" build_recast "$work/src/recastnavigation" "$prefix"
+  logged "$work/sqlite.log" build_sqlite "$work/src/sqlite3" "$prefix"
+  wait "$sdl"
   echo "Building Dear ImGui"
-  build_imgui "$work/src/imgui" "$prefix"
-  build_headers "$work/src/headers" "$prefix"
+  logged "$work/imgui.log" build_imgui "$work/src/imgui" "$prefix"
+  logged "$work/headers.log" build_headers "$work/src/headers" "$prefix"
   echo "Libraries built in $((SECONDS - start)) s"
   # Only a finished build counts: an interrupted one is built again from the start.
   touch "$prefix/complete"
@@ -227,6 +243,12 @@ fi
 # The game, with the toolchain file that finds those libraries: the page in build-web/page/ and
 # the node program build-web/patrol-town.js.
 echo "Building the game into $build"
+# Libraries of another key: CMake's cache still names the old ones' files, so configure afresh.
+if [ "$(cat "$build/web-libs" 2>/dev/null)" != "$libs" ]; then
+  rm -f "$build/CMakeCache.txt"
+  mkdir -p "$build"
+  echo "$libs" >"$build/web-libs"
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/emscripten.cmake" \
   -DPT_WEB_LIBS="$libs" -DCMAKE_BUILD_TYPE=Release -DPT_STATIC=ON -DPT_LTO=OFF -DPT_TESTS=OFF -DPT_BENCH=OFF -Wno-dev \
   >/dev/null
@@ -273,7 +295,35 @@ if ((test)); then
   node_packages
   PT_WEB_BUILD="$build" "$here/tests/web/run.sh"
 fi
+# CPU seconds (user + system) of one run of 600 s of the first map under the autopilot, on a
+# fresh store in the folder $1.
+cpu_of() {
+  local TIMEFORMAT='%3U %3S' t store
+  store="$(mktemp -u "$1/progress.XXXX.db")"
+  shift
+  t="$({ time "$@" --content "$here/content" --headless --scene 1 --autopilot --seed 1 \
+    --seconds 600 --store "$store" >/dev/null 2>&1; } 2>&1)"
+  awk '{print $1 + $2}' <<<"$t"
+}
+# The node program's CPU time against the native one's, the median of three runs each.
+node_cpu() {
+  local native n=() x=() i work
+  native="$("$here/scripts/which_program.sh")"
+  work="$(mktemp -d)"
+  for i in 1 2 3; do
+    n+=("$(cpu_of "$work" "$build/patrol-town-node")")
+    x+=("$(cpu_of "$work" "$native")")
+  done
+  rm -rf "$work"
+  local nm xm
+  nm="$(printf '%s\n' "${n[@]}" | sort -g | sed -n 2p)"
+  xm="$(printf '%s\n' "${x[@]}" | sort -g | sed -n 2p)"
+  echo "600 s of autopilot: node $nm s CPU, native $xm s ($native), ratio" \
+    "$(awk -v a="$nm" -v b="$xm" 'BEGIN {printf "%.2f", a / b}')"
+}
+
 if ((bench)); then
+  node_cpu
   node_packages
   PT_WEB_BUILD="$build" node "$here/tests/web/bench.mjs"
 fi

@@ -46,7 +46,7 @@ export const browserOptions = () => ({
   headless: true,
   args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
+    '--disable-component-update', '--disable-sync'],
 });
 export async function launch() {
   return chromium.launch(browserOptions());
@@ -109,12 +109,21 @@ export async function pixels(browser, png) {
   }
 }
 
-// A finger down at from, moved to to over moveMs, held there holdMs (halfway through, held()
-// runs), then lifted.
-export async function drag(page, from, to, { moveMs = 400, holdMs = 1200, held } = {}) {
+// A finger (or with by 'mouse', the mouse's button) down at from, moved to to over moveMs, held
+// there holdMs (halfway through, held() runs), then lifted.
+export async function drag(page, from, to, { moveMs = 400, holdMs = 1200, held, by = 'touch' } = {}) {
   const cdp = await page.context().newCDPSession(page);
-  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent',
-    { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+  const mouse = { touchStart: 'mousePressed', touchMove: 'mouseMoved', touchEnd: 'mouseReleased' };
+  let at = from;
+  const touch = (type, p) => {
+    at = p || at;
+    if (by === 'mouse') {
+      return cdp.send('Input.dispatchMouseEvent', { type: mouse[type], x: at.x, y: at.y,
+        button: 'left', buttons: type === 'touchEnd' ? 0 : 1, clickCount: 1 });
+    }
+    return cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+  };
   await touch('touchStart', from);
   const steps = 10;
   for (let i = 1; i <= steps; i++) {

@@ -1,6 +1,6 @@
-// The web build's page in headless Chromium: it draws the map, a touch walks the officer, the
-// balance survives a reload, a hidden tab stops the game's clock, and a broken content file or
-// a browser without WebGL 2 gets a message rather than a blank page.
+// The web build's page in headless Chromium: it shows its download, draws the map, a touch or the
+// mouse walks the officer, the balance survives a reload, a hidden tab stops the game's clock,
+// and a broken content file or a browser without WebGL 2 gets a message, not a blank page.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -46,22 +46,51 @@ test('the page draws the map: the officer near the centre, the money counter', a
   await context.close();
 });
 
-test('a touch dragged up walks the officer up the screen', async () => {
+test('a progress bar fills while the data downloads', async () => {
   const { context, page } = await openPage(browser);
-  await page.goto(server.url);
-  await firstFrame(page);
-  await page.waitForTimeout(1000);
-  const before = officerOnMap(await probe(page));
-  await drag(page, { x: 270, y: 700 }, { x: 270, y: 560 },
-    { held: () => screenshot(page, 'walking-up') });
-  await page.waitForTimeout(300);
-  const after = officerOnMap(await probe(page));
-  await screenshot(page, 'walked-up');
-  const up = before.y - after.y, across = Math.abs(after.x - before.x);
-  assert.ok(up > 60, `the officer went ${up.toFixed(0)} px up the screen`);
-  assert.ok(across < up / 2, `the officer went ${across.toFixed(0)} px across for ${up.toFixed(0)} up`);
+  // A slow line, so that the download takes a few seconds.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 200 * 1024, uploadThroughput: -1 });
+  const loaded = page.goto(server.url);
+  const seen = [];
+  for (let i = 0; i < 100 && !seen.some((w) => w > 0 && w < 100); i++) {
+    await page.waitForTimeout(100);
+    seen.push(parseFloat(await page.locator('#loading-bar').evaluate((e) => e.style.width)) || 0);
+  }
+  await screenshot(page, 'loading');
+  assert.ok(seen.some((w) => w > 0 && w < 100), `the bar went ${seen.join(' ')}`);
+  assert.match(await page.locator('#loading-text').innerText(), /Loading Patrol Town… \d+%/);
+  await loaded;
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  await firstFrame(page, 60000);
+  assert.ok(await page.locator('#loading').isHidden(), 'the bar stays after the start');
   await context.close();
 });
+
+for (const by of ['touch', 'mouse']) {
+  test(`a ${by} dragged up walks the officer up the screen`, async () => {
+    const { context, page } = await openPage(browser);
+    await page.goto(server.url);
+    await firstFrame(page);
+    await page.waitForTimeout(1000);
+    // The game's sound plays once the player has touched the page. (Headless Chromium lets
+    // sound start before that, so only the after is seen here.)
+    const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
+    const before = officerOnMap(await probe(page));
+    await drag(page, { x: 270, y: 700 }, { x: 270, y: 560 },
+      { by, held: () => screenshot(page, `walking-up-${by}`) });
+    await page.waitForTimeout(300);
+    const after = officerOnMap(await probe(page));
+    const up = before.y - after.y, across = Math.abs(after.x - before.x);
+    assert.ok(up > 60, `the officer went ${up.toFixed(0)} px up the screen`);
+    assert.ok(across < up / 2, `the officer went ${across.toFixed(0)} px across for ${up.toFixed(0)} up`);
+    assert.equal(await sound(), 'running');
+    await context.close();
+  });
+}
 
 test('the balance is kept across a reload', async () => {
   const { context, page } = await openPage(browser);
