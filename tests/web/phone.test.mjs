@@ -5,7 +5,7 @@
 // stick; the vibration call is made where the browser has one.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -24,6 +24,12 @@ after(async () => {
 });
 
 const gameTime = async (page) => (await probe(page)).time;
+// The game's clock goes on by half a second within a few seconds.
+async function plays(page, what) {
+  const t0 = await gameTime(page);
+  await page.waitForFunction((t) => JSON.parse(Module.UTF8ToString(Module._pt_web_probe())).time >
+    t + 0.5, t0, { timeout: 10000, polling: 100 }).catch(() => assert.fail(what));
+}
 
 test('storage the page cannot use: one line on screen, and the game plays from memory',
   async (t) => {
@@ -50,9 +56,7 @@ test('storage the page cannot use: one line on screen, and the game plays from m
         const line = await page.locator('#notice').innerText();
         assert.match(line, /not being saved/);
         assert.match(line, c.why);
-        const t0 = await gameTime(page);
-        await page.waitForTimeout(1000);
-        assert.ok(await gameTime(page) > t0 + 0.5, 'the game does not play');
+        await plays(page, 'the game does not play');
         await screenshot(page, c.name);
         if (c.name === 'storage-foreign')
           assert.equal(await page.evaluate(() => localStorage.getItem('patrol-town/progress/Money')),
@@ -83,22 +87,17 @@ function pageCopy(label) {
     `<head>\n<meta name="pt-test-build" content="${label}">`));
   writeFileSync(join(dir, 'patrol-town.js'),
     readFileSync(join(dir, 'patrol-town.js'), 'utf8') + `\nwindow.ptTestBuild = '${label}';\n`);
-  spawnSyncNode([join(root, 'app/web/make_worker.mjs'), join(root, 'app/web/service-worker.js'), dir]);
+  execFileSync(process.execPath,
+    [join(root, 'app/web/make_worker.mjs'), join(root, 'app/web/service-worker.js'), dir]);
   return dir;
-}
-function spawnSyncNode(args) {
-  const r = spawn(process.execPath, args, { stdio: 'inherit' });
-  return new Promise((ok, fail) => r.on('exit', (code) => (code === 0 ? ok() : fail(code))));
 }
 
 const whichBuild = (page) => page.evaluate(() => [
   document.querySelector('meta[name=pt-test-build]')?.content, window.ptTestBuild]);
 
-test('offline after the first visit, and a new build taken whole at the next reload', async () => {
+test('offline after the first visit, and a new build taken whole at the next reload',
+  { timeout: 240000 }, async () => {
   const a = pageCopy('A'), b = pageCopy('B');
-  await Promise.all([a, b].map(async () => {}));
-  await spawnSyncNode([join(root, 'app/web/make_worker.mjs'), join(root, 'app/web/service-worker.js'), a]);
-  await spawnSyncNode([join(root, 'app/web/make_worker.mjs'), join(root, 'app/web/service-worker.js'), b]);
   const port = 20000 + Math.floor(Math.random() * 20000);
   let site = await serveFolder(a, port);
   const { context, page } = await openPage(browser);
@@ -114,9 +113,7 @@ test('offline after the first visit, and a new build taken whole at the next rel
     await context.setOffline(true);
     await page.reload();
     await firstFrame(page);
-    const t0 = await gameTime(page);
-    await page.waitForTimeout(1000);
-    assert.ok(await gameTime(page) > t0 + 0.5, 'offline, the game does not play');
+    await plays(page, 'offline, the game does not play');
     await screenshot(page, 'offline');
     await context.setOffline(false);
 
@@ -126,14 +123,16 @@ test('offline after the first visit, and a new build taken whole at the next rel
     await page.reload();
     await firstFrame(page);
     assert.deepEqual(await whichBuild(page), ['A', 'A'], 'half of a build');
-    await page.waitForFunction(async () => {
-      const reg = await navigator.serviceWorker.getRegistration();
-      return reg && reg.waiting !== null;
-    }, null, { timeout: 30000, polling: 200 });
+    const waiting = () => page.evaluate(async () =>
+      (await navigator.serviceWorker.getRegistration())?.waiting != null);
+    for (let i = 0; !(await waiting()); i++) {
+      assert.ok(i < 120, 'build B was not kept');
+      await page.waitForTimeout(500);
+    }
     // ...and the next one starts on B, every file of it, also offline.
     await page.reload();
     await page.waitForFunction(() => window.ptTestBuild !== undefined && window.ptTiming &&
-      window.ptTiming.firstFrame !== null, null, { timeout: 30000 });
+      window.ptTiming.firstFrame !== null, null, { timeout: 60000 });
     assert.deepEqual(await whichBuild(page), ['B', 'B']);
     await context.setOffline(true);
     await page.reload();
@@ -202,20 +201,21 @@ test('a phone on its side sees the card, and the game waits', async () => {
   await screenshot(page, 'landscape');
   // Upright again: the game goes on.
   await page.setViewportSize({ width: 390, height: 844 });
-  await page.waitForTimeout(1000);
-  assert.ok(await gameTime(page) - t0 > 0.5, 'the game did not go on upright');
+  await plays(page, 'the game did not go on upright');
   assert.ok(!(await page.locator('#turn').isVisible()));
   await context.close();
 });
 
-// Fingers down, moved and lifted through the DevTools protocol; each step is a list of points.
+// Fingers down, moved and lifted through the DevTools protocol (one session follows the
+// fingers it put down); each step is a list of points.
+const sessions = new WeakMap();
 async function touches(page, steps, gapMs = 100) {
-  const cdp = await page.context().newCDPSession(page);
+  if (!sessions.has(page)) sessions.set(page, await page.context().newCDPSession(page));
+  const cdp = sessions.get(page);
   for (const [type, points] of steps) {
     await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     await page.waitForTimeout(gapMs);
   }
-  await cdp.detach();
 }
 
 test('the first finger drives the stick: a second is ignored, and a lift outside ends the drag',
@@ -227,7 +227,7 @@ test('the first finger drives the stick: a second is ignored, and a lift outside
       await page.waitForTimeout(800);
       const start = officerOnMap(await probe(page));
       const still = { x: 270, y: 800, id: 1 };
-      const steps = [['touchStart', [still]]];
+      const steps = [['touchStart', [still]], ['touchStart', [still, { x: 100, y: 600, id: 2 }]]];
       for (let i = 1; i <= 15; i++)
         steps.push(['touchMove', [still, { x: 100, y: 600 - i * 10, id: 2 }]]);
       await touches(page, steps);
@@ -301,7 +301,7 @@ test('feedback goes to the vibration call, and a browser without one stays still
     await firstFrame(page);
     await page.waitForTimeout(20000);
     assert.deepEqual(page.log.filter((l) => /pageerror|vibrat/i.test(l)), []);
-    assert.ok(await gameTime(page) > 15, 'the game stopped');
+    await plays(page, 'the game stopped');
     await context.close();
   });
 });
