@@ -138,6 +138,7 @@ test('offline after the first visit, and a new build taken whole at the next rel
     await page.reload();
     await firstFrame(page);
     assert.deepEqual(await whichBuild(page), ['B', 'B']);
+    await plays(page, 'build B, offline, does not play');
     await screenshot(page, 'new-build');
   } finally {
     await context.close();
