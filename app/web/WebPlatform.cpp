@@ -43,7 +43,13 @@ int WebPlatform::PulseMilliseconds(const PlatformCall& call) {
 void WebPlatform::OnCall(const PlatformCall& call) {
   if (call.muted) return;
   int ms = PulseMilliseconds(call);
-  if (ms > 0) pt_vibrate(ms);
+  if (ms <= 0) return;
+  // A purchase gives a preset and the device vibration in one frame; each call replaces the
+  // buzz under way, so a shorter one would cut the longer short.
+  double now = emscripten_get_now();
+  if (now + ms <= buzzEnds_) return;
+  buzzEnds_ = now + ms;
+  pt_vibrate(ms);
 }
 
 }  // namespace pt

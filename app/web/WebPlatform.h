@@ -24,6 +24,7 @@ class WebPlatform final : public Platform {
 
  private:
   std::string deviceModel_;
+  double buzzEnds_ = 0;  // when the buzz under way ends, in the page's milliseconds
 };
 
 }  // namespace pt
