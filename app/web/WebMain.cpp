@@ -44,6 +44,11 @@ void Ended(int status) {
 
 void Turn() {
   bool more = web->app.Step();
+  // The game turns vertical sync off, which SDL here makes a zero timeout loop that leaves
+  // the browser no time to draw: a page turns once an animation frame, whatever it asks.
+  int mode = 0, value = 0;
+  emscripten_get_main_loop_timing(&mode, &value);
+  if (mode != EM_TIMING_RAF || value != 1) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   static bool first = true;
   if (first)
     EM_ASM({
