@@ -96,7 +96,9 @@ PT_GL_TIMED(void, glReadPixels,
             (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
              void* pixels),
             (x, y, width, height, format, type, pixels))
-PT_GL_TIMED(void, glRenderbufferStorage, (GLenum target, GLenum internalformat, GLsizei width, GLsizei height), (target, internalformat, width, height))
+PT_GL_TIMED(void, glRenderbufferStorage,
+            (GLenum target, GLenum internalformat, GLsizei width, GLsizei height),
+            (target, internalformat, width, height))
 PT_GL_TIMED(void, glRenderbufferStorageMultisample,
             (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height),
             (target, samples, internalformat, width, height))

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/navigation/NavigationService.h"
 #include "engine/physics/PhysicsService.h"
+#include "tests/app/CountingAllocator.h"
 
 namespace pt {
 namespace {
@@ -101,7 +102,7 @@ void BM_AutopilotPlay(benchmark::State& state) {
   std::vector<double> ropeless;  // the frames that end with no rope hanging
   ropeless.reserve(times.size());
   double total = 0, mean = 0, p99 = 0, p99Ropeless = 0, meanRopeless = 0, solver = 0, worst = 0,
-         worstAt = 0;
+         allocs = 0, allocFrames = 0, worstAt = 0;
   int arrests = 0;
   for (auto _ : state) {
     std::filesystem::remove(data / "progress.db");
@@ -113,8 +114,11 @@ void BM_AutopilotPlay(benchmark::State& state) {
     }
     ropeless.clear();
     for (int f = 0; f < frames; ++f) {
+      const long long allocs0 = test::HeapAllocations();
       auto t0 = Clock::now();
       game.Frame(kDt);
+      allocs += test::HeapAllocations() - allocs0;
+      allocFrames += test::HeapAllocations() > allocs0;
       times[size_t(f)] = std::chrono::duration<double>(Clock::now() - t0).count();
       if (Scene* scene = game.GetRuntime().ActiveScene())
         if (scene->Service<PhysicsService>().World().JointCount() == 0)
@@ -152,6 +156,9 @@ void BM_AutopilotPlay(benchmark::State& state) {
   state.counters["max_at_s"] = worstAt;  // the game second it falls in
   state.counters["game_s/wall_s"] = total > 0 ? it * double(frames) * kDt / total : 0;
   state.counters["arrests"] = arrests;
+  // Heap allocations of a frame (the autopilot's included), and the share of frames that make any.
+  state.counters["allocs/frame"] = frames > 0 ? allocs / (it * frames) : 0;
+  state.counters["alloc_frames"] = frames > 0 ? allocFrames / (it * frames) : 0;
   // Bullet's own share of a frame, to tell the world's cost from the game's and the autopilot's.
   state.counters["bullet_us"] = frames > 0 ? 1e6 * solver / frames : 0;
   std::filesystem::remove_all(data);

@@ -164,6 +164,9 @@ class SceneObject {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool active_ = true;
+  // life_'s flag, kept here too so asking reads no other memory: beside active_, which every
+  // walk reads with it.
+  bool destroyed_ = false;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
@@ -174,7 +177,6 @@ class SceneObject {
   Scene* scene_ = nullptr;
   bool live_ = false;  // in a scene and past its load or spawn
   LifeToken life_;
-  bool destroyed_ = false;  // life_'s flag, kept here too so asking reads no other memory
 };
 
 // Copies an object tree outside any scene, its root first. Field values are copied after every

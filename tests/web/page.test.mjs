@@ -132,9 +132,11 @@ test('a hidden tab stops the game clock, and a shown one starts it again', async
   assert.ok(hidden.paused && later.paused, 'not paused');
   assert.ok(later.time - hidden.time < 0.05, `game time went on ${later.time - hidden.time} s`);
   await setHidden(false);
-  await page.waitForTimeout(1000);
-  const shown = await probe(page);
-  assert.ok(!shown.paused && shown.time - later.time > 0.5, 'the game did not go on');
+  // However slowly this machine draws, the clock goes on again.
+  await page.waitForFunction((t) => {
+    const p = JSON.parse(Module.UTF8ToString(Module._pt_web_probe()));
+    return !p.paused && p.time > t + 0.3;
+  }, later.time, { timeout: 20000, polling: 100 });
   await context.close();
 });
 
