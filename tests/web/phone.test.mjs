@@ -132,7 +132,14 @@ test('offline after the first visit, and a new build taken whole at the next rel
     // ...and the next one starts on B, every file of it, also offline.
     await page.reload();
     await page.waitForFunction(() => window.ptTestBuild !== undefined && window.ptTiming &&
-      window.ptTiming.firstFrame !== null, null, { timeout: 60000 });
+      window.ptTiming.firstFrame !== null, null, { timeout: 60000 }).catch(async () => {
+      const state = await page.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        return { controlled: !!navigator.serviceWorker.controller, waiting: !!r?.waiting,
+          build: window.ptTestBuild, ready: document.readyState };
+      }).catch((e) => String(e));
+      assert.fail(`build B did not start: ${JSON.stringify(state)}`);
+    });
     assert.deepEqual(await whichBuild(page), ['B', 'B']);
     await context.setOffline(true);
     await page.reload();
