@@ -66,23 +66,31 @@ bool Game::Start(std::string& error) {
   if (!options_.record.empty() && !recorder_.Open(options_.record, error)) return false;
   runtime_.GetRandom().Seed(options_.seed);
 
-  store_ = &runtime_.Emplace<ProgressStore, SqliteProgressStore>(storePath);
-  // One game a store: a second one would overwrite the first one's progress with its own.
-  if (store_->Refused()) {
-    error = storePath + ": " + store_->RefusedWhy();
-    return false;
+  if (makeStore_) {
+    progress_ = &makeStore_(runtime_, storePath);
+  } else {
+    progress_ = store_ = &runtime_.Emplace<ProgressStore, SqliteProgressStore>(storePath);
+    // One game a store: a second one would overwrite the first one's progress with its own.
+    if (store_->Refused()) {
+      error = storePath + ": " + store_->RefusedWhy();
+      return false;
+    }
   }
   if (!options_.storeTrace.empty() && !TraceStore(options_.storeTrace, error)) return false;
-  DesktopPlatformSettings platform;
-  if (!options_.deviceModel.empty()) platform.deviceModel = options_.deviceModel;
-  platform_ = &runtime_.Emplace<Platform, DesktopPlatform>(platform);
+  if (makePlatform_) {
+    platform_ = &makePlatform_(runtime_);
+  } else {
+    DesktopPlatformSettings platform;
+    if (!options_.deviceModel.empty()) platform.deviceModel = options_.deviceModel;
+    platform_ = &runtime_.Emplace<Platform, DesktopPlatform>(platform);
+  }
   PublisherSettings publisher;
   publisher.sample = options_.sample;
   publisher.analyticsPath =
       options_.analytics.empty() ? AnalyticsPathBeside(storePath) : options_.analytics;
   // Nobody presses a close button in a headless or autopiloted run.
   publisher.autoClose = options_.headless || options_.autopilot;
-  publisher_ = &runtime_.Emplace<PublisherServices>(runtime_, *store_, *platform_, publisher);
+  publisher_ = &runtime_.Emplace<PublisherServices>(runtime_, *progress_, *platform_, publisher);
 
   if (options_.autopilot) autopilot_ = std::make_unique<Autopilot>(*this);
   if (autopilot_ && !options_.report.empty())
@@ -207,7 +215,11 @@ void Game::Finish() {
   recorder_.Quit(runtime_.GetTime().unscaledTime);
   runtime_.Quit();
   // What a lock or a full disk held back gets a bounded wait; progress not saved fails the run.
-  if (store_ && store_->Flush() > 0) outputFailed_ = true;
+  if (store_) {
+    if (store_->Flush() > 0) outputFailed_ = true;
+  } else if (progress_) {
+    progress_->Checkpoint();
+  }
   if (!options_.dumpState.empty()) WriteDump(options_.dumpState);
   std::string error;
   if (report_ && !report_->Write(error)) {
@@ -219,7 +231,7 @@ void Game::Finish() {
 void Game::Pause() {
   recorder_.Pause(runtime_.GetTime().unscaledTime);
   runtime_.Pause();
-  if (store_) store_->Checkpoint();
+  if (progress_) progress_->Checkpoint();
 }
 
 void Game::Resume() {
@@ -228,6 +240,10 @@ void Game::Resume() {
 }
 
 bool Game::TraceStore(const std::string& path, std::string& error) {
+  if (!store_) {
+    error = "--store-trace: this front end keeps progress without the store file";
+    return false;
+  }
   int fd = traceFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = path + ": can't write the store trace";

@@ -27,6 +27,13 @@ class Game {
   explicit Game(LaunchOptions options);
   ~Game();
 
+  // A front end that keeps progress or buzzes in its own way (the browser) makes its store
+  // and its platform itself; set before Start. The store is told the --store path.
+  using StoreMaker = std::function<ProgressStore&(Runtime&, const std::string& path)>;
+  using PlatformMaker = std::function<Platform&(Runtime&)>;
+  void SetStoreMaker(StoreMaker make) { makeStore_ = std::move(make); }
+  void SetPlatformMaker(PlatformMaker make) { makePlatform_ = std::move(make); }
+
   // Opens and checks the content (every scene of the build list), creates the services and
   // loads the first scene. False with one line in error: the exit status is then 2.
   bool Start(std::string& error);
@@ -56,7 +63,7 @@ class Game {
   GuiRecorder& Gui() { return runtime_.Get<GuiRecorder>(); }
   // Every sound played; the desktop front end sets a mixer on it.
   AudioOutput& Audio() { return runtime_.Get<AudioOutput>(); }
-  ProgressStore& Store() { return *store_; }
+  ProgressStore& Store() { return *progress_; }
   Platform& GetPlatform() { return *platform_; }
   PublisherServices& Publisher() { return *publisher_; }
   // The built-in player, under --autopilot.
@@ -76,8 +83,11 @@ class Game {
   Content content_;
   Runtime runtime_;
   // Owned by the runtime, made at Start.
-  SqliteProgressStore* store_ = nullptr;
-  DesktopPlatform* platform_ = nullptr;
+  ProgressStore* progress_ = nullptr;
+  SqliteProgressStore* store_ = nullptr;  // when progress_ is the file store
+  Platform* platform_ = nullptr;
+  StoreMaker makeStore_;
+  PlatformMaker makePlatform_;
   PublisherServices* publisher_ = nullptr;
   InputScript script_;
   InputRecorder recorder_;

@@ -7,12 +7,20 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Game.h"
 #include "app/desktop/DesktopApp.h"
+#include "app/web/WebPlatform.h"
+#include "app/web/WebProgressStore.h"
+#include "engine/ui/RectTransform.h"
+#include "game/hud/SettingsButton.h"
 #include "game/money/MoneyManager.h"
+#include "game/player/CustomStick.h"
 #include "game/player/PlayerController.h"
 
 namespace {
@@ -36,6 +44,11 @@ void Ended(int status) {
 
 void Turn() {
   bool more = web->app.Step();
+  // The game turns vertical sync off, which SDL here makes a zero timeout loop that leaves
+  // the browser no time to draw: a page turns once an animation frame, whatever it asks.
+  int mode = 0, value = 0;
+  emscripten_get_main_loop_timing(&mode, &value);
+  if (mode != EM_TIMING_RAF || value != 1) emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
   static bool first = true;
   if (first)
     EM_ASM({
@@ -64,23 +77,53 @@ EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
 
 }  // namespace
 
+// The page's own setting, --render-scale P (the most pixels a point the 3-D view is drawn at),
+// taken out of the arguments before the game's options read them.
+bool TakeRenderScale(std::vector<char*>& args, pt::DesktopSettings& settings, std::string& error) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (std::strcmp(args[i], "--render-scale") != 0) continue;
+    char* end = nullptr;
+    float scale = i + 1 < args.size() ? std::strtof(args[i + 1], &end) : 0;
+    if (!end || *end || !(scale >= 0.25f && scale <= 4.0f)) {
+      error = "--render-scale: a number of pixels a point from 0.25 to 4";
+      return false;
+    }
+    settings.maxRenderScale = scale;
+    args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+    return true;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
   pt::LaunchOptions options;
+  pt::DesktopSettings settings;
   std::string error;
-  if (!pt::ParseOptions(argc, argv, options, error)) {
+  std::vector<char*> args(argv, argv + argc);
+  if (!TakeRenderScale(args, settings, error) ||
+      !pt::ParseOptions(int(args.size()), args.data(), options, error)) {
     std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
     Ended(2);
     return 2;
   }
   // Lives as long as the page: main returns while the browser goes on calling Turn.
   web = new WebGame(options);
+  // Progress in the browser's synchronous storage, feedback through its vibration call.
+  web->game.SetStoreMaker([](pt::Runtime& runtime, const std::string& path) -> pt::ProgressStore& {
+    return runtime.Emplace<pt::ProgressStore, pt::WebProgressStore>(path);
+  });
+  std::string model =
+      options.deviceModel.empty() ? pt::DesktopPlatformSettings().deviceModel : options.deviceModel;
+  web->game.SetPlatformMaker([model](pt::Runtime& runtime) -> pt::Platform& {
+    return runtime.Emplace<pt::Platform, pt::WebPlatform>(model);
+  });
   pt::InstallDesktop(web->game.GetRuntime());
   if (!web->game.Start(error)) {
     std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
     Ended(2);
     return 2;
   }
-  if (!web->app.Open(error)) {
+  if (!web->app.Open(error, settings)) {
     std::fprintf(stderr, "patrol-town: %s\n", error.c_str());
     Ended(1);
     return 1;
@@ -121,6 +164,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pt_web_probe() {
         ",\"paused\":" + (web->app.Paused() ? "true" : "false");
   if (auto* officer = scene->FindFirst<pt::PlayerController>())
     out += ",\"officer\":" + onScreen(officer->Object().Position());
+  // The gear's and the stick knob's boxes in pixels from the top left: [x, y, width, height].
+  auto box = [&](const pt::Component* c) {
+    const auto* rt = c ? c->GetComponent<pt::RectTransform>() : nullptr;
+    if (!rt) return std::string("null");
+    pt::UiRect r = rt->ScreenRect();
+    char xywh[96];
+    std::snprintf(xywh, sizeof xywh, "[%.1f,%.1f,%.1f,%.1f]", r.min.x,
+                  float(screen.height) - r.max.y, r.Width(), r.Height());
+    return std::string(xywh);
+  };
+  out += ",\"gear\":" + box(scene->FindFirst<pt::SettingsButton>());
+  const pt::CustomStick* stick = scene->FindFirst<pt::CustomStick>();
+  out += ",\"stick\":" + box(stick);
+  if (stick) out += ",\"stickRange\":" + std::to_string(stick->m_MovementRange);
+  out += ",\"screen\":[" + std::to_string(screen.width) + "," + std::to_string(screen.height) + "]";
   out += ",\"origin\":" + onScreen({0, 0, 0}) + "}";
   return out.c_str();
 }

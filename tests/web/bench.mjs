@@ -1,12 +1,15 @@
 // scripts/web.sh --bench: the web build's page in headless Chromium on its software renderer,
-// 540x960 at pixel ratio 1, on the first map. Prints the compressed download (what the browser
-// received, gzip as served), the time from navigation to the first frame drawn (the median of a
-// few fresh loads), and the frame time over some seconds of play (the time between the
-// browser's animation frames, which waits for each turn of the game's loop; median and p99).
+// 540x960 points at pixel ratio 1 (or PT_BENCH_RATIO), on the first map. Prints the compressed
+// download (what the browser received, gzip as served), the time from navigation to the first
+// frame drawn (the median of a few fresh loads), and the frame time over some seconds of play
+// (the time between the browser's animation frames, which waits for each turn of the game's
+// loop; median and p99).
 import { firstFrame, launch, openPage, servePage } from './harness.mjs';
 
 const loads = Number(process.env.PT_BENCH_LOADS || 5);
 const seconds = Number(process.env.PT_BENCH_SECONDS || 10);
+// A phone's screen: PT_BENCH_RATIO pixels a point (the 3-D view capped by the page's setting).
+const ratio = Number(process.env.PT_BENCH_RATIO || 1);
 
 const median = (xs) => quantile(xs, 0.5);
 function quantile(xs, q) {
@@ -21,7 +24,7 @@ try {
   let download = null;
   for (let i = 0; i < loads; i++) {
     // A fresh context each time: nothing cached, no saved progress.
-    const { context, page } = await openPage(browser);
+    const { context, page } = await openPage(browser, { ratio });
     await page.goto(server.url + '?scene=1');
     await firstFrame(page);
     firsts.push(await page.evaluate(() => window.ptTiming.firstFrame));
@@ -55,7 +58,7 @@ try {
         download.map((f) => `${f.name} ${mb(f.bytes)}`).join(', ') + ')');
       console.log(`first frame: median ${median(firsts).toFixed(0)} ms after navigation ` +
         `(${loads} fresh loads: ${firsts.map((t) => t.toFixed(0)).join(', ')} ms)`);
-      console.log(`frame time, ${frames.length} frames over ${seconds} s of play: median ` +
+      console.log(`frame time at pixel ratio ${ratio}, ${frames.length} frames over ${seconds} s of play: median ` +
         `${median(frames).toFixed(1)} ms, p99 ${quantile(frames, 0.99).toFixed(1)} ms`);
       await context.close();
     }

@@ -12,7 +12,7 @@ export const root = resolve(here, '../..');
 export const build = resolve(process.env.PT_WEB_BUILD || join(root, 'build-web'));
 export const shots = resolve(process.env.PT_WEB_SHOTS || join(build, 'test-shots'));
 
-function chromiumPath() {
+export function chromiumPath() {
   if (process.env.PT_CHROMIUM) return process.env.PT_CHROMIUM;
   for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
     try {
@@ -41,20 +41,22 @@ export function servePage() {
 }
 
 // Every connection but to the page stays shut: the background services would only be refused.
+export const browserOptions = () => ({
+  executablePath: chromiumPath(),
+  headless: true,
+  args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
 export async function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  return chromium.launch(browserOptions());
 }
 
-// A phone-shaped page at pixel ratio 1, with touch.
-export async function openPage(browser, { context } = {}) {
+// A phone-shaped page at pixel ratio 1, with touch (or the viewport and ratio given).
+export async function openPage(browser, { context, viewport, ratio } = {}) {
   const ctx = context || await browser.newContext({
-    viewport: { width: 540, height: 960 }, deviceScaleFactor: 1, hasTouch: true,
+    viewport: viewport || { width: 540, height: 960 }, deviceScaleFactor: ratio || 1,
+    hasTouch: true,
   });
   const page = await ctx.newPage();
   page.log = [];
