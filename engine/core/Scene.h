@@ -282,6 +282,14 @@ class FoundComponents {
     }
     return all_;
   }
+  // The first under no inactive object, as Scene::FindFirst<T> answers while the T found keep
+  // their places in the tree, without its walk: for the one of a kind asked at every coin or
+  // arrest.
+  T* FirstActive(const Scene& scene) {
+    for (T* c : In(scene))
+      if (c->Object().ActiveInHierarchy()) return c;
+    return nullptr;
+  }
 
  private:
   bool found_ = false;
