@@ -214,10 +214,10 @@ class Scene {
   void RunPass(ComponentPass pass);
   void RebuildPassLists();
   // The pass lists follow the enabled set and the scene order; any change to either makes the
-  // next pass rebuild them with one walk.
-  void EnabledChanged(const Component& c) {
-    if (c.Type().passes) passListsStale_ = true;
-  }
+  // next pass rebuild them with one walk, but for the enables of a new root while it wakes.
+  void EnabledChanged(const Component& c);
+  // The enabled components of root's active tree, at the ends of their passes' lists.
+  void AppendToPassLists(SceneObject& root);
   void OrderChanged() { passListsStale_ = true; }
   void ScheduleCall(Component& c, const MethodInfo& m, float delay, float interval);
   void CancelCalls(const Component& c, std::string_view method);
@@ -243,6 +243,7 @@ class Scene {
   std::array<std::vector<Component*>, kComponentPassCount> passLists_;
   std::array<size_t, kComponentPassCount> passVisits_{};
   bool passListsStale_ = true;
+  SceneObject* waking_ = nullptr;  // the new root whose enables are appended once it has woken
   uint64_t treeVersion_ = 0;
   // Joins and leaves: the tree version at the last one, by type and by tag or name.
   void Stamp(const Component& c);
