@@ -94,8 +94,16 @@ void Scene::AppendToPassLists(SceneObject& root) {
 }
 
 void Scene::EnabledChanged(const Component& c) {
-  if (!c.Type().passes) return;
-  if (waking_ && c.enableRan_) {
+  const unsigned passes = c.Type().passes;
+  if (!passes) return;
+  if (!c.enableRan_) {
+    // A leave keeps the others' order: it is taken off the lists it is on.
+    if (passListsStale_) return;
+    for (size_t p = 0, bits = passes; bits; ++p, bits >>= 1)
+      if (bits & 1u) std::erase(passLists_[p], &c);
+    return;
+  }
+  if (waking_) {
     const SceneObject* o = c.object_;
     while (o->parent_) o = o->parent_;
     if (o == waking_) return;  // appended when the new root has woken

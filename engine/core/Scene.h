@@ -213,8 +213,9 @@ class Scene {
   // order; tick, late tick and the immediate-mode pass only on started ones.
   void RunPass(ComponentPass pass);
   void RebuildPassLists();
-  // The pass lists follow the enabled set and the scene order; any change to either makes the
-  // next pass rebuild them with one walk, but for the enables of a new root while it wakes.
+  // The pass lists follow the enabled set and the scene order. A component that leaves the
+  // enabled set is taken off them, and a new root's enables go on their ends once it has woken;
+  // any other change makes the next pass rebuild them with one walk.
   void EnabledChanged(const Component& c);
   // The enabled components of root's active tree, at the ends of their passes' lists.
   void AppendToPassLists(SceneObject& root);
