@@ -127,7 +127,9 @@ void Game::Frame(float dt) {
     // A live line on a terminal; one line every ten seconds of game time in a log.
     bool live = isatty(STDERR_FILENO);
     nextStatus_ += live ? 0.5 : 10.0;
-    std::fprintf(stderr, live ? "\r%s" : "%s\n", autopilot_->Status().c_str());
+    char line[256];
+    autopilot_->WriteStatus(line, sizeof line);
+    std::fprintf(stderr, live ? "\r%s" : "%s\n", line);
   }
 }
 

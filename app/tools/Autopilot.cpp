@@ -584,18 +584,22 @@ void Autopilot::Update() {
 }
 
 std::string Autopilot::Status() const {
+  char line[256];
+  WriteStatus(line, sizeof line);
+  return line;
+}
+
+void Autopilot::WriteStatus(char* out, size_t size) const {
   Scene* scene = game_.GetRuntime().ActiveScene();
   int balance = 0;
   if (scene)
     if (auto* money = scene->FindFirst<MoneyManager>()) balance = money->Money();
-  char line[256];
-  std::snprintf(line, sizeof line,
+  std::snprintf(out, size,
                 "t %6.1f s  balance %5d  arrests %3d  verdicts %3d  purchases %2d  bonus %2d  "
                 "calls %2d  cleared %2d  hireling %3d  stalled %4.1f s  upgrades %2d",
                 game_.GetRuntime().GetTime().unscaledTime, balance, Arrests(), Verdicts(),
                 Purchases(), BonusCatches(), CallsTaken(), CallsCleared(), HirelingDeliveries(),
                 longestStall_, Upgrades());
-  return line;
 }
 
 }  // namespace pt

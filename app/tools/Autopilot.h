@@ -40,6 +40,8 @@ class Autopilot {
   // "t 12.3 s  balance 120  arrests 4  verdicts 3  purchases 1  bonus 0  calls 1  cleared 1
   // hireling 2  stalled 0.4 s  upgrades 3"
   std::string Status() const;
+  // The same line written into out (cut at size), so the ten-second log line allocates nothing.
+  void WriteStatus(char* out, size_t size) const;
   // What happened since launch, from the game's record of play: the officer's and the
   // hireling's arrests, every verdict, every purchase, the bonus criminal's arrests and the
   // emergency calls taken and cleared.

@@ -13,36 +13,42 @@ void SceneSurvey::Check(const Scene& scene) {
 }
 
 void SceneSurvey::Refresh(Scene& scene) {
-  bool any = false;
-  auto mark = [&](auto& table, auto version) {
+  // Only the kinds, tags and names whose version moved are looked for on the walk: a coin that
+  // joins makes its own kind stale, and the others keep what they found.
+  staleTypes_.clear();
+  staleTags_.clear();
+  staleNames_.clear();
+  auto mark = [](auto& table, auto version, auto& stale) {
     for (auto& [key, found] : table) {
       uint64_t v = version(key);
       if (found.stale || found.version != v) {
-        found.stale = true;
         found.version = v;
         found.list.clear();
-        any = true;
+        stale.push_back({&key, &found});
       }
+      found.stale = false;
     }
   };
-  mark(byType_, [&](const TypeInfo* type) { return scene.TypeVersion(*type); });
-  mark(byTag_, [&](const std::string& tag) { return scene.KeyVersion(tag); });
-  mark(byName_, [&](const std::string& name) { return scene.KeyVersion(name); });
-  if (!any) return;
-  scene.ForEachObject([&](SceneObject& o) {
-    if (auto it = byTag_.find(o.Tag()); it != byTag_.end() && it->second.stale)
-      it->second.list.push_back(&o);
-    if (auto it = byName_.find(o.Name()); it != byName_.end() && it->second.stale)
-      it->second.list.push_back(&o);
+  mark(
+      byType_, [&](const TypeInfo* type) { return scene.TypeVersion(*type); }, staleTypes_);
+  mark(
+      byTag_, [&](const std::string& tag) { return scene.KeyVersion(tag); }, staleTags_);
+  mark(
+      byName_, [&](const std::string& name) { return scene.KeyVersion(name); }, staleNames_);
+  if (staleTypes_.empty() && staleTags_.empty() && staleNames_.empty()) return;
+  auto visit = [&](SceneObject& o) {
+    for (auto& [tag, found] : staleTags_)
+      if (o.Tag() == *tag) found->list.push_back(&o);
+    for (auto& [name, found] : staleNames_)
+      if (o.Name() == *name) found->list.push_back(&o);
+    if (staleTypes_.empty()) return;
     for (const auto& c : o.Components()) {
       if (c->IsDestroyed()) continue;
-      for (auto& [type, found] : byType_)
-        if (found.stale && c->Type().IsA(*type)) found.list.push_back(c.get());
+      for (auto& [type, found] : staleTypes_)
+        if (c->Type().IsA(**type)) found->list.push_back(c.get());
     }
-  });
-  for (auto* table : {&byTag_, &byName_})
-    for (auto& entry : *table) entry.second.stale = false;
-  for (auto& entry : byType_) entry.second.stale = false;
+  };
+  for (SceneObject* root : scene.Roots()) root->ForEachInTree(visit);
 }
 
 const std::vector<Component*>& SceneSurvey::All(Scene& scene, const TypeInfo& type) {

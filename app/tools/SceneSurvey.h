@@ -59,6 +59,9 @@ class SceneSurvey {
   uint64_t serial_ = 0;  // the scene looked at
   std::unordered_map<const TypeInfo*, Found<Component>> byType_;
   std::unordered_map<std::string, Found<SceneObject>> byTag_, byName_;
+  // The entries a refresh finds again, kept to reuse.
+  std::vector<std::pair<const TypeInfo* const*, Found<Component>*>> staleTypes_;
+  std::vector<std::pair<const std::string*, Found<SceneObject>*>> staleTags_, staleNames_;
 };
 
 }  // namespace pt

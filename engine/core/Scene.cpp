@@ -64,9 +64,51 @@ SceneObject& Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> nodes, Scene
   Attach(root, parent);
   if (live_) {
     root.ForEachInTree([](SceneObject& o) { o.live_ = true; });
-    if (root.ActiveInHierarchy()) Awaken(root);
+    if (root.ActiveInHierarchy()) {
+      // A new root comes last in scene order, so when nothing but its own enables changed the
+      // pass lists while it woke, its components go on their ends without the whole walk (a
+      // burst of coins would rebuild them all otherwise).
+      const bool append = !parent && !passListsStale_ && !waking_;
+      if (append) waking_ = &root;
+      Awaken(root);
+      if (append && waking_ == &root) {  // no pass ran in between (it rebuilds them all)
+        waking_ = nullptr;
+        if (!passListsStale_) AppendToPassLists(root);
+      }
+    }
   }
   return root;
+}
+
+void Scene::AppendToPassLists(SceneObject& root) {
+  root.ForEachInTree(
+      [this](SceneObject& o) {
+        for (auto& c : o.components_) {
+          if (!c->enableRan_) continue;
+          unsigned passes = c->Type().passes;
+          for (size_t p = 0; passes; ++p, passes >>= 1)
+            if (passes & 1u) passLists_[p].push_back(c.get());
+        }
+      },
+      false);
+}
+
+void Scene::EnabledChanged(const Component& c) {
+  const unsigned passes = c.Type().passes;
+  if (!passes) return;
+  if (!c.enableRan_) {
+    // A leave keeps the others' order: it is taken off the lists it is on.
+    if (passListsStale_) return;
+    for (size_t p = 0, bits = passes; bits; ++p, bits >>= 1)
+      if (bits & 1u) std::erase(passLists_[p], &c);
+    return;
+  }
+  if (waking_) {
+    const SceneObject* o = c.object_;
+    while (o->parent_) o = o->parent_;
+    if (o == waking_) return;  // appended when the new root has woken
+  }
+  passListsStale_ = true;
 }
 
 void Scene::Attach(SceneObject& root, SceneObject* parent) {
@@ -341,18 +383,7 @@ Component* Scene::FindFirst(const TypeInfo& type, bool includeInactive) const {
 
 void Scene::RebuildPassLists() {
   for (auto& list : passLists_) list.clear();
-  for (SceneObject* r : roots_) {
-    r->ForEachInTree(
-        [this](SceneObject& o) {
-          for (auto& c : o.components_) {
-            if (!c->enableRan_) continue;
-            unsigned passes = c->Type().passes;
-            for (size_t p = 0; passes; ++p, passes >>= 1)
-              if (passes & 1u) passLists_[p].push_back(c.get());
-          }
-        },
-        false);
-  }
+  for (SceneObject* r : roots_) AppendToPassLists(*r);
   passListsStale_ = false;
 }
 
@@ -361,6 +392,10 @@ void Scene::RunPass(ComponentPass pass) {
       &Component::OnTick,  &Component::OnLateTick, &Component::OnGui,
       &Component::OnPause, &Component::OnResume,   &Component::OnQuit};
   static_assert(int(ComponentPass::Quit) + 1 == kComponentPassCount);
+  if (waking_) {  // a pass from inside a new root's wake sees its enables at once
+    waking_ = nullptr;
+    passListsStale_ = true;
+  }
   if (passListsStale_) RebuildPassLists();
   const auto p = size_t(pass);
   const bool startedOnly =

@@ -213,11 +213,12 @@ class Scene {
   // order; tick, late tick and the immediate-mode pass only on started ones.
   void RunPass(ComponentPass pass);
   void RebuildPassLists();
-  // The pass lists follow the enabled set and the scene order; any change to either makes the
-  // next pass rebuild them with one walk.
-  void EnabledChanged(const Component& c) {
-    if (c.Type().passes) passListsStale_ = true;
-  }
+  // The pass lists follow the enabled set and the scene order. A component that leaves the
+  // enabled set is taken off them, and a new root's enables go on their ends once it has woken;
+  // any other change makes the next pass rebuild them with one walk.
+  void EnabledChanged(const Component& c);
+  // The enabled components of root's active tree, at the ends of their passes' lists.
+  void AppendToPassLists(SceneObject& root);
   void OrderChanged() { passListsStale_ = true; }
   void ScheduleCall(Component& c, const MethodInfo& m, float delay, float interval);
   void CancelCalls(const Component& c, std::string_view method);
@@ -243,6 +244,7 @@ class Scene {
   std::array<std::vector<Component*>, kComponentPassCount> passLists_;
   std::array<size_t, kComponentPassCount> passVisits_{};
   bool passListsStale_ = true;
+  SceneObject* waking_ = nullptr;  // the new root whose enables are appended once it has woken
   uint64_t treeVersion_ = 0;
   // Joins and leaves: the tree version at the last one, by type and by tag or name.
   void Stamp(const Component& c);
@@ -281,6 +283,14 @@ class FoundComponents {
       scene.FindAll(all_, true);
     }
     return all_;
+  }
+  // The first under no inactive object, as Scene::FindFirst<T> answers while the T found keep
+  // their places in the tree, without its walk: for the one of a kind asked at every coin or
+  // arrest.
+  T* FirstActive(const Scene& scene) {
+    for (T* c : In(scene))
+      if (c->Object().ActiveInHierarchy()) return c;
+    return nullptr;
   }
 
  private:

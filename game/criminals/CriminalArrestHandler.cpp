@@ -17,6 +17,15 @@
 
 namespace pt {
 
+namespace {
+// The officer's and the hireling's animators, the handcuff stack and the money manager, found
+// again only when one of them joins or leaves: every criminal spawned and every arrest asks.
+FoundComponents<PlayerAnimatorController> officers;
+FoundComponents<HirelingAnimatorController> hirelings;
+FoundComponents<HandcuffPositionHandler> stacks;
+FoundComponents<MoneyManager> managers;
+}  // namespace
+
 void CriminalArrestHandler::Reflect(TypeBuilder<CriminalArrestHandler>& t) {
   t.Field("objectsToDisable", &CriminalArrestHandler::objectsToDisable)
       .Field("moneyVFX", &CriminalArrestHandler::moneyVFX)
@@ -39,9 +48,9 @@ void CriminalArrestHandler::Reflect(TypeBuilder<CriminalArrestHandler>& t) {
 void CriminalArrestHandler::OnCreate() {
   Scene& scene = *GetScene();
   movement = Ref<EnemyMovement>(GetComponent<EnemyMovement>());
-  playerAnimator = Ref<PlayerAnimatorController>(scene.FindFirst<PlayerAnimatorController>());
+  playerAnimator = Ref<PlayerAnimatorController>(officers.FirstActive(scene));
   // Among active objects only: a hireling not yet hired is found at his first arrest.
-  hirelingAnimator = Ref<HirelingAnimatorController>(scene.FindFirst<HirelingAnimatorController>());
+  hirelingAnimator = Ref<HirelingAnimatorController>(hirelings.FirstActive(scene));
   emojiHandler = Ref<EmojiHandler>(GetComponent<EmojiHandler>());
   prisonMaterial = LoadMaterial(GetRuntime().GetResources(), "P");
   SceneObject* model = Object().Child(0);
@@ -85,13 +94,13 @@ SceneObject* CriminalArrestHandler::HirelingLine() {
 void CriminalArrestHandler::OfficerArrest() {
   Scene& scene = *GetScene();
   if (GameManager::isHandcuffsOn)
-    if (auto* stack = scene.FindFirst<HandcuffPositionHandler>()) stack->CriminalArrested(Object());
+    if (auto* stack = stacks.FirstActive(scene)) stack->CriminalArrested(Object());
   if (playerAnimator) playerAnimator->ArrestAnim();
   if (IsBonus()) {
     if (auto* anim = GetComponent<EnemyAnimatorHandler>()) anim->BonusCrimibalArrested();
     DisableBonusObjects();
     if (moneyVFX) moneyVFX->Play();
-    if (auto* money = scene.FindFirst<MoneyManager>()) money->AddMoney(kBonusReward);
+    if (auto* money = managers.FirstActive(scene)) money->AddMoney(kBonusReward);
   }
   Hit();
   Feedback::DeviceVibration(GetRuntime());
@@ -105,8 +114,7 @@ void CriminalArrestHandler::OfficerArrest() {
 
 void CriminalArrestHandler::HirelingArrest(SceneObject& hireling) {
   if (!hirelingAnimator)
-    hirelingAnimator =
-        Ref<HirelingAnimatorController>(GetScene()->FindFirst<HirelingAnimatorController>());
+    hirelingAnimator = Ref<HirelingAnimatorController>(hirelings.FirstActive(*GetScene()));
   if (IsBonus()) {
     DisableBonusObjects();
     if (auto* anim = GetComponent<EnemyAnimatorHandler>()) anim->BonusCrimibalArrested();

@@ -15,6 +15,11 @@
 
 namespace pt {
 
+namespace {
+// The one money manager, found again only when the tree's managers change: every pickup asks.
+FoundComponents<MoneyManager> managers;
+}  // namespace
+
 void Money::Reflect(TypeBuilder<Money>& t) {
   t.Field("rotSpeed", &Money::rotSpeed)
       .Field("amount", &Money::amount)
@@ -117,7 +122,7 @@ void Money::OnTriggerEnter(Collider& other) {
   Runtime& rt = GetRuntime();
   int value = RollValue(amount, GameManager::moneyLevel, rt.GetRandom());
   RecordPlay(rt, PlayEventKind::CoinCollected, value);
-  if (MoneyManager* manager = GetScene()->FindFirst<MoneyManager>()) {
+  if (MoneyManager* manager = managers.FirstActive(*GetScene())) {
     manager->AddMoney(value);
   }
   Feedback::MediumImpact(rt);

@@ -133,6 +133,30 @@ TEST(Passes, FollowSceneOrderAfterTheTreeChanges) {
        [](Scene& s, const SceneObject& model) { s.Spawn(model); },
        {"A", "A1", "C"},
        {"A", "A1", "C", "S"}},
+      {"spawning two roots, the first then destroyed",
+       [](Scene& s, const SceneObject& model) {
+         SceneObject* first = s.Spawn(model);
+         s.Spawn(model);
+         s.Destroy(*first);
+       },
+       {"A", "A1", "C"},
+       {"A", "A1", "C", "S"}},
+      {"spawning a root, then under an earlier parent",
+       [](Scene& s, const SceneObject& model) {
+         s.Spawn(model);
+         s.Spawn(model, s.Find("A"));
+       },
+       {"A", "A1", "C"},
+       {"A", "A1", "S", "C", "S"}},
+      {"spawning a root inactive, then activating it",
+       [](Scene& s, const SceneObject& model) {
+         SceneObject* copy = s.Spawn(model);
+         copy->SetActive(false);
+         s.Spawn(model);
+         copy->SetActive(true);
+       },
+       {"A", "A1", "C"},
+       {"A", "A1", "C", "S", "S"}},
       {"adding a component to an earlier object",
        [](Scene& s, const SceneObject&) { s.Find("A")->AddComponent<Probe>().label = "A+"; },
        {"A", "A1", "C"},
