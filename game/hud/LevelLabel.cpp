@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/Text.h"
+#include "game/state/StoredCount.h"
 
 namespace pt {
 
@@ -30,7 +31,8 @@ void LevelLabel::OnTick() {
 
 void LevelLabel::Refresh() {
   ProgressStore* store = GetRuntime().Find<ProgressStore>();
-  int level = store && !key.empty() ? store->GetInt(key, 0) : 0;
+  // Read as the spot reads it: a level at the top stops one below, so its next one still counts.
+  int level = key.empty() ? 0 : StoredCount(store, key, false);
   if (level == shown || !text_) return;
   shown = level;
   text_->text = Caption(word, level);
