@@ -529,19 +529,25 @@ TEST_F(StoreFile, AFullDiskHoldsEverySetAndWritesItOnceTheFileTakesIt) {
 
 // Another program: a forked child that opens the file with SQLite, runs setup, tells the parent
 // through a pipe, holds its lock for holdMs (forever if 0) and then closes the file.
+// Another program on the store: forked while this one has no threads (a store's checkpoint
+// thread may hold SQLite's allocator lock at the fork, and the child would wait on it for ever),
+// it takes its lock when told to, holds it holdMs (0: until killed) and commits.
 struct OtherProgram {
   pid_t pid = -1;
-  OtherProgram(const fs::path& path, const std::string& setup, int holdMs) {
-    int ready[2];
+  int go[2] = {-1, -1}, ready[2] = {-1, -1};
+  OtherProgram(const fs::path& path, const std::string& setup, int holdMs, bool now = true) {
+    EXPECT_EQ(pipe(go), 0);
     EXPECT_EQ(pipe(ready), 0);
     pid = fork();
     if (pid == 0) {
+      close(go[1]);
       close(ready[0]);
+      char one = 0;
+      if (read(go[0], &one, 1) != 1) _exit(5);
       sqlite3* db = nullptr;
       if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
           sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         _exit(3);
-      char one = 1;
       if (write(ready[1], &one, 1) != 1) _exit(4);
       if (holdMs == 0) pause();
       std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
@@ -549,12 +555,18 @@ struct OtherProgram {
       sqlite3_close(db);
       _exit(0);
     }
+    close(go[0]);
     close(ready[1]);
-    char one = 0;
+    if (now) TakeLock();
+  }
+  void TakeLock() {
+    char one = 1;
+    EXPECT_EQ(write(go[1], &one, 1), 1);
     EXPECT_EQ(read(ready[0], &one, 1), 1) << "the other program did not take its lock";
-    close(ready[0]);
   }
   ~OtherProgram() {
+    close(go[1]);
+    close(ready[0]);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
@@ -601,8 +613,9 @@ TEST_F(StoreFile, AFileLockedAtStartIsWaitedForThenReadOrRefused) {
 
 TEST_F(StoreFile, ALockStillHeldAtExitGetsABoundedWait) {
   { SqliteProgressStore(path.string()).SetInt("Money", 1); }
+  OtherProgram other(path, "BEGIN EXCLUSIVE; UPDATE progress SET value=0", 400, false);
   SqliteProgressStore store(path.string());
-  OtherProgram other(path, "BEGIN EXCLUSIVE; UPDATE progress SET value=0", 400);
+  other.TakeLock();
   store.SetInt("Money", 9);
   EXPECT_EQ(store.Pending(), 1u);
   LogCapture log;

@@ -8,5 +8,6 @@ cd "$here"
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error
 build="${PT_WEB_BUILD:-$here/../../build-web}"
 [ -e "$build/page/patrol-town.wasm" ] || { echo "no web build in $build: scripts/web.sh builds it" >&2; exit 2; }
-node --test --test-reporter=spec --test-concurrency=1 page.test.mjs phone.test.mjs kill.test.mjs
+# Node reports test by test on a terminal and as TAP in a log.
+node --test --test-concurrency=1 page.test.mjs phone.test.mjs kill.test.mjs
 echo "Screenshots: ${PT_WEB_SHOTS:-$build/test-shots}"
