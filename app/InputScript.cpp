@@ -9,29 +9,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/ArgumentText.h"
 #include "app/Options.h"
 #include "engine/input/InputControls.h"
 
 namespace pt {
 namespace {
 
-// The longest piece of a script line an error repeats.
-constexpr size_t kShown = 60;
-
-std::string Shown(const std::string& token) {
-  return token.size() <= kShown ? token : token.substr(0, kShown - 3) + "...";
-}
-
-bool Number(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
-}
-
 // A number that the game takes as a float: 1e300 parses as a double but not as this.
 bool Float(const std::string& s, float& out) {
   double d;
-  if (!Number(s, d) || !std::isfinite(float(d))) return false;
+  if (!ParseNumber(s, d) || !std::isfinite(float(d))) return false;
   out = float(d);
   return true;
 }
@@ -94,7 +82,7 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
     if (!Words(line, w)) return fail("a quote is left open");
     ScriptEvent e;
     e.line = number;
-    if (!Number(w[0], e.time) || e.time < 0) return fail("expected a time in seconds first");
+    if (!ParseNumber(w[0], e.time) || e.time < 0) return fail("expected a time in seconds first");
     if (w.size() < 2) return fail("expected a command after the time");
     const std::string& cmd = w[1];
     size_t args = w.size() - 2;
@@ -105,7 +93,7 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       e.value = {a, b};
     } else if (cmd == "key") {
       if (args != 2 || (w[3] != "down" && w[3] != "up")) return fail("usage: T key NAME down|up");
-      if (KeyIndex(w[2]) < 0) return fail("no key named \"" + Shown(w[2]) + "\"");
+      if (KeyIndex(w[2]) < 0) return fail("no key named \"" + ShownArgument(w[2]) + "\"");
       e.kind = ScriptEvent::Kind::Key;
       e.text = w[2];
       e.down = w[3] == "down";
@@ -140,7 +128,7 @@ bool InputScript::Parse(const std::string& text, const std::string& label, std::
       e.kind = ScriptEvent::Kind::Dump;
       e.text = w[2];
     } else {
-      return fail("unknown command \"" + Shown(cmd) + "\"");
+      return fail("unknown command \"" + ShownArgument(cmd) + "\"");
     }
     events_.push_back(std::move(e));
   }

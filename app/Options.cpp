@@ -4,23 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/ArgumentText.h"
+
 namespace pt {
 namespace {
 
 bool ParseLong(const std::string& s, long long& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size();
-}
-
-// An argument as an error line repeats it: cut short.
-std::string Shown(const std::string& s) {
-  return s.size() <= 60 ? s : s.substr(0, 57) + "...";
-}
-
-bool ParseDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -71,7 +62,7 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       long long n;
       if (!value(v)) return false;
       if (!ParseLong(v, n) || n < 0 || n > 1000) {
-        error = "--scene takes a build index, got \"" + Shown(v) + "\"";
+        error = "--scene takes a build index, got \"" + ShownArgument(v) + "\"";
         return false;
       }
       o.scene = int(n);
@@ -79,7 +70,7 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       long long n;
       if (!value(v)) return false;
       if (!ParseLong(v, n) || n < 0) {
-        error = "--seed takes a whole number, got \"" + Shown(v) + "\"";
+        error = "--seed takes a whole number, got \"" + ShownArgument(v) + "\"";
         return false;
       }
       o.seed = (unsigned long long)n;
@@ -87,17 +78,17 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       long long n;
       if (!value(v)) return false;
       if (!ParseLong(v, n) || n < 0) {
-        error = "--frames takes a whole number, got \"" + Shown(v) + "\"";
+        error = "--frames takes a whole number, got \"" + ShownArgument(v) + "\"";
         return false;
       }
       o.frames = n;
     } else if (arg == "--seconds" || arg == "--dt") {
       double d;
       if (!value(v)) return false;
-      if (!ParseDouble(v, d) || d < 0 ||
+      if (!ParseNumber(v, d) || d < 0 ||
           (arg == "--dt" && (d < kMinFrameDelta || d > kLongestFrameDelta))) {
         error = arg + (arg == "--dt" ? " takes seconds from 0.0001 to 10" : " takes seconds") +
-                ", got \"" + Shown(v) + "\"";
+                ", got \"" + ShownArgument(v) + "\"";
         return false;
       }
       if (arg == "--dt") {
@@ -111,7 +102,7 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
       long long w, h;
       if (x == std::string::npos || !ParseLong(v.substr(0, x), w) ||
           !ParseLong(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
-        error = "--window takes WIDTHxHEIGHT in pixels, got \"" + Shown(v) + "\"";
+        error = "--window takes WIDTHxHEIGHT in pixels, got \"" + ShownArgument(v) + "\"";
         return false;
       }
       o.width = int(w);
@@ -145,7 +136,7 @@ bool ParseOptions(int argc, const char* const* argv, LaunchOptions& o, std::stri
         return false;
       }
     } else {
-      error = "unknown option \"" + Shown(arg) + "\" (see --help)";
+      error = "unknown option \"" + ShownArgument(arg) + "\" (see --help)";
       return false;
     }
   }

@@ -16,6 +16,8 @@ struct Mat4 {
   Mat4 operator*(const Mat4& b) const;
   // A point (w = 1) through the matrix, divided by the resulting w.
   Vec3 TransformPoint(Vec3 p) const;
+  // Column c's first three entries: for c < 3, where the matrix takes that unit axis.
+  Vec3 Column(int c) const { return {m[c * 4], m[c * 4 + 1], m[c * 4 + 2]}; }
   // A point (w = 1) through the matrix without the divide; w in *w.
   Vec3 TransformPoint(Vec3 p, float* w) const;
   Vec3 TransformDirection(Vec3 d) const;

@@ -18,14 +18,9 @@ struct Aabb {
   Vec3 lo, hi;
 };
 
-Vec3 Column(const Mat4& m, int c) {
-  return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
-}
-
 Aabb BoundsOf(const Mat4& model, Vec3 half) {
   Vec3 c = model.TransformPoint(Vec3::Zero());
-  Vec3 ax = Column(model, 0) * half.x, ay = Column(model, 1) * half.y,
-       az = Column(model, 2) * half.z;
+  Vec3 ax = model.Column(0) * half.x, ay = model.Column(1) * half.y, az = model.Column(2) * half.z;
   Vec3 e{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
          std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
          std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};

@@ -21,10 +21,6 @@ namespace {
 constexpr Color kPlainColor = {0.86f, 0.86f, 0.82f, 1};
 constexpr float kBlobLift = 0.03f;  // above the ground, so the ground never hides it
 
-Vec3 Column(const Mat4& m, int c) {
-  return {m.m[c * 4], m.m[c * 4 + 1], m.m[c * 4 + 2]};
-}
-
 // world * Mat4::Compose(center, identity, stretch), to the bit, without the general product.
 Mat4 Stretched(const Mat4& world, Vec3 center, Vec3 stretch) {
   Mat4 r;
@@ -173,9 +169,9 @@ class Gatherer {
   static bool CastsBlob(const MeshRenderer& r, const Mat4& world, Box& b) {
     if (!r.castShadow || r.shape == PrimitiveShape::Plane) return false;
     b.center = world.TransformPoint(r.center);
-    b.ax = Column(world, 0) * (r.size.x * 0.5f);
-    b.ay = Column(world, 1) * (r.size.y * 0.5f);
-    b.az = Column(world, 2) * (r.size.z * 0.5f);
+    b.ax = world.Column(0) * (r.size.x * 0.5f);
+    b.ay = world.Column(1) * (r.size.y * 0.5f);
+    b.az = world.Column(2) * (r.size.z * 0.5f);
     b.halfHeight = std::fabs(b.ax.y) + std::fabs(b.ay.y) + std::fabs(b.az.y);
     return b.halfHeight >= 0.025f && b.center.y - b.halfHeight >= -0.05f;
   }

@@ -44,9 +44,9 @@ constexpr Rgb kWhite{255, 255, 255}, kInk{30, 30, 30}, kGrid{225, 225, 225}, kBa
     kPurchase{200, 40, 40}, kPurchaseLine{240, 190, 190}, kReveal{20, 150, 60};
 
 // An RGB picture, y downward, drawn with filled rectangles: lines, markers and text.
-class Canvas {
+class PlotCanvas {
  public:
-  Canvas(int w, int h) : w_(w), h_(h), pixels_(size_t(w) * size_t(h) * 3, 255) {}
+  PlotCanvas(int w, int h) : w_(w), h_(h), pixels_(size_t(w) * size_t(h) * 3, 255) {}
   void Fill(int x0, int y0, int x1, int y1, Rgb c) {
     x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w_), y1 = std::min(y1, h_);
     for (int y = y0; y < y1; ++y)
@@ -114,7 +114,7 @@ struct Rect {
 };
 
 void Plot(const std::vector<int>& balance, const std::vector<Report::Event>& purchases,
-          const std::vector<Report::Event>& reveals, const std::string& title, Canvas& c) {
+          const std::vector<Report::Event>& reveals, const std::string& title, PlotCanvas& c) {
   const int left = 110, right = Report::kPlotWidth - 40, top = 70,
             bottom = Report::kPlotHeight - 80;
   double minutes = std::max(double(balance.size() > 1 ? balance.size() - 1 : 0), 60.0) / 60.0;
@@ -132,19 +132,19 @@ void Plot(const std::vector<int>& balance, const std::vector<Report::Event>& pur
     c.Fill(x, top, x + 1, bottom, kGrid);
     c.Fill(x - 1, bottom, x + 1, bottom + 6, kInk);
     std::string label = Number(i * xStep);
-    c.Text(x - Canvas::TextWidth(label) / 2, bottom + 12, label, kInk);
+    c.Text(x - PlotCanvas::TextWidth(label) / 2, bottom + 12, label, kInk);
   }
   for (int i = 0; i * yStep <= yMax + 1e-9; ++i) {
     int y = int(std::lround(Y(i * yStep)));
     c.Fill(left, y, right, y + 1, kGrid);
     c.Fill(left - 6, y - 1, left, y + 1, kInk);
     std::string label = Number(i * yStep);
-    c.Text(left - 12 - Canvas::TextWidth(label), y - Canvas::kTextHeight / 2, label, kInk);
+    c.Text(left - 12 - PlotCanvas::TextWidth(label), y - PlotCanvas::kTextHeight / 2, label, kInk);
   }
   c.Fill(left - 1, top, left + 1, bottom + 1, kInk);
   c.Fill(left - 1, bottom - 1, right, bottom + 1, kInk);
-  c.Text((left + right - Canvas::TextWidth("minutes")) / 2, bottom + 44, "minutes", kInk);
-  c.Text(left - 12 - Canvas::TextWidth("coins"), top - 30, "coins", kInk);
+  c.Text((left + right - PlotCanvas::TextWidth("minutes")) / 2, bottom + 44, "minutes", kInk);
+  c.Text(left - 12 - PlotCanvas::TextWidth("coins"), top - 30, "coins", kInk);
 
   // Dashed lines first, so the balance and the labels lie over them.
   for (const Report::Event& p : purchases)
@@ -163,15 +163,15 @@ void Plot(const std::vector<int>& balance, const std::vector<Report::Event>& pur
     int x = int(std::lround(X(p.t))), y = int(std::lround(Y(at)));
     c.Fill(x - 5, y - 5, x + 6, y + 6, kInk);
     c.Fill(x - 4, y - 4, x + 5, y + 5, kPurchase);
-    int w = Canvas::TextWidth(p.key);
-    Rect r{x - w / 2, y - 12 - Canvas::kTextHeight, x - w / 2 + w, y - 12};
+    int w = PlotCanvas::TextWidth(p.key);
+    Rect r{x - w / 2, y - 12 - PlotCanvas::kTextHeight, x - w / 2 + w, y - 12};
     if (r.x1 > right) r.x0 -= r.x1 - right, r.x1 = right;
     for (int tries = 0; tries < 12; ++tries) {
       bool clear =
           std::none_of(placed.begin(), placed.end(), [&](const Rect& o) { return o.Overlaps(r); });
       if (clear && r.y0 >= top) break;
-      int lift = r.y0 - Canvas::kTextHeight - 6 >= top ? -(Canvas::kTextHeight + 6)
-                                                       : Canvas::kTextHeight + 6;
+      int lift = r.y0 - PlotCanvas::kTextHeight - 6 >= top ? -(PlotCanvas::kTextHeight + 6)
+                                                           : PlotCanvas::kTextHeight + 6;
       r.y0 += lift, r.y1 += lift;
     }
     placed.push_back({r.x0 - 4, r.y0 - 4, r.x1 + 4, r.y1 + 6});  // with the backing's margin
@@ -179,17 +179,17 @@ void Plot(const std::vector<int>& balance, const std::vector<Report::Event>& pur
     c.Text(r.x0, r.y0, p.key, kPurchase);
   }
   // The legend, in the margin above the plot's right end.
-  int lx = right - Canvas::TextWidth("balance") - Canvas::TextWidth("purchase (key)") -
-           Canvas::TextWidth("area revealed") - 3 * 34 - 2 * 24,
+  int lx = right - PlotCanvas::TextWidth("balance") - PlotCanvas::TextWidth("purchase (key)") -
+           PlotCanvas::TextWidth("area revealed") - 3 * 34 - 2 * 24,
       ly = top - 30;
   c.Line(lx, ly + 7, lx + 24, ly + 7, kBalance, 2);
   lx += 34;
   c.Text(lx, ly, "balance", kInk);
-  lx += Canvas::TextWidth("balance") + 24;
+  lx += PlotCanvas::TextWidth("balance") + 24;
   c.Fill(lx + 7, ly + 2, lx + 18, ly + 13, kPurchase);
   lx += 34;
   c.Text(lx, ly, "purchase (key)", kInk);
-  lx += Canvas::TextWidth("purchase (key)") + 24;
+  lx += PlotCanvas::TextWidth("purchase (key)") + 24;
   for (int d = 0; d < 7; ++d) c.Fill(lx + 12 - d, ly + 3 + d, lx + 13 + d, ly + 4 + d, kReveal);
   lx += 34;
   c.Text(lx, ly, "area revealed", kInk);
@@ -422,7 +422,7 @@ bool Report::Write(std::string& error) const {
       return false;
     }
   }
-  Canvas canvas(kPlotWidth, kPlotHeight);
+  PlotCanvas canvas(kPlotWidth, kPlotHeight);
   char title[160];
   std::snprintf(title, sizeof title, "Balance over game time - scene %d, seed %llu", scene_, seed_);
   Plot(balance_, purchases_, reveals_, title, canvas);

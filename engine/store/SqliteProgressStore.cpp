@@ -51,7 +51,7 @@ bool IsLocked(int code) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-std::string Seconds(std::chrono::milliseconds t) {
+std::string SecondsText(std::chrono::milliseconds t) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", double(t.count()) / 1000.0);
   return text;
@@ -186,7 +186,7 @@ SqliteProgressStore::SqliteProgressStore(std::string path, const char* vfs,
     // Read nothing, write nothing: a run from an empty store would overwrite the player's.
     Close();
     if (refused_.empty())
-      refused_ = "is locked by another program (waited " + Seconds(openWait_) +
+      refused_ = "is locked by another program (waited " + SecondsText(openWait_) +
                  " s); try again when it is free";
     persistent_ = false;
     if (Open(kMemory, &why) != OpenResult::Ok) Close();
@@ -285,7 +285,7 @@ int SqliteProgressStore::WaitAtOpen() {
     openWaitReported_ = true;
     openWaitStart_ = now;
     Log::Warning("store: " + path_ + " is locked by another program; waiting up to " +
-                 Seconds(openWait_) + " s for it");
+                 SecondsText(openWait_) + " s for it");
   }
   if (now - openWaitStart_ >= openWait_) return 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -507,8 +507,8 @@ bool SqliteProgressStore::WritePending(sqlite3_stmt* upsert, sqlite3_stmt* remov
 
 size_t SqliteProgressStore::Flush(std::chrono::milliseconds wait) {
   if (CheckpointNow()) return 0;
-  Log::Warning("store: waiting up to " + Seconds(wait) + " s to save " + std::to_string(Pending()) +
-               " progress values to " + path_);
+  Log::Warning("store: waiting up to " + SecondsText(wait) + " s to save " +
+               std::to_string(Pending()) + " progress values to " + path_);
   auto deadline = std::chrono::steady_clock::now() + wait;
   while (std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

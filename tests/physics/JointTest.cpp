@@ -4,13 +4,13 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestUtil.h"
+#include "tests/support/Steps.h"
 
 namespace pt {
 namespace {
 
 using testing::Solid;
 
-constexpr float kDt = 0.02f;
 constexpr int kLinks = 9;
 
 // A kinematic hook, nine 0.2 m links hinged one below the other (axes alternating x and z),
@@ -61,11 +61,11 @@ struct Chain {
   // Moves the weight in a straight line to target over seconds, stepping; worst joint error.
   float MoveWeight(Vec3 target, float seconds) {
     Vec3 start = world.GetPose(weight).position;
-    int steps = int(seconds / kDt);
+    int steps = int(seconds / kFixedStep);
     float worst = 0;
     for (int i = 1; i <= steps; i++) {
       world.SetPose(weight, {Lerp(start, target, float(i) / float(steps)), {}});
-      world.Step(kDt);
+      world.Step(kFixedStep);
       worst = std::max(worst, MaxJointError());
     }
     return worst;
@@ -107,7 +107,7 @@ TEST(HingeChainTest, JointGoesWithItsBody) {
     // Each link is in two joints (to the one above and the one below): both go.
     EXPECT_EQ(c.world.JointCount(), kLinks + 1 - 2);
     // Hold the weight still: the links above the gap still hang from the hook.
-    for (int i = 0; i < 50; i++) c.world.Step(kDt);
+    for (int i = 0; i < 50; i++) c.world.Step(kFixedStep);
     EXPECT_NEAR(c.world.GetPose(c.links[0]).position.y, 2.9f, 0.05f);
     EXPECT_LT(c.MaxJointError(), 0.05f);
   }
@@ -125,10 +125,10 @@ TEST(CoinTest, DroppedCylinderRestsFlat) {
   float lowest = 1;
   int steps = 0;
   for (; steps < 400 && !world.IsSleeping(id); steps++) {
-    world.Step(kDt);
+    world.Step(kFixedStep);
     lowest = std::min(lowest, world.GetPose(id).position.y);
   }
-  EXPECT_TRUE(world.IsSleeping(id)) << "still moving after " << steps * kDt << " s";
+  EXPECT_TRUE(world.IsSleeping(id)) << "still moving after " << steps * kFixedStep << " s";
   Pose p = world.GetPose(id);
   EXPECT_NEAR(p.position.y, 0.01f, 0.002f);
   Vec3 up = p.rotation * Vec3::Up();

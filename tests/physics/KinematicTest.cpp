@@ -5,13 +5,12 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestUtil.h"
+#include "tests/support/Steps.h"
 
 namespace pt {
 namespace {
 
 using testing::Solid;
-
-constexpr float kDt = 0.02f;
 
 TEST(KinematicTest, VelocityIsTheLastStepsMoveAndZeroOnceLeftStill) {
   PhysicsWorld world;
@@ -21,19 +20,19 @@ TEST(KinematicTest, VelocityIsTheLastStepsMoveAndZeroOnceLeftStill) {
     for (int i = 0; i < steps; i++) {
       x += 0.06f;
       world.SetPose(crate, {{x, 0.5f, 0}, Quat::Euler(0, 10.0f * x, 0)});
-      world.Step(kDt);
+      world.Step(kFixedStep);
     }
   };
   move(5);
   EXPECT_NEAR(world.Velocity(crate).x, 3.0f, 1e-3f);
   // Left where it is, it stops at once, and stays stopped.
   for (int i = 0; i < 3; i++) {
-    world.Step(kDt);
+    world.Step(kFixedStep);
     EXPECT_EQ(world.Velocity(crate), Vec3{});
   }
   move(1);
   EXPECT_NEAR(world.Velocity(crate).x, 3.0f, 1e-3f);
-  world.Step(kDt);
+  world.Step(kFixedStep);
   EXPECT_EQ(world.Velocity(crate), Vec3{});
 }
 

@@ -5,14 +5,13 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestUtil.h"
+#include "tests/support/Steps.h"
 
 namespace pt {
 namespace {
 
 using testing::Solid;
 using testing::Trigger;
-
-constexpr float kDt = 0.02f;
 
 MoverDef Officer(Vec3 feet, int layer = 0) {
   MoverDef m;
@@ -31,10 +30,10 @@ struct Walker {
   BodyId mover;
   Vec3 fallVelocity;
   void Frame(Vec3 walkVelocity) {
-    if (walkVelocity != Vec3{}) world.Move(mover, walkVelocity * kDt);
+    if (walkVelocity != Vec3{}) world.Move(mover, walkVelocity * kFixedStep);
     if (!world.IsGrounded(mover)) {
-      fallVelocity += world.Gravity() * kDt;
-      world.Move(mover, fallVelocity * kDt);
+      fallVelocity += world.Gravity() * kFixedStep;
+      world.Move(mover, fallVelocity * kFixedStep);
     } else {
       fallVelocity = {};
     }
@@ -68,7 +67,7 @@ TEST(MoverTest, QueriesSeeBodiesMovedSinceTheStep) {
   testing::AddGround(world);
   BodyId wall = world.CreateBody(Solid(Shape::Box({1, 3, 20}), {20, 1.5f, 0}));
   BodyId mover = world.CreateMover(Officer({0, 0.01f, 0}));
-  world.Step(kDt);
+  world.Step(kFixedStep);
   world.SetPose(wall, {{2.5f, 1.5f, 0}, Quat::Identity()});  // face at x = 2
   std::vector<BodyId> found;
   world.SphereOverlap({2.5f, 1.5f, 0}, 0.2f, ~0u, found);
@@ -149,7 +148,7 @@ TEST_P(MoverLayerTest, BlockedOnlyByTableSolids) {
   crate.enabled = c.crateEnabled;
   world.CreateBody(crate);
   BodyId mover = world.CreateMover(Officer({0, 0.01f, 0}, player));
-  for (int i = 0; i < 50; i++) world.Move(mover, {2 * kDt, 0, 0});
+  for (int i = 0; i < 50; i++) world.Move(mover, {2 * kFixedStep, 0, 0});
   float x = world.GetPose(mover).position.x;
   if (c.blocked) {
     EXPECT_NEAR(x, 2 - 0.2f - 0.5f - 0.01f, 0.01f);
@@ -210,14 +209,15 @@ TEST(MoverTest, RoundsConvexCornersFromEveryAngle) {
             Vec3 step = w.Feet() - was;
             step.y = 0;
             travelled += step.Length();
-            stall = step.Length() < 0.2f * speed * std::sin(a) * kDt ? stall + kDt : 0;
+            stall =
+                step.Length() < 0.2f * speed * std::sin(a) * kFixedStep ? stall + kFixedStep : 0;
             longestStall = std::max(longestStall, stall);
             Vec3 local = turn.Inverse() * (w.Feet() + Vec3{0, 1, 0});
             deepest = std::min(deepest, testing::ShapeBoxDistance(Shape::Capsule(radius, 2), local,
                                                                   {0, 1, 0}, half * 2));
           }
           // Along the face he keeps the tangential part of the push; past the edge, all of it.
-          EXPECT_GE(travelled, 0.9f * speed * std::sin(a) * 50 * kDt);
+          EXPECT_GE(travelled, 0.9f * speed * std::sin(a) * 50 * kFixedStep);
           EXPECT_LT(longestStall, 0.05f);
           // Bullet rounds a box's edges by its margin, 0.04 m.
           EXPECT_GE(deepest, -0.02f);

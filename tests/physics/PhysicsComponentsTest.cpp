@@ -21,12 +21,11 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsService.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/support/Steps.h"
 #include "tests/support/World.h"
 
 namespace pt::test {
 namespace {
-
-constexpr float kDt = 0.02f;  // one fixed step per frame
 
 // Writes every trigger callback to a journal: "Pad:Enter(Walker)@12".
 class TriggerLog : public Component {
@@ -114,7 +113,7 @@ std::vector<std::string> Entries(const std::string& prefix) {
 class PhysicsSceneTest : public ::testing::Test {
  protected:
   void SetUp() override { TriggerLog::Reset(); }
-  void Frames(int n) { world.Step(n, kDt); }
+  void Frames(int n) { world.Step(n, kFixedStep); }
   World world;
 };
 
@@ -148,7 +147,7 @@ TEST_F(PhysicsSceneTest, EnterStepExitReachBothObjects) {
   expected.push_back("Pad:Exit(Walker)" + at(92));
   expected.push_back("Walker:Exit(Pad)" + at(92));
   EXPECT_EQ(TriggerLog::Journal(), expected);
-  for (float dt : TriggerLog::Deltas()) ASSERT_EQ(dt, kDt);
+  for (float dt : TriggerLog::Deltas()) ASSERT_EQ(dt, kFixedStep);
 }
 
 struct BreakCase {

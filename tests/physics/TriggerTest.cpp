@@ -7,6 +7,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsTestUtil.h"
+#include "tests/support/Steps.h"
 
 namespace pt {
 namespace {
@@ -14,8 +15,6 @@ namespace {
 using testing::Phases;
 using testing::Solid;
 using testing::Trigger;
-
-constexpr float kDt = 0.02f;
 
 // How the moving side is driven each step.
 enum class Drive { SetPose, Mover };
@@ -64,16 +63,16 @@ TEST_P(TriggerPassTest, EventsFollowAnalyticOverlap) {
   bool before = false;
   int overlapSteps = 0;
   for (int k = 1; k <= c.steps; k++) {
-    Vec3 solidPos = c.solidStart + c.solidVelocity * (kDt * float(k));
-    Vec3 triggerPos = c.triggerStart + c.triggerVelocity * (kDt * float(k));
+    Vec3 solidPos = c.solidStart + c.solidVelocity * (kFixedStep * float(k));
+    Vec3 triggerPos = c.triggerStart + c.triggerVelocity * (kFixedStep * float(k));
     if (c.drive == Drive::Mover) {
-      world.Move(solid, c.solidVelocity * kDt);
+      world.Move(solid, c.solidVelocity * kFixedStep);
       solidPos = world.GetPose(solid).position + moverCenter;
     } else if (c.solidVelocity != Vec3{}) {
       world.SetPose(solid, {solidPos, {}});
     }
     if (c.triggerVelocity != Vec3{}) world.SetPose(trigger, {triggerPos, {}});
-    world.Step(kDt);
+    world.Step(kFixedStep);
     world.TakeEvents(events);
 
     float d = testing::ShapeBoxDistance(c.solid, solidPos, triggerPos, c.triggerSize);
@@ -135,7 +134,7 @@ struct InsideFixture {
   std::string StepPhases(int steps) {
     std::string s;
     for (int i = 0; i < steps; i++) {
-      world.Step(kDt);
+      world.Step(kFixedStep);
       world.TakeEvents(events);
       s += Phases(events) + "|";
     }
@@ -233,7 +232,7 @@ TEST(TriggerSpawnTest, SpawnedInsideAndDisabledAtOnceNeverEnters) {
       world.SetEnabled(spawnTrigger ? trigger : solid, false);
       std::vector<TriggerEvent> events;
       for (int i = 0; i < 5; i++) {
-        world.Step(kDt);
+        world.Step(kFixedStep);
         world.TakeEvents(events);
         EXPECT_EQ(Phases(events), "") << "step " << i + 1;
       }
@@ -248,7 +247,7 @@ TEST(TriggerRestingTest, RestingSolidInsideMovingTriggerEnters) {
   BodyId crate = world.CreateBody(Solid(kCrate, {0, 0.35f, 0}, Motion::Dynamic, 2));
   int settle = 0;
   while (!world.IsSleeping(crate) && settle < 500) {
-    world.Step(kDt);
+    world.Step(kFixedStep);
     settle++;
   }
   ASSERT_TRUE(world.IsSleeping(crate)) << "crate never came to rest";
@@ -261,9 +260,9 @@ TEST(TriggerRestingTest, RestingSolidInsideMovingTriggerEnters) {
   std::string phases;
   int expectedSteps = 0;
   for (int k = 1; k <= 150; k++) {
-    Vec3 p = start + Vec3{2.0f * kDt * float(k), 0, 0};
+    Vec3 p = start + Vec3{2.0f * kFixedStep * float(k), 0, 0};
     world.SetPose(trigger, {p, {}});
-    world.Step(kDt);
+    world.Step(kFixedStep);
     world.TakeEvents(events);
     for (const TriggerEvent& e : events) {
       if (e.other == crate) phases += testing::PhaseLetter(e.phase);
@@ -284,7 +283,7 @@ TEST(TriggerRestingTest, BodiesLongLeftAloneAreSeenWhenEitherMoves) {
     PhysicsWorld world;
     BodyId trigger = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1));
     BodyId solid = world.CreateBody(Solid(kBall, {3, 1, 0}, Motion::Kinematic, 2));
-    auto still = [&](int steps) { return testing::StepPhases(world, steps, kDt); };
+    auto still = [&](int steps) { return testing::StepPhases(world, steps, kFixedStep); };
     // Puts the solid x along from the trigger's centre by moving one of them.
     auto place = [&](float x) {
       if (moveTrigger) {
@@ -322,7 +321,7 @@ TEST(TriggerRestingTest, ABodyMovedWhileItTouchesNothingIsSeenWhereItIsOnceItCan
     std::string seen;
     for (int i = 0; i < 20; i++) {
       world.SetPose(body, {{10 - 0.5f * float(i), 1, 0}, {}});  // walks into the box
-      world.Step(kDt);
+      world.Step(kFixedStep);
       world.TakeEvents(events);
       seen += Phases(events);
     }
@@ -334,7 +333,7 @@ TEST(TriggerRestingTest, ABodyMovedWhileItTouchesNothingIsSeenWhereItIsOnceItCan
     }
     world.SphereOverlap({0.5f, 1, 0}, 0.1f, ~0u, found);
     EXPECT_NE(std::find(found.begin(), found.end(), body), found.end());
-    world.Step(kDt);
+    world.Step(kFixedStep);
     world.TakeEvents(events);
     EXPECT_EQ(Phases(events), "Es");
   }
@@ -349,7 +348,7 @@ TEST(TriggerRestingTest, AJointEndsTheTouchOfTheBodiesItJoinsUntilItGoes) {
     PhysicsWorld world;
     BodyId trigger = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 1));
     BodyId solid = world.CreateBody(Solid(shape, {0.2f, 1, 0}, Motion::Kinematic, 2));
-    auto steps = [&](int n) { return testing::StepPhases(world, n, kDt); };
+    auto steps = [&](int n) { return testing::StepPhases(world, n, kFixedStep); };
     EXPECT_EQ(steps(2), "Ess");
     HingeDef hinge;
     hinge.body = solid;
@@ -390,7 +389,7 @@ TEST_P(TriggerTouchTest, TouchesOnlyWhileTheSurfacesMeet) {
   std::string seen;
   for (const Pose& pose : {c.touching, c.touching, c.apart, c.apart, c.touching}) {
     world.SetPose(other, pose);
-    world.Step(kDt);
+    world.Step(kFixedStep);
     world.TakeEvents(events);
     seen += Phases(events) + "|";
   }
@@ -451,7 +450,7 @@ TEST_P(TriggerPairingTest, PairsOnlyTriggerWithSolidOfAnotherOwner) {
   world.CreateBody(c.a);
   world.CreateBody(c.b);
   std::vector<TriggerEvent> events;
-  world.Step(kDt);
+  world.Step(kFixedStep);
   world.TakeEvents(events);
   EXPECT_EQ(Phases(events), c.pairs ? "Es" : "");
 }
@@ -492,7 +491,7 @@ TEST(TriggerOrderTest, PairsInCreationOrder) {
   BodyId t1 = world.CreateBody(Trigger(Shape::Box({2, 2, 2}), {0, 1, 0}, Motion::Static, 3));
   BodyId s2 = world.CreateBody(Solid(Shape::Sphere(0.3f), {0.5f, 1, 0}, Motion::Static, 4));
   std::vector<TriggerEvent> events;
-  world.Step(kDt);
+  world.Step(kFixedStep);
   world.TakeEvents(events);
   ASSERT_EQ(Phases(events), "EsEsEsEs");
   std::vector<std::pair<BodyId, BodyId>> order;

@@ -12,6 +12,7 @@
 #include "engine/effects/ParticleEffect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/support/Files.h"
 #include "tests/support/World.h"
 
 namespace pt {
@@ -19,14 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string SourceDir() {
-  const char* dir = std::getenv("PT_SOURCE_DIR");
-  return dir ? dir : ".";
-}
-
 TEST(MeshRenderer, TakesTheMaterialLoadedByName) {
   test::World world;
-  world.runtime.GetResources().SetRoot(SourceDir() + "/content");
+  world.runtime.GetResources().SetRoot(test::SourceDir() + "/content");
   InstallRenderResources(world.runtime.GetResources());
   MeshRenderer* renderer = nullptr;
   world.Load([&](Scene& s) {

@@ -9,14 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Material.h"
+#include "tests/support/Files.h"
 
 namespace pt {
 namespace {
-
-std::string SourceDir() {
-  const char* dir = std::getenv("PT_SOURCE_DIR");
-  return dir ? dir : ".";
-}
 
 class TempDir {
  public:
@@ -56,7 +52,7 @@ struct MediaResources {
 
 TEST(MediaResources, TheGameContentLoadsWhole) {
   LogCapture log;
-  MediaResources media(SourceDir() + "/content");
+  MediaResources media(test::SourceDir() + "/content");
 
   // The prison overalls: an orange.
   const Material* prison = LoadMaterial(media.resources, "P");
@@ -68,7 +64,8 @@ TEST(MediaResources, TheGameContentLoadsWhole) {
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0) << "a material file is broken";
   EXPECT_FALSE(media.resources.Get<Material>(kMaterialKind, "p"));  // names are exact
 
-  for (const auto& file : std::filesystem::directory_iterator(SourceDir() + "/content/animation")) {
+  for (const auto& file :
+       std::filesystem::directory_iterator(test::SourceDir() + "/content/animation")) {
     std::string error;
     EXPECT_TRUE(media.resources.Find(kAnimationKind, file.path().stem().string(), error)) << error;
   }
@@ -99,7 +96,7 @@ TEST(MediaResources, TheGameContentLoadsWhole) {
 }
 
 TEST(MediaResources, TheLabelPopsAndSettlesBackEveryTime) {
-  MediaResources media(SourceDir() + "/content");
+  MediaResources media(test::SourceDir() + "/content");
   AnimationPlayer label(media.Graph("money-label"));
   for (int round = 0; round < 2; ++round) {
     label.SetTrigger("Pop");

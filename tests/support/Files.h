@@ -1,6 +1,7 @@
 #pragma once
 // A file's whole text, for tests that read what the program wrote ("" when it is missing).
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,12 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The repository's root, where the content is: ctest names it for every test.
+inline std::string SourceDir() {
+  const char* dir = std::getenv("PT_SOURCE_DIR");
+  return dir ? dir : ".";
 }
 
 }  // namespace pt::test

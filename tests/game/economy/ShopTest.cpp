@@ -17,11 +17,11 @@
 #include "game/publisher/PublisherServices.h"
 #include "game/state/GameManager.h"
 #include "tests/support/ContentWorld.h"
+#include "tests/support/Steps.h"
 
 namespace pt {
 namespace {
 
-constexpr float kStep = 0.02f;  // one fixed step a frame
 constexpr Vec3 kInZone{0, 1, 0};
 constexpr Vec3 kAway{0, 1, -10};
 
@@ -80,7 +80,7 @@ class Shop : public testing::Test {
           rows[r]->push_back(Ref<SceneObject>(pip));
         }
     });
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
   }
   Scene& S() { return world.scene(); }
   SceneObject& Obj(const char* name) { return *S().Find(name, true); }
@@ -100,11 +100,11 @@ class Shop : public testing::Test {
   }
   void Enter() {
     Obj("Officer").SetPosition(kInZone);
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
   }
   void Leave() {
     Obj("Officer").SetPosition(kAway);
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
   }
 
   test::ContentWorld game;
@@ -122,7 +122,7 @@ TEST_F(Shop, ThePanelOpensWithTheStoredPipsAndShrinksAwayWhenLeft) {
   EXPECT_EQ(Lit(0), 2);
   EXPECT_EQ(Lit(1), 5) << "level 7 on five pips";
   EXPECT_EQ(Lit(2), 0);
-  world.Step(120, kStep);
+  world.Step(120, kFixedStep);
   EXPECT_NEAR(Panel().LocalScale().x, 2, 1e-3) << "grown to its size in the scene";
   Leave();
   // Each frame takes 7 x 0.02 of what is left; it closes on the first frame that begins at
@@ -131,7 +131,7 @@ TEST_F(Shop, ThePanelOpensWithTheStoredPipsAndShrinksAwayWhenLeft) {
   int frames = 0;
   while (Panel().ActiveSelf() && frames < 200) {
     bool closes = Panel().LocalScale().x <= 0.01f;
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
     EXPECT_EQ(Panel().ActiveSelf(), !closes) << "at x scale " << x;
     x = Panel().LocalScale().x;
     ++frames;
@@ -143,15 +143,15 @@ TEST_F(Shop, ThePanelOpensWithTheStoredPipsAndShrinksAwayWhenLeft) {
 TEST_F(Shop, ExitClosesThePanelUntilTheOfficerComesBackIn) {
   Make();
   Enter();
-  world.Step(30, kStep);
+  world.Step(30, kFixedStep);
   Buttons().ExitButton();
-  world.Step(100, kStep);
+  world.Step(100, kFixedStep);
   EXPECT_FALSE(Panel().ActiveSelf()) << "closed while he still stands in the zone";
   Leave();
-  world.Step(5, kStep);
+  world.Step(5, kFixedStep);
   EXPECT_FALSE(Panel().ActiveSelf());
   Enter();
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_TRUE(Panel().ActiveSelf());
 }
 
@@ -227,7 +227,7 @@ TEST_F(Shop, TheHirelingRowHiresThenRaisesSpeedAndCapacityTogether) {
   EXPECT_EQ(Balance().Money(), 10000 - 3 * 300);
   // Another scene start: the panel's enable brings him in with the stored levels.
   world.runtime.LoadSceneNow(1);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_TRUE(Obj("Hireling").ActiveSelf());
   EXPECT_FALSE(Panel().ActiveSelf());
   EXPECT_EQ(Hireling().criminalCapacity, 3);
@@ -243,7 +243,7 @@ TEST_F(Shop, AHireInTheShopShowsWhatTheHireSpotShowsAfterAHire) {
   hire.hireling = Ref<SceneObject>(Obj("Hireling"));
   hire.activateObjectAfterPurchase = Ref<SceneObject>(after);
   hire.deactiveObjectAfterPurchase = Ref<SceneObject>(spot);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   ASSERT_FALSE(after.ActiveSelf());
   Enter();
   Buttons().UpgradeHireling();
@@ -274,7 +274,7 @@ TEST_F(Shop, AButtonThatCannotBuyDoesNothingAtAll) {
     Enter();
     world.platform.Clear();
     (Buttons().*c.press)();
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
     EXPECT_EQ(Balance().Money(), c.money);
     EXPECT_FALSE(publisher->IsInterstitialOrRewardedVisible()) << "no advert asked for";
     EXPECT_EQ(Heavy(), 0);

@@ -14,18 +14,18 @@
 #include "game/publisher/PublisherServices.h"
 #include "game/state/GameManager.h"
 #include "tests/support/ContentWorld.h"
+#include "tests/support/Steps.h"
 
 namespace pt {
 namespace {
 
-constexpr float kStep = 0.02f;  // one fixed step a frame
-constexpr Vec3 kAway{0, 1, -10};
+constexpr Vec3 kAwayFromSpot{0, 1, -10};
 constexpr Vec3 kOnPad{0, 1, 0};
 
 // The steps a hold of waitTimer seconds takes, summed as the physics steps sum.
 int StepsToFill(float waitTimer) {
   int n = 0;
-  for (float t = 0; t < waitTimer; t += kStep) ++n;
+  for (float t = 0; t < waitTimer; t += kFixedStep) ++n;
   return n;
 }
 
@@ -52,7 +52,7 @@ class Spot : public testing::Test {
       s.CreateObject("Balance").AddComponent<MoneyManager>();
       SceneObject& officer = s.CreateObject("Officer");
       officer.SetTag("Player");
-      officer.SetPosition(kAway);
+      officer.SetPosition(kAwayFromSpot);
       officer.AddComponent<BoxCollider>().size = {0.6f, 1.8f, 0.6f};
       SceneObject& rig = s.CreateObject("Camera");
       CameraFollow& follow = rig.AddComponent<CameraFollow>();
@@ -70,7 +70,7 @@ class Spot : public testing::Test {
       t.deactiveObject = Ref<SceneObject>(o.padIsSpot ? root : &pad);
       if (!o.bar) t.loadingBar.Reset();
     });
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
   }
   static PublisherSettings Quiet() {
     PublisherSettings s;
@@ -87,11 +87,11 @@ class Spot : public testing::Test {
   float Fill() { return Trigger().loadingBar ? Trigger().loadingBar->fillAmount : -1; }
   void Stand(int steps) {
     Obj("Officer").SetPosition(kOnPad);
-    world.Step(steps, kStep);
+    world.Step(steps, kFixedStep);
   }
   void Leave() {
-    Obj("Officer").SetPosition(kAway);
-    world.Step(1, kStep);
+    Obj("Officer").SetPosition(kAwayFromSpot);
+    world.Step(1, kFixedStep);
   }
   int Count(PlatformChannel c) { return world.platform.Count(c); }
 
@@ -119,7 +119,7 @@ TEST_F(Spot, AFullBarBuysOnTheFirstStepAtItsTime) {
   EXPECT_GT(Fill(), 0.9f);
   EXPECT_EQ(world.store.GetInt("Land1", 0), 0) << "one step early";
   EXPECT_TRUE(world.Recorded(cursor).empty());
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_EQ(world.store.GetInt("Land1", 0), 1);
   // Recorded once, in this frame: the price leaving the balance, then the purchase.
   std::vector<PlayEvent> seen = world.Recorded(cursor);
@@ -147,7 +147,7 @@ TEST_F(Spot, LeavingEmptiesTheBarAndABoughtSpotNeverChargesAgain) {
   EXPECT_EQ(Fill(), 0);
   EXPECT_FALSE(Ring().ActiveSelf());
   Stand(1);
-  EXPECT_NEAR(Fill(), kStep / Trigger().waitTimer, 1e-5) << "starts again from empty";
+  EXPECT_NEAR(Fill(), kFixedStep / Trigger().waitTimer, 1e-5) << "starts again from empty";
   Stand(StepsToFill(1) - 1);
   EXPECT_EQ(Balance().Money(), 1500);
   // The pad was left standing: after the cooldown the key keeps it from charging twice.
@@ -160,17 +160,17 @@ TEST_F(Spot, TheBadgeShowsBelowThePriceAndAWatchedVideoBuysForFree) {
   SceneObject& badge = Obj("Free");
   EXPECT_TRUE(badge.ActiveSelf());
   Balance().SetMoney(1000);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_FALSE(badge.ActiveSelf());
   Balance().SetMoney(999);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_TRUE(badge.ActiveSelf());
 
   int felt = Count(PlatformChannel::DeviceVibration);  // the balance's own fall above
   long long cursor = PlayEvents::Of(world.runtime)->Next();
   Stand(StepsToFill(1));
   EXPECT_TRUE(publisher->IsInterstitialOrRewardedVisible()) << "a video is asked for";
-  world.Step(30, kStep);
+  world.Step(30, kFixedStep);
   EXPECT_EQ(world.store.GetInt("Land1", 0), 1);
   // One purchase at no price, paid by the video; the balance never moved.
   std::vector<PlayEvent> seen = world.Recorded(cursor);
@@ -194,7 +194,7 @@ TEST_F(Spot, AnAbortedVideoBuysNothingAndTheSpotKeepsAsking) {
   EXPECT_EQ(world.store.GetInt("Land1", 0), 0);
   EXPECT_GE(Fill(), 1.0f) << "the bar stays full while he stays";
   publisher->SetAdvertReady(true);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_TRUE(publisher->IsInterstitialOrRewardedVisible());
 }
 
@@ -209,7 +209,7 @@ TEST_F(Spot, WhileTheBarStaysFullTheFreePathAsksForAVideoEveryStep) {
   EXPECT_EQ(world.log.Count(failed), 20) << "one request a physics step";
   EXPECT_GE(Fill(), 1.0f);
   Leave();
-  world.Step(20, kStep);
+  world.Step(20, kFixedStep);
   EXPECT_EQ(world.log.Count(failed), 20);
   EXPECT_EQ(world.store.GetInt("Land1", 0), 0);
 }
@@ -229,7 +229,7 @@ TEST_F(Spot, ABoughtAreaPopsItsMeshesWhileItsCollidersAreWhole) {
   EXPECT_EQ(wall.size.x, 4);
   float peak = 0;
   for (int i = 0; i < 30; ++i) {
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
     peak = std::max(peak, mesh.size.x);
   }
   EXPECT_GT(peak, 4.2f) << "a little past its size";
@@ -262,9 +262,9 @@ TEST_F(Spot, AnAdvertOnScreenHoldsTheSpotAndADueOneDoesNotDelayThePurchase) {
   publisher->ShowRewarded([](bool) {});
   ASSERT_TRUE(publisher->IsInterstitialOrRewardedVisible());
   Obj("Officer").SetPosition(kOnPad);
-  world.Step(10, kStep);
+  world.Step(10, kFixedStep);
   EXPECT_EQ(Trigger().currentTimer, 0) << "nothing fills under an advert";
-  world.Step(60, kStep);
+  world.Step(60, kFixedStep);
   ASSERT_FALSE(publisher->IsInterstitialOrRewardedVisible());
   Stand(StepsToFill(1));
   EXPECT_EQ(world.store.GetInt("Land1", 0), 1) << "bought in the step the advert was asked for";

@@ -18,12 +18,12 @@
 #include "game/publisher/PublisherServices.h"
 #include "game/state/GameManager.h"
 #include "tests/support/ContentWorld.h"
+#include "tests/support/Steps.h"
 
 namespace pt {
 namespace {
 
-constexpr float kStep = 0.02f;  // one fixed step a frame
-constexpr int kFill = 51;       // steps of a 1 s hold: fifty steps of 0.02 sum to less than 1
+constexpr int kFill = 51;  // steps of a 1 s hold: fifty steps of 0.02 sum to less than 1
 
 struct Town {
   int money = 1000;
@@ -73,7 +73,7 @@ class UpgradeSpot : public testing::Test {
         }
       }
     });
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
   }
   static PublisherSettings Quiet() {
     PublisherSettings s;
@@ -108,11 +108,11 @@ class UpgradeSpot : public testing::Test {
   }
   void Stand(int spot, int steps) {
     Obj("Officer").SetPosition(At(spot) + Vec3{0, 1, 0});
-    world.Step(steps, kStep);
+    world.Step(steps, kFixedStep);
   }
   void Leave(int spot) {
     Obj("Officer").SetPosition(Away(spot));
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
   }
   int Handcuffs() { return int(S().FindFirst<HandcuffPositionHandler>()->handcuffs.size()); }
 
@@ -151,7 +151,7 @@ TEST_F(UpgradeSpot, EachKindBuysOneLevelOfItsOwnKey) {
     Stand(0, kFill - 1);
     EXPECT_TRUE(BarShows(0));
     EXPECT_EQ(Stored(c.key), 0) << "one step early";
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
     EXPECT_EQ(Stored(c.key), 1);
     EXPECT_EQ(Balance().Money(), 500);
     EXPECT_TRUE(c.effect(*this));
@@ -216,7 +216,7 @@ TEST_F(UpgradeSpot, TwoSpeedSpotsShareOneLevelThatTheNextSceneStartsWith) {
   Stand(1, 2 + kFill);
   EXPECT_EQ(Stored("Speed"), 3);
   world.runtime.LoadSceneNow(1);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_EQ(S().FindFirst<PlayerController>()->SpeedUpgrade(), 3);
 }
 
@@ -249,7 +249,7 @@ TEST_F(UpgradeSpot, TheHireIsShownAgainAtTheNextSceneStart) {
   Stand(0, kFill);
   ASSERT_EQ(Stored("Hireling"), 1);
   world.runtime.LoadSceneNow(1);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_TRUE(Obj("Hireling").ActiveSelf());
   EXPECT_TRUE(Obj("After Hire").ActiveSelf());
   EXPECT_FALSE(Spot(0).ActiveSelf());
@@ -278,7 +278,7 @@ TEST_F(UpgradeSpot, TheHandcuffSpotCompletesWhenTheAdvertIsDoneWith) {
       ASSERT_TRUE(publisher->IsInterstitialOrRewardedVisible());
       EXPECT_EQ(Balance().Money(), 2500) << "paid only after the close";
       EXPECT_EQ(Handcuffs(), 0);
-      world.Step(1.0f / kStep + 1, kStep);  // the advert's second, unscaled
+      world.Step(1.0f / kFixedStep + 1, kFixedStep);  // the advert's second, unscaled
       EXPECT_FALSE(publisher->IsInterstitialOrRewardedVisible());
     }
     EXPECT_EQ(Balance().Money(), 1500);

@@ -13,7 +13,7 @@
 namespace pt {
 namespace {
 
-constexpr float kDt = 1.0f / 64;
+constexpr float kTick = 1.0f / 64;
 
 // The officer carrying the content's stack, the destroyer, and GameManager holding the
 // content's handcuff; loose handcuffs at the positions given.
@@ -37,7 +37,7 @@ class Stack : public testing::Test {
       s.Spawn(destroyer, {20, 4, 0}, Quat());
       for (Vec3 p : loose) s.Spawn(cuff, p, Quat());
     });
-    cw.world.Step(1, kDt);
+    cw.world.Step(1, kTick);
     return Handler();
   }
   HandcuffPositionHandler& Handler() { return *cw.scene().FindFirst<HandcuffPositionHandler>(); }
@@ -114,7 +114,7 @@ TEST_F(Stack, AHandcuffJoiningFliesToTheNextSlotWithOneVibration) {
     GameManager::safeVibrateOn = c.safeVibrate;
     HandcuffPositionHandler& h = Load(4, {{0.4f, 0.05f, 0.3f}, {6, 0.05f, 0}});
     cw.world.platform.Clear();
-    cw.world.Step(2, kDt);  // a physics step or two
+    cw.world.Step(2, kTick);  // a physics step or two
     ASSERT_EQ(h.handcuffs.size(), 5u);
     Handcuff& picked = *h.handcuffs[4];
     EXPECT_TRUE(picked.ToplandiMi());
@@ -130,7 +130,7 @@ TEST_F(Stack, AHandcuffJoiningFliesToTheNextSlotWithOneVibration) {
     EXPECT_EQ(h.handcuffs.size(), 6u);
     EXPECT_EQ(given->Parent(), &Child("CollectedHandcuffs"));
     EXPECT_EQ(cw.world.platform.FeedbackCalls().size(), 2u);
-    cw.world.Step(40, kDt);
+    cw.world.Step(40, kTick);
     EXPECT_EQ(picked.Object().Position(), Slot(4).Position());
     EXPECT_EQ(given->Position(), Slot(5).Position());
     EXPECT_FALSE(picked.sphereMovement->isFlying);
@@ -153,9 +153,9 @@ TEST_F(Stack, AnArrestSpendsTheTopAtOnceAndAnEmptyStackSpendsNothing) {
   EXPECT_EQ(HandcuffPositionHandler::handcuffCount, 1);  // until the next frame
   EXPECT_EQ(spent->Parent(), nullptr);
   EXPECT_EQ(spent->GetComponent<HandcuffMovementHandler>()->Target(), &first);
-  cw.world.Step(1, kDt);
+  cw.world.Step(1, kTick);
   EXPECT_EQ(HandcuffPositionHandler::handcuffCount, 0);
-  cw.world.Step(31, kDt);
+  cw.world.Step(31, kTick);
   EXPECT_FALSE(spent);  // landed on the first and gone
   EXPECT_EQ(cw.scene().FindWithTag("Handcuff"), nullptr);
   EXPECT_EQ(cw.world.log.CountLevel(LogLevel::Error), 0);
@@ -205,14 +205,14 @@ TEST_F(Stack, AHugeStoredCountFillsABoundedStackWithOneWarningAndIsKept) {
     EXPECT_EQ(cw.world.log.CountLevel(LogLevel::Warning), 1);
     EXPECT_EQ(cw.world.store.GetInt(ProgressKeys::kHandcuff), stored);
     // The trim above a hundred keeps its pace: at most one per 3 s.
-    cw.world.Step(int(3 / kDt) + 2, kDt);
+    cw.world.Step(int(3 / kTick) + 2, kTick);
     EXPECT_GE(int(h.handcuffs.size()), HandcuffPositionHandler::kMaxStartFill - 2);
   }
 }
 
 TEST_F(Stack, AStackOverAHundredIsTrimmedOneEveryThreeSecondsToTheDestroyer) {
   HandcuffPositionHandler& h = Load(95);
-  cw.world.Step(200, kDt);  // past the first 3 s: the timer runs on below 0
+  cw.world.Step(200, kTick);  // past the first 3 s: the timer runs on below 0
   PressDebugKey();
   ASSERT_EQ(h.handcuffs.size(), 105u);
   SceneObject& destroyer = *cw.scene().Find("HandcuffDestroyer");
@@ -220,7 +220,7 @@ TEST_F(Stack, AStackOverAHundredIsTrimmedOneEveryThreeSecondsToTheDestroyer) {
   size_t size = h.handcuffs.size();
   for (int frame = 1; frame <= 1400; ++frame) {
     Ref<SceneObject> top(Stacked(int(h.handcuffs.size()) - 1));
-    cw.world.Step(1, kDt);
+    cw.world.Step(1, kTick);
     if (h.handcuffs.size() == size) continue;
     ASSERT_EQ(h.handcuffs.size(), size - 1);
     size = h.handcuffs.size();
@@ -229,7 +229,7 @@ TEST_F(Stack, AStackOverAHundredIsTrimmedOneEveryThreeSecondsToTheDestroyer) {
     ASSERT_TRUE(top);
     EXPECT_EQ(top->Parent(), nullptr);
     EXPECT_EQ(top->GetComponent<HandcuffMovementHandler>()->Target(), &destroyer);
-    cw.world.Step(32, kDt);
+    cw.world.Step(32, kTick);
     frame += 32;
     EXPECT_FALSE(top);
   }

@@ -14,11 +14,11 @@
 #include "game/world/EmergencyVictimAnimatorHandler.h"
 #include "game/world/VictimSuccesVFXTrigger.h"
 #include "tests/support/GameWorld.h"
+#include "tests/support/Steps.h"
 
 namespace pt {
 namespace {
 
-constexpr float kStep = 0.02f;  // one fixed step a frame
 constexpr Vec3 kAway{0, 1, -10};
 constexpr Vec3 kOnSpot{0, 1, 0};
 constexpr Vec3 kSpawnAt{8, 0, 6};
@@ -93,7 +93,7 @@ class Emergency : public testing::Test {
       t.gameObjectsToActivate = {Ref<SceneObject>(siren)};
       t.loadingBar = Ref<Image>(bar);
     });
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
   }
 
   Scene& S() { return world.scene(); }
@@ -110,10 +110,10 @@ class Emergency : public testing::Test {
   }
   std::string Label(const char* name) { return S().Find(name, true)->GetComponent<Text>()->text; }
   int Heavy() { return world.platform.Count(PlatformChannel::HapticHeavy); }
-  void Seconds(float s) { world.Step(int(std::lround(s / kStep)), kStep); }
+  void Seconds(float s) { world.Step(int(std::lround(s / kFixedStep)), kFixedStep); }
   // Frames until the call is available; the seconds of play it took.
   float UntilAvailable() {
-    for (int i = 0; i < 20000 && !Call().isEmergencyAvailable; ++i) world.Step(1, kStep);
+    for (int i = 0; i < 20000 && !Call().isEmergencyAvailable; ++i) world.Step(1, kFixedStep);
     return world.runtime.GetTime().time;
   }
   void Stand() { S().Find("Officer")->SetPosition(kOnSpot); }
@@ -122,10 +122,10 @@ class Emergency : public testing::Test {
   void TakeCall() {
     UntilAvailable();
     Stand();
-    for (int i = 0; i < 200 && !Call().isEmergencyOn; ++i) world.Step(1, kStep);
+    for (int i = 0; i < 200 && !Call().isEmergencyOn; ++i) world.Step(1, kFixedStep);
     ASSERT_TRUE(Call().isEmergencyOn);
     Leave();
-    world.Step(1, kStep);
+    world.Step(1, kFixedStep);
   }
   // Takes n of the group's criminals into the officer's line.
   void Arrest(int n) {
@@ -137,7 +137,7 @@ class Emergency : public testing::Test {
       }
   }
   void UntilLeft(float left) {
-    while (Call().timeOutCounter > left) world.Step(1, kStep);
+    while (Call().timeOutCounter > left) world.Step(1, kFixedStep);
   }
 
   test::GameWorld world;
@@ -155,7 +155,7 @@ TEST_F(Emergency, TheFirstCallComesAt59SecondsAndTheSpotIsIgnoredUntilThen) {
   EXPECT_TRUE(SignsShown());
   EXPECT_EQ(Label("Over Spot"), "");
   // Standing there already, the bar fills from the next step, without stepping off and on.
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_TRUE(FrameShown());
   EXPECT_GT(Fill(), 0);
   Seconds(1.0f);
@@ -172,7 +172,7 @@ TEST_F(Emergency, SteppingOffAndBackOnStartsTheBarFromEmpty) {
   Seconds(0.5f);
   EXPECT_NEAR(Fill(), 0.5f, 0.03f);
   Leave();
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_EQ(Fill(), 0);
   EXPECT_FALSE(FrameShown());
   Stand();
@@ -205,7 +205,7 @@ TEST_F(Emergency, AClearPaysOnceShowsTheRewardAndTheNextCallComes59SecondsAfterT
   Ref<SceneObject> group(Group());
   UntilLeft(12.3f);
   Arrest(3);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_EQ(Money(), before + 1000);
   EXPECT_FALSE(Call().isEmergencyOn);
   EXPECT_EQ(Label("Over Spot"), "");
@@ -236,7 +236,7 @@ TEST_F(Emergency, AClearNearTheLargestBalanceStopsThere) {
   S().FindFirst<MoneyManager>()->SetMoney(INT32_MAX - 500);
   TakeCall();
   Arrest(3);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_EQ(Money(), INT32_MAX) << "the reward saturates like every other gain";
 }
 
@@ -265,9 +265,9 @@ TEST_F(Emergency, AtTheTimeOutThePartGroupVanishesAndTheArrestedStayInLine) {
 TEST_F(Emergency, AClearInTheFrameTheTimeRunsOutStillPays) {
   int before = Money();
   TakeCall();
-  while (Call().timeOutCounter - kStep > 0) world.Step(1, kStep);
+  while (Call().timeOutCounter - kFixedStep > 0) world.Step(1, kFixedStep);
   Arrest(3);
-  world.Step(1, kStep);
+  world.Step(1, kFixedStep);
   EXPECT_LE(Call().timeOutCounter, 0);
   EXPECT_EQ(Money(), before + 1000);
   EXPECT_TRUE(Group()) << "cleared, so it stays for the cheer";
@@ -275,7 +275,7 @@ TEST_F(Emergency, AClearInTheFrameTheTimeRunsOutStillPays) {
   const PlayEvents& record = *PlayEvents::Of(world.runtime);
   EXPECT_EQ(record.Total(PlayEventKind::CallCleared), 1);
   EXPECT_EQ(record.Total(PlayEventKind::CallTimedOut), 0);
-  world.Step(60, kStep);
+  world.Step(60, kFixedStep);
   EXPECT_EQ(record.Total(PlayEventKind::CallCleared), 1);
 }
 
@@ -297,10 +297,10 @@ TEST_F(EmergencyVictims, CheerOnceTheLastAttackerLeftEvenIfAnEarlierOneIsDestroy
   Arrest(1);
   S().Destroy(*S().FindWithTag("Criminals")->Child(0));  // convicted and gone
   Arrest(1);
-  world.Step(2, kStep);
+  world.Step(2, kFixedStep);
   EXPECT_FALSE(Victim(0).isCelebrating);
   Arrest(1);
-  world.Step(2, kStep);
+  world.Step(2, kFixedStep);
   EXPECT_TRUE(Victim(0).isCelebrating);
   EXPECT_TRUE(Victim(1).isCelebrating);
   EXPECT_EQ(State(Victim(0)), "Celebrate");

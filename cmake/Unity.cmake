@@ -1,0 +1,73 @@
+# Unity builds: each target's .cpp files compiled a batch at a time, each batch one translation
+# unit that includes them, so the heavy headers (the JSON library, GoogleTest, Bullet) are parsed
+# once a batch and not once a file. It roughly halves a build from nothing, which is what CI
+# does on every clone; a developer's edit recompiles its whole batch, so it is off by default
+# outside CI. CMake's own unity files name the sources by absolute path, which ccache would hash
+# as a new file in every clone; ours name them relative to the batch file, as the clone lays
+# them out.
+option(PT_UNITY "Compile each target's sources in batches (faster builds from nothing)" "$ENV{CI}")
+set(PT_UNITY_BATCH 8 CACHE STRING "Source files in one unity batch")
+
+# pt_unity_target(TARGET): TARGET's .cpp files are replaced by batch files that include them. A
+# source marked SKIP_UNITY_BUILD_INCLUSION compiles on its own.
+function(pt_unity_target target)
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_dir ${target} SOURCE_DIR)
+  set(_batched)
+  set(_alone)
+  foreach(source ${_sources})
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${_dir}/${source})
+    endif()
+    get_source_file_property(_skip ${source} TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    if(source MATCHES "\\.cpp$" AND NOT _skip)
+      list(APPEND _batched ${source})
+    else()
+      list(APPEND _alone ${source})
+    endif()
+  endforeach()
+  list(LENGTH _batched _count)
+  if(_count LESS 2)
+    return()
+  endif()
+  set(_out ${CMAKE_BINARY_DIR}/unity/${target})
+  set(_units)
+  set(_text "")
+  set(_in 0)
+  set(_n 0)
+  foreach(source ${_batched})
+    file(RELATIVE_PATH _rel ${_out} ${source})
+    string(APPEND _text "#include \"${_rel}\"\n")
+    math(EXPR _in "${_in} + 1")
+    if(_in EQUAL PT_UNITY_BATCH)
+      file(CONFIGURE OUTPUT ${_out}/batch_${_n}.cpp CONTENT "${_text}" @ONLY)
+      list(APPEND _units ${_out}/batch_${_n}.cpp)
+      set(_text "")
+      set(_in 0)
+      math(EXPR _n "${_n} + 1")
+    endif()
+  endforeach()
+  if(_in GREATER 0)
+    file(CONFIGURE OUTPUT ${_out}/batch_${_n}.cpp CONTENT "${_text}" @ONLY)
+    list(APPEND _units ${_out}/batch_${_n}.cpp)
+  endif()
+  # The sources stay in the target, as headers do, so IDEs and the depfiles still see them.
+  set_source_files_properties(${_batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${_units})
+endfunction()
+
+# pt_unity_all(DIR): every library and program defined in DIR and below it.
+function(pt_unity_all dir)
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${_targets})
+    get_target_property(_type ${target} TYPE)
+    get_target_property(_imported ${target} IMPORTED)
+    if(_type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$" AND NOT _imported)
+      pt_unity_target(${target})
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${_subdirs})
+    pt_unity_all(${sub})
+  endforeach()
+endfunction()
