@@ -20,10 +20,7 @@ constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kPio2Part1 = 0x1.921fb54000000p+0;
 constexpr double kPio2Part2 = 0x1.10b4610000000p-30;
 constexpr double kPio2Part3 = 0x1.a62633145c06ep-58;
-// ln 2 with the high part short enough that k times it is exact for any exponent we meet.
 constexpr double kLn2 = 0x1.62e42fefa39efp-1;
-constexpr double kLn2Hi = 0x1.62e42fefa3800p-1;
-constexpr double kLn2Lo = 0x1.ef35793c76730p-45;
 constexpr double kInvLn2 = 0x1.71547652b82fep+0;
 constexpr double kInfinity = __builtin_inf();
 
@@ -70,28 +67,21 @@ constexpr double InverseFactorial(int n) {
 }
 
 // Taylor series of sine and cosine around 0 for |r| <= pi/4: the first term left out is below
-// 2^-54 of the result.
+// 2^-54 of the result. The polynomials are evaluated in pairs of terms (Estrin's scheme), whose
+// multiplications run side by side.
 double SinPoly(double r) {
-  double s = r * r;
-  double p = -InverseFactorial(15);
-  p = p * s + InverseFactorial(13);
-  p = p * s - InverseFactorial(11);
-  p = p * s + InverseFactorial(9);
-  p = p * s - InverseFactorial(7);
-  p = p * s + InverseFactorial(5);
-  p = p * s - InverseFactorial(3);
+  double s = r * r, s2 = s * s, s4 = s2 * s2;
+  double p = (InverseFactorial(5) * s - InverseFactorial(3)) +
+             s2 * (InverseFactorial(9) * s - InverseFactorial(7)) +
+             s4 * ((InverseFactorial(13) * s - InverseFactorial(11)) - s2 * InverseFactorial(15));
   return r + r * s * p;
 }
 double CosPoly(double r) {
-  double s = r * r;
-  double p = InverseFactorial(16);
-  p = p * s - InverseFactorial(14);
-  p = p * s + InverseFactorial(12);
-  p = p * s - InverseFactorial(10);
-  p = p * s + InverseFactorial(8);
-  p = p * s - InverseFactorial(6);
-  p = p * s + InverseFactorial(4);
-  p = p * s - InverseFactorial(2);
+  double s = r * r, s2 = s * s, s4 = s2 * s2;
+  double p = (InverseFactorial(4) * s - InverseFactorial(2)) +
+             s2 * (InverseFactorial(8) * s - InverseFactorial(6)) +
+             s4 * ((InverseFactorial(12) * s - InverseFactorial(10)) +
+                   s2 * (InverseFactorial(16) * s - InverseFactorial(14)));
   return 1 + s * p;
 }
 
@@ -100,6 +90,11 @@ double ReduceQuarterTurns(float x, int* quadrant) {
   uint32_t u = Bits(x);
   int biased = int((u >> 23) & 0xff);
   double d = x;
+  if ((u & 0x7fffffffu) < 0x3f480000u) {
+    // |x| < 0.78125 < pi/4: the reduction below would give k = 0 and r = x exactly.
+    *quadrant = 0;
+    return d;
+  }
   if (biased < 127 + 25) {
     double k = Nearest(d * kTwoOverPi);
     *quadrant = int(int64_t(k) & 3);
@@ -141,85 +136,131 @@ double ReduceQuarterTurns(float x, int* quadrant) {
   return r;
 }
 
-void SinCosDouble(float x, double* s, double* c) {
+// sin x and cos x for a finite x: the polynomials of r, exchanged and negated by the quadrant.
+void SinCosDouble(float x, double* sinOut, double* cosOut) {
   if (x == 0) {
-    *s = x, *c = 1;  // keeps the sign of a zero
+    *sinOut = x, *cosOut = 1;  // keeps the sign of a zero
     return;
   }
   int q = 0;
   double r = ReduceQuarterTurns(x, &q);
   double sr = SinPoly(r), cr = CosPoly(r);
-  switch (q) {
-    case 0:
-      *s = sr, *c = cr;
-      break;
-    case 1:
-      *s = cr, *c = -sr;
-      break;
-    case 2:
-      *s = -sr, *c = -cr;
-      break;
-    default:
-      *s = -cr, *c = sr;
-      break;
-  }
+  double s = (q & 1) ? cr : sr, c = (q & 1) ? -sr : cr;
+  *sinOut = (q & 2) ? -s : s;
+  *cosOut = (q & 2) ? -c : c;
+}
+// One of the two: only its polynomial is evaluated.
+double SinOrCos(float x, bool cosine) {
+  if (x == 0) return cosine ? 1.0 : double(x);
+  int q = 0;
+  double r = ReduceQuarterTurns(x, &q);
+  if (cosine) q = (q + 1) & 3;  // cos x = sin(x + pi/2)
+  double v = (q & 1) ? CosPoly(r) : SinPoly(r);
+  return (q & 2) ? -v : v;
 }
 
-// atan(a) for a >= 0 (infinity included).
-double AtanNonNegative(double a) {
-  bool inverted = a > 1;
-  if (inverted) a = 1 / a;
-  // Halve the angle twice, tan(t/2) = tan t / (1 + sqrt(1 + tan^2 t)), so that a <= tan(pi/16)
-  // and twelve terms of the series are enough.
-  a = a / (1 + Sqrt(1 + a * a));
-  a = a / (1 + Sqrt(1 + a * a));
-  double s = a * a;
-  double p = -1.0 / 23;
-  for (int n = 21; n >= 1; n -= 2) p = (n % 4 == 1 ? 1.0 : -1.0) / n + s * p;
-  double t = 4 * (a * p);
-  return inverted ? kPio2 - t : t;
-}
+// atan(j/16) for j = 0..16.
+constexpr double kAtanSixteenths[17] = {
+    0,
+    0x1.ff55bb72cfdeap-5,
+    0x1.fd5ba9aac2f6ep-4,
+    0x1.7b97b4bce5b02p-3,
+    0x1.f5b75f92c80ddp-3,
+    0x1.362773707ebccp-2,
+    0x1.6f61941e4def1p-2,
+    0x1.a64eec3cc23fdp-2,
+    0x1.dac670561bb4fp-2,
+    0x1.0657e94db30d0p-1,
+    0x1.1e00babdefeb4p-1,
+    0x1.345f01cce37bbp-1,
+    0x1.4978fa3269ee1p-1,
+    0x1.5d58987169b18p-1,
+    0x1.700a7c5784634p-1,
+    0x1.819d0b7158a4dp-1,
+    0x1.921fb54442d18p-1,
+};
+
 // The angle of (x, y) for x, y >= 0, not both zero and not both infinite.
 double AngleFirstQuadrant(double y, double x) {
-  return y <= x ? AtanNonNegative(y / x) : kPio2 - AtanNonNegative(x / y);
+  bool steep = y > x;
+  if (steep) {
+    double t = x;
+    x = y;
+    y = t;
+  }
+  double r = 0;
+  if (x < kInfinity) {
+    // atan(y/x) = atan(c) + atan((y - c x) / (x + c y)) with c the nearest sixteenth to y/x,
+    // which leaves |t| <= 1/32 for six terms of the series.
+    double j = Nearest(16 * (y / x));
+    double c = j * 0.0625;
+    double t = (y - c * x) / (x + c * y);
+    double s = t * t, s2 = s * s;
+    double p = (s / 5 - 1.0 / 3) + s2 * (s / 9 - 1.0 / 7) - s2 * s2 / 11;
+    r = kAtanSixteenths[int(j)] + (t + t * s * p);
+  }
+  return steep ? kPio2 - r : r;
 }
 
-// e^r * 2^k for |r| <= about ln(2)/2 and -1022 <= k <= 1023.
-double ScaledExp(double r, int k) {
-  double p = InverseFactorial(13);
-  for (int n = 12; n >= 0; --n) p = p * r + InverseFactorial(n);
-  return p * PowerOfTwo(k);
+// 2^(j/16) for j = 0..15.
+constexpr double kExp2Sixteenths[16] = {
+    0x1.0000000000000p+0, 0x1.0b5586cf9890fp+0, 0x1.172b83c7d517bp+0, 0x1.2387a6e756238p+0,
+    0x1.306fe0a31b715p+0, 0x1.3dea64c123422p+0, 0x1.4bfdad5362a27p+0, 0x1.5ab07dd485429p+0,
+    0x1.6a09e667f3bcdp+0, 0x1.7a11473eb0187p+0, 0x1.8ace5422aa0dbp+0, 0x1.9c49182a3f090p+0,
+    0x1.ae89f995ad3adp+0, 0x1.c199bdd85529cp+0, 0x1.d5818dcfba487p+0, 0x1.ea4afa2a490dap+0,
+};
+// ln(2)/16, the high part short enough that k times it is exact for every k we meet.
+constexpr double kLn2Over16Hi = 0x1.62e42fefa3000p-5;
+constexpr double kLn2Over16Lo = 0x1.3de6af278ece6p-46;
+constexpr double kSixteenOverLn2 = 0x1.71547652b82fep+4;
+
+// e^r * 2^(k/16) for |r| <= about ln(2)/32 and |k| < 2^14.
+double ExpSixteenths(double r, double k) {
+  int64_t n = int64_t(k);
+  double r2 = r * r;
+  double p = (1 + r) + r2 * (0.5 + r * InverseFactorial(3)) +
+             r2 * r2 * ((InverseFactorial(4) + r * InverseFactorial(5)) + r2 * InverseFactorial(6));
+  return kExp2Sixteenths[n & 15] * p * PowerOfTwo(int(n >> 4));
 }
-// e^v for -745 < v < 709.
+// e^v for |v| < 700.
 double ExpDouble(double v) {
-  double k = Nearest(v * kInvLn2);
-  double r = (v - k * kLn2Hi) - k * kLn2Lo;
-  return ScaledExp(r, int(k));
+  double k = Nearest(v * kSixteenOverLn2);
+  return ExpSixteenths((v - k * kLn2Over16Hi) - k * kLn2Over16Lo, k);
 }
 
-// For a positive finite double d: d = 2^e * m with sqrt(1/2) <= m < sqrt(2), and ln m.
-double LogOfSignificand(double d, int* exponent) {
+// ln(1 + (2j+1)/32) for j = 0..15: the centres of the sixteen bins of a significand.
+constexpr double kLogCentres[16] = {
+    0x1.f829b0e783300p-6, 0x1.6f0d28ae56b4cp-4, 0x1.29552f81ff523p-3, 0x1.9525a9cf456b4p-3,
+    0x1.fb9186d5e3e2bp-3, 0x1.2e8e2bae11d31p-2, 0x1.5d1bdbf5809cap-2, 0x1.89a3386c1425bp-2,
+    0x1.b44f77bcc8f63p-2, 0x1.dd46a04c1c4a1p-2, 0x1.02552a5a5d0ffp-1, 0x1.154c3d2f4d5eap-1,
+    0x1.2795e1289b11bp-1, 0x1.393e0d3562a1ap-1, 0x1.4a4f85db03ebbp-1, 0x1.5ad404c359f2dp-1,
+};
+// ln(a/b) = 2 atanh(s), s = (a-b)/(a+b), for |s| <= 1/31: six terms of the series.
+double LogOfRatio(double a, double b) {
+  double s = (a - b) / (a + b);
+  double s2 = s * s, s4 = s2 * s2;
+  double p = (s2 / 3 + 1) + s4 * (s2 / 7 + 1.0 / 5) + s4 * s4 * (s2 / 11 + 1.0 / 9);
+  return 2 * s * p;
+}
+// ln d = e ln 2 + ln m for a positive finite double d: returns e and ln m (ln d itself, e = 0,
+// close to 1, where the sum would lose the small result's digits).
+double LogParts(double d, int* exponent) {
+  if (Abs(d - 1) < 0.0625) {
+    *exponent = 0;
+    return LogOfRatio(d, 1);
+  }
   uint64_t u;
   std::memcpy(&u, &d, sizeof u);
-  int e = int((u >> 52) & 0x7ff) - 1023;
+  *exponent = int((u >> 52) & 0x7ff) - 1023;
+  int j = int((u >> 48) & 15);
   u = (u & 0x000fffffffffffffull) | 0x3ff0000000000000ull;
   double m;
   std::memcpy(&m, &u, sizeof m);
-  if (m > 0x1.6a09e667f3bcdp+0) {
-    m *= 0.5;
-    ++e;
-  }
-  *exponent = e;
-  // ln m = 2 atanh(s) with s = (m-1)/(m+1), |s| <= 0.1716.
-  double s = (m - 1) / (m + 1);
-  double s2 = s * s;
-  double p = 1.0 / 21;
-  for (int n = 19; n >= 1; n -= 2) p = 1.0 / n + s2 * p;
-  return 2 * s * p;
+  return kLogCentres[j] + LogOfRatio(m, 1 + (2 * j + 1) * 0.03125);
 }
 double LogDouble(double d) {
   int e = 0;
-  double lm = LogOfSignificand(d, &e);
+  double lm = LogParts(d, &e);
   return e * kLn2 + lm;
 }
 
@@ -236,16 +277,12 @@ bool IsOddInteger(float y) {
 
 float Sin(float x) {
   if ((Bits(x) & 0x7fffffffu) >= 0x7f800000u) return x - x;
-  double s, c;
-  SinCosDouble(x, &s, &c);
-  return float(s);
+  return float(SinOrCos(x, false));
 }
 
 float Cos(float x) {
   if ((Bits(x) & 0x7fffffffu) >= 0x7f800000u) return x - x;
-  double s, c;
-  SinCosDouble(x, &s, &c);
-  return float(c);
+  return float(SinOrCos(x, true));
 }
 
 void SinCos(float x, float* sinOut, float* cosOut) {
@@ -268,7 +305,7 @@ float Tan(float x) {
 
 float Atan(float x) {
   if (IsNan(x)) return x + x;
-  double a = AtanNonNegative(Abs(x));
+  double a = AngleFirstQuadrant(Abs(x), 1);
   return float(SignBit(x) ? -a : a);
 }
 
@@ -314,8 +351,8 @@ float Exp2(float x) {
   if (IsNan(x)) return x + x;
   if (x > 129) return float(kInfinity);
   if (x < -160) return 0;
-  double k = Nearest(x);
-  return float(ScaledExp((x - k) * kLn2, int(k)));
+  double k = Nearest(16 * double(x));
+  return float(ExpSixteenths((x - k * 0.0625) * kLn2, k));
 }
 
 float Log(float x) {
@@ -332,7 +369,7 @@ float Log2(float x) {
   if (x == 0) return -1 / (x * x);
   if (x == float(kInfinity)) return x;
   int e = 0;
-  double lm = LogOfSignificand(x, &e);
+  double lm = LogParts(x, &e);
   return float(e + lm * kInvLn2);
 }
 
