@@ -3,13 +3,20 @@
 # each on a fresh store, and fails unless every run prints the same status lines (one every ten
 # seconds of game time: balance, arrests, verdicts, purchases...). A recording made on one
 # build replays on the others only if they all play this same game.
-# usage: scripts/same_status.sh SECONDS PROGRAM PROGRAM...
+# usage: scripts/same_status.sh [--save FILE] SECONDS PROGRAM PROGRAM...
 # A PROGRAM built for another processor runs under qemu's user-mode emulator; a PROGRAM may also
-# be a command line of several words ("node build-node/patrol-town.js").
+# be a command line of several words ("build-web/patrol-town-node"), or the status lines another
+# run saved: --save FILE keeps the first program's there, so a later check compares a program
+# built afterwards (the web build's) without playing the first one again.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+save=""
+if [ "${1:-}" = "--save" ]; then
+  save="$2"
+  shift 2
+fi
 if (($# < 3)); then
-  echo "usage: $0 SECONDS PROGRAM PROGRAM..." >&2
+  echo "usage: $0 [--save FILE] SECONDS PROGRAM PROGRAM..." >&2
   exit 2
 fi
 seconds="$1"
@@ -31,16 +38,21 @@ command_for() {
 first=""
 status=0
 for program in "$@"; do
-  mapfile -t cmd < <(command_for "$program")
   run="$(mktemp -d "$work/run.XXXX")"
   start=$SECONDS
-  if ! "${cmd[@]}" --content "$here/content" --headless --scene 1 --autopilot --seed 1 \
-    --seconds "$seconds" --store "$run/progress.db" >"$run/out" 2>"$run/log"; then
-    echo "$program failed:" >&2
-    tail -20 "$run/log" >&2
-    exit 1
+  if [ -f "$program" ] && [ ! -x "$program" ]; then
+    # Status lines saved by an earlier check.
+    cp "$program" "$run/status"
+  else
+    mapfile -t cmd < <(command_for "$program")
+    if ! "${cmd[@]}" --content "$here/content" --headless --scene 1 --autopilot --seed 1 \
+      --seconds "$seconds" --store "$run/progress.db" >"$run/out" 2>"$run/log"; then
+      echo "$program failed:" >&2
+      tail -20 "$run/log" >&2
+      exit 1
+    fi
+    grep -E '^t +[0-9.]+ s  balance' "$run/log" >"$run/status" || true
   fi
-  grep -E '^t +[0-9.]+ s  balance' "$run/log" >"$run/status" || true
   lines=$(wc -l <"$run/status")
   echo "$program: $lines status lines in $((SECONDS - start)) s, the last:"
   tail -1 "$run/status" | sed 's/^/  /'
@@ -51,6 +63,7 @@ for program in "$@"; do
   if [ -z "$first" ]; then
     first="$run"
     first_program="$program"
+    [ -n "$save" ] && cp "$run/status" "$save"
   elif ! cmp -s "$first/status" "$run/status"; then
     echo "$program plays another game than $first_program; the first lines that differ:" >&2
     diff "$first/status" "$run/status" | head -8 >&2 || true
