@@ -4,6 +4,7 @@
 // game is held at time scale 0). Components join on enable and leave on disable.
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -27,11 +28,16 @@ class AdvanceService : public SceneService {
     members_.erase(std::remove(members_.begin(), members_.end(), &member), members_.end());
   }
   size_t Count() const { return members_.size(); }
+  // Wall seconds spent advancing the members since the service was made; benchmarks set the
+  // frame's cost against it, timed inside the frame as the physics and the crowd time theirs.
+  double Seconds() const { return seconds_; }
 
   void OnAdvance(float dt) override {
+    const auto t0 = std::chrono::steady_clock::now();
     for (const Ref<T>& m : members_) {
       if (T* member = m.Get()) member->Advance(dt);
     }
+    seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     // Destroyed members read as empty; drop them without reallocating.
     members_.erase(
         std::remove_if(members_.begin(), members_.end(), [](const Ref<T>& m) { return !m; }),
@@ -50,6 +56,7 @@ class AdvanceService : public SceneService {
 
  private:
   std::vector<Ref<T>> members_;
+  double seconds_ = 0;
 };
 
 }  // namespace pt
