@@ -34,11 +34,18 @@ class AdvanceService : public SceneService {
 
   void OnAdvance(float dt) override {
     const auto t0 = std::chrono::steady_clock::now();
+    bool lost = false;
     for (const Ref<T>& m : members_) {
-      if (T* member = m.Get()) member->Advance(dt);
+      if (T* member = m.Get()) {
+        member->Advance(dt);
+      } else {
+        lost = true;
+      }
     }
     seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    // Destroyed members read as empty; drop them without reallocating.
+    // Destroyed members read as empty; drop them without reallocating, and walk the list again
+    // only when one was seen.
+    if (!lost) return;
     members_.erase(
         std::remove_if(members_.begin(), members_.end(), [](const Ref<T>& m) { return !m; }),
         members_.end());
