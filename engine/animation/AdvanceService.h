@@ -17,7 +17,8 @@ namespace pt {
 inline constexpr int kAnimationOrder = 100;
 inline constexpr int kEffectsOrder = 110;
 
-template <class T, int kOrder>
+// kTimed services keep the wall time their members take (two clock reads a frame).
+template <class T, int kOrder, bool kTimed = false>
 class AdvanceService : public SceneService {
  public:
   explicit AdvanceService(Scene&) {}
@@ -28,12 +29,14 @@ class AdvanceService : public SceneService {
     members_.erase(std::remove(members_.begin(), members_.end(), &member), members_.end());
   }
   size_t Count() const { return members_.size(); }
-  // Wall seconds spent advancing the members since the service was made; benchmarks set the
-  // frame's cost against it, timed inside the frame as the physics and the crowd time theirs.
+  // Wall seconds spent advancing the members since the service was made (kTimed only);
+  // benchmarks set the frame's cost against it, timed inside the frame as the physics and the
+  // crowd time theirs.
   double Seconds() const { return seconds_; }
 
   void OnAdvance(float dt) override {
-    const auto t0 = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point t0;
+    if constexpr (kTimed) t0 = std::chrono::steady_clock::now();
     bool lost = false;
     for (const Ref<T>& m : members_) {
       if (T* member = m.Get()) {
@@ -42,7 +45,8 @@ class AdvanceService : public SceneService {
         lost = true;
       }
     }
-    seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if constexpr (kTimed)
+      seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     // Destroyed members read as empty; drop them without reallocating, and walk the list again
     // only when one was seen.
     if (!lost) return;
