@@ -1,9 +1,12 @@
 // The stress scene: N persons of the game's own templates on open ground, for N of 50, 200 and
 // 1000, as standing criminals, as innocents walking a patrol route, as files of ten tied by
 // ropes behind a walking leader, and all three mixed. Each benchmark times whole frames and,
-// in the same run, the libraries' own work for the same agents, bodies and substeps (DetourCrowd's
-// update, Bullet's steps, and the models' animation update alone), and prints the ratio of the
-// frame to that work: what our layer and the game add on top of the libraries.
+// inside those same frames, the libraries' own work for the same agents, bodies and substeps
+// (DetourCrowd's update, Bullet's steps, and the models' animation update), and prints the ratio
+// of the frame to that work: what our layer and the game add on top of the libraries. Both sides
+// are read from the same frames, so a busy machine moves them together; each case runs five
+// times on one processor (the first the process may use: pin it with taskset), and the medians
+// and the spread are printed.
 //
 // Bullet's work is timed twice. bullet_us, in the ratio, is the time spent inside our world's
 // Bullet step. bullet_plain_us (standing and walking persons, which have no joints) is a plain
@@ -19,6 +22,9 @@
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -278,7 +284,25 @@ struct Stress {
   }
 };
 
+// Keeps the benchmark on one processor, so that a move to another core with a cold cache lands in
+// neither side of the ratio.
+void PinToOneProcessor() {
+#ifdef __linux__
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    return;
+  }
+#endif
+}
+
 void BM_Stress(benchmark::State& state) {
+  PinToOneProcessor();
   const auto kind = Kind(state.range(0));
   const int n = int(state.range(1));
   state.SetLabel(kKindNames[kind]);
@@ -290,6 +314,7 @@ void BM_Stress(benchmark::State& state) {
   Scene& scene = *stress.runtime.ActiveScene();
   PhysicsWorld& physics = scene.Service<PhysicsService>().World();
   const Crowd& crowd = scene.Service<NavigationService>().GetCrowd();
+  const AnimationService& models = scene.Service<AnimationService>();
   // Two seconds to get going: the ropes settle, the walkers spread along the route.
   for (int f = 0; f < 120; ++f) stress.runtime.Frame(kDt);
 
@@ -301,6 +326,7 @@ void BM_Stress(benchmark::State& state) {
   }
   double frames = 0;
   const double solver0 = physics.SolverSeconds(), detour0 = crowd.DetourSeconds();
+  const double animation0 = models.Seconds();
   long long allocs = 0;
   for (auto _ : state) {
     const long long allocs0 = test::HeapAllocations();
@@ -319,23 +345,11 @@ void BM_Stress(benchmark::State& state) {
   }
   const double solver = physics.SolverSeconds() - solver0;
   const double detour = crowd.DetourSeconds() - detour0;
-
-  // The models' animation update alone, as many frames again.
-  std::vector<AnimationController*> models;
-  scene.FindAll(models);
-  double animation = 0;
-  for (benchmark::IterationCount k = 0; k < state.iterations(); ++k) {
-    auto t0 = Clock::now();
-    for (AnimationController* m : models) m->Advance(kDt);
-    animation += std::chrono::duration<double>(Clock::now() - t0).count();
-  }
+  const double animation = models.Seconds() - animation0;
 
   const double it = double(state.iterations());
-  // Walkers are set against the crowd and Bullet, standing criminals against their animation
-  // and Bullet, files and the mix against all three.
-  double others = 0;
-  if (kind != kStanding) others += detour;
-  if (kind != kWalking) others += animation;
+  // Every kind against all three, whichever of them its persons use.
+  const double others = detour + animation;
   const double libraries = others + solver;
   state.counters["frame_us"] = 1e6 * frames / it;
   state.counters["detour_us"] = 1e6 * detour / it;
@@ -347,12 +361,14 @@ void BM_Stress(benchmark::State& state) {
   if (plain) state.counters["ratio_plain"] = frames / (others + plain->seconds);
   if (plain) state.counters["ratio_configured"] = frames / (others + configured->seconds);
   state.counters["allocs/frame"] = double(allocs) / it;
-  state.counters["persons"] = double(models.size());
+  state.counters["persons"] = double(models.Count());
 }
 BENCHMARK(BM_Stress)
     ->ArgsProduct({{kStanding, kWalking, kFiles, kMixed}, {50, 200, 1000}})
     ->ArgNames({"kind", "n"})
     ->UseManualTime()
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -98,6 +98,6 @@ class AnimationController : public Component {
   bool poseChanged_ = true;  // by a new graph or state since the last posing
 };
 
-using AnimationService = AdvanceService<AnimationController, kAnimationOrder>;
+using AnimationService = AdvanceService<AnimationController, kAnimationOrder, true>;
 
 }  // namespace pt

@@ -1,6 +1,7 @@
 #include "engine/navigation/NavAgent.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -144,11 +145,22 @@ void NavAgent::PushToCrowd() {
     // Teleported by game code (or never placed): put the agent where the object now is.
     Warp(o.Position());
   }
-  float yaw = Yaw(o);
+  float yaw = ObjectYaw();
   if (std::fabs(DeltaAngle(yaw, writtenYaw_)) > 1e-3f) {
     crowd_->SetHeading(id_, yaw);
     writtenYaw_ = yaw;
   }
+}
+
+float NavAgent::ObjectYaw() {
+  // Pushed twice a frame for a walker whose heading rarely turns: the angle costs trigonometry.
+  const Quat r = Object().Rotation();
+  if (!yawRead_ || std::memcmp(&r, &yawRotation_, sizeof r) != 0) {
+    yawRotation_ = r;
+    yaw_ = r.EulerAngles().y;
+    yawRead_ = true;
+  }
+  return yaw_;
 }
 
 void NavAgent::PullFromCrowd() {

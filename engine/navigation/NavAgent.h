@@ -67,6 +67,8 @@ class NavAgent : public Component {
   void Join(Crowd& crowd);
   void PushToCrowd();
   void PullFromCrowd();
+  // The object's yaw, read again only when its rotation changed since the last reading.
+  float ObjectYaw();
 
   NavigationService* service_ = nullptr;
   Crowd* crowd_ = nullptr;  // set while the agent is in the crowd
@@ -75,6 +77,9 @@ class NavAgent : public Component {
   std::optional<Vec3> destination_;
   Vec3 written_;  // where this agent last put its object
   float writtenYaw_ = 0;
+  bool yawRead_ = false;
+  Quat yawRotation_;  // the rotation yaw_ was read from, compared bit for bit
+  float yaw_ = 0;
 };
 
 }  // namespace pt

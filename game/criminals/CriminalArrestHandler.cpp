@@ -70,8 +70,10 @@ void CriminalArrestHandler::ChangeCostume() {
 
 void CriminalArrestHandler::OnTriggerStep(Collider& other) {
   if (isArrested) return;
-  float dt = GetTime().delta;
   SceneObject& o = other.Object();
+  // The ground under every waiting criminal touches him in every step: answer it cheaply.
+  if (!o.CompareTag("Player") && !o.CompareTag("Hireling")) return;
+  float dt = GetTime().delta;
   if (o.CompareTag("Player")) {
     // In handcuff mode an officer with an empty stack gathers no contact time.
     if (!(GameManager::isHandcuffsOn && HandcuffPositionHandler::handcuffCount <= 0)) {
