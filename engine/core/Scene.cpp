@@ -345,12 +345,26 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
   return found;
 }
 
-void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
+                           bool includeInactive) const {
   ForEachObject(
       [&](SceneObject& o) {
         if (o.tag_ == tag) out.push_back(&o);
       },
-      false);
+      includeInactive);
+}
+
+SceneObject* FoundTagged::FirstActive(const Scene& scene) {
+  const uint64_t version = scene.KeyVersion(tag_);
+  if (!found_ || scene.Serial() != serial_ || version != version_) {
+    found_ = true;
+    serial_ = scene.Serial(), version_ = version;
+    all_.clear();
+    scene.FindAllWithTag(tag_, all_, true);
+  }
+  for (SceneObject* o : all_)
+    if (o->ActiveInHierarchy()) return o;
+  return nullptr;
 }
 
 SceneObject* Scene::Find(std::string_view name, bool includeInactive) const {

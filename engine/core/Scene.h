@@ -87,7 +87,8 @@ class Scene {
 
   // --- Finding: active objects only unless includeInactive.
   SceneObject* FindWithTag(std::string_view tag) const;
-  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
+                      bool includeInactive = false) const;
   SceneObject* Find(std::string_view name, bool includeInactive = false) const;
   template <class T>
   T* FindFirst(bool includeInactive = false) const {
@@ -297,6 +298,22 @@ class FoundComponents {
   bool found_ = false;
   uint64_t serial_ = 0, version_ = 0;
   std::vector<T*> all_;
+};
+
+// The objects with one tag, found again only when one with it joins or leaves the scene (a tag
+// is set before its object joins): for the tags asked at every criminal made and every arrest.
+class FoundTagged {
+ public:
+  explicit FoundTagged(std::string tag) : tag_(std::move(tag)) {}
+  // The first under no inactive object, as Scene::FindWithTag answers while the objects found
+  // keep their places in the tree, without its walk.
+  SceneObject* FirstActive(const Scene& scene);
+
+ private:
+  std::string tag_;
+  bool found_ = false;
+  uint64_t serial_ = 0, version_ = 0;
+  std::vector<SceneObject*> all_;
 };
 
 }  // namespace pt

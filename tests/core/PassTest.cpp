@@ -250,5 +250,40 @@ TEST(JoinVersions, MoveForTheKindTagAndNameThatJoinedOrLeft) {
   EXPECT_NE(world.scene().Serial(), serial);
 }
 
+// A kept tag lookup answers as the walk does: an activation is seen without a new search, a
+// join, a leave and another scene each bring one.
+TEST(FoundTagged, AnswersAsFindWithTag) {
+  World world;
+  SceneObject *hidden = nullptr, *shown = nullptr;
+  world.Load([&](Scene& s) {
+    SceneObject& off = s.CreateObject("off");
+    off.SetActive(false);
+    hidden = &s.CreateObject("first", &off);
+    hidden->SetTag("Player");
+    shown = &s.CreateObject("second");
+    shown->SetTag("Player");
+  });
+  FoundTagged players{"Player"};
+  auto same = [&](const char* step) {
+    Scene& s = world.scene();
+    EXPECT_EQ(players.FirstActive(s), s.FindWithTag("Player")) << step;
+  };
+  same("at load");
+  EXPECT_EQ(players.FirstActive(world.scene()), shown);
+  hidden->Parent()->SetActive(true);
+  same("the earlier one shown");
+  EXPECT_EQ(players.FirstActive(world.scene()), hidden);
+  world.scene().Destroy(*hidden);
+  same("the earlier one gone");
+  SceneObject& late = world.scene().CreateObject("late");
+  late.SetTag("Player");
+  world.scene().Destroy(*shown);
+  same("a later one joined");
+  EXPECT_EQ(players.FirstActive(world.scene()), &late);
+  world.Load([](Scene& s) { s.CreateObject("nobody"); });
+  same("another scene");
+  EXPECT_EQ(players.FirstActive(world.scene()), nullptr);
+}
+
 }  // namespace
 }  // namespace pt::test
