@@ -203,6 +203,9 @@ class Scene {
   void Attach(SceneObject& root, SceneObject* parent);
   // Creation and enable of a subtree that just became active in the hierarchy.
   void Awaken(SceneObject& object);
+  // Awaken, then the tree's enabled components put in their places on the pass lists when
+  // nothing but its own enables changed them meanwhile.
+  void WakeInPlace(SceneObject& top);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void DeactivateTree(SceneObject& object);
@@ -215,12 +218,20 @@ class Scene {
   void RunPass(ComponentPass pass);
   void RebuildPassLists();
   // The pass lists follow the enabled set and the scene order. A component that leaves the
-  // enabled set is taken off them, and a new root's enables go on their ends once it has woken;
-  // any other change makes the next pass rebuild them with one walk.
+  // enabled set is taken off them; one that joins it, a tree that wakes and a tree that moves
+  // are put in their places; a change while a tree wakes makes the next pass rebuild them with
+  // one walk.
   void EnabledChanged(const Component& c);
   // The enabled components of root's active tree, at the ends of their passes' lists.
   void AppendToPassLists(SceneObject& root);
-  void OrderChanged() { passListsStale_ = true; }
+  // The enabled components of top's active tree, in scene order, by pass.
+  void CollectListed(SceneObject& top,
+                     std::array<std::vector<Component*>, kComponentPassCount>& out) const;
+  // Puts them where scene order places top (none of them is on the lists yet).
+  void PlaceInPassLists(SceneObject& top,
+                        const std::array<std::vector<Component*>, kComponentPassCount>& block);
+  // moved took a new place in scene order: its listed components follow it.
+  void OrderChanged(SceneObject& moved);
   void ScheduleCall(Component& c, const MethodInfo& m, float delay, float interval);
   void CancelCalls(const Component& c, std::string_view method);
   bool HasCall(const Component& c, std::string_view method) const;
@@ -245,7 +256,7 @@ class Scene {
   std::array<std::vector<Component*>, kComponentPassCount> passLists_;
   std::array<size_t, kComponentPassCount> passVisits_{};
   bool passListsStale_ = true;
-  SceneObject* waking_ = nullptr;  // the new root whose enables are appended once it has woken
+  SceneObject* waking_ = nullptr;  // the tree whose enables are placed once it has woken
   uint64_t treeVersion_ = 0;
   // Joins and leaves: the tree version at the last one, by type and by tag or name.
   void Stamp(const Component& c);

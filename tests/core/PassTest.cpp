@@ -157,6 +157,23 @@ TEST(Passes, FollowSceneOrderAfterTheTreeChanges) {
        },
        {"A", "A1", "C"},
        {"A", "A1", "C", "S", "S"}},
+      {"moving a root with its child under a later root",
+       [](Scene& s, const SceneObject&) { s.Find("A")->SetParent(s.Find("C")); },
+       {"C", "A", "A1"},
+       {"C", "A", "A1"}},
+      {"spawning under an earlier child",
+       [](Scene& s, const SceneObject& model) { s.Spawn(model, s.Find("A1")); },
+       {"A", "A1", "C"},
+       {"A", "A1", "S", "C"}},
+      {"enabling again an earlier object's first component, before its second",
+       [](Scene& s, const SceneObject&) {
+         SceneObject& a = *s.Find("A");
+         a.AddComponent<Probe>().label = "A+";
+         a.GetComponent<Probe>()->SetEnabled(false);
+         a.GetComponent<Probe>()->SetEnabled(true);
+       },
+       {"A", "A1", "C"},
+       {"A", "A+", "A1", "C"}},
       {"adding a component to an earlier object",
        [](Scene& s, const SceneObject&) { s.Find("A")->AddComponent<Probe>().label = "A+"; },
        {"A", "A1", "C"},
