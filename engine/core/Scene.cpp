@@ -393,6 +393,7 @@ void Scene::Destroy(Component& c) {
   c.CancelSequences();
   if (c.created_) c.OnDestroy();
   anyDestroyed_ = true;
+  componentsDestroyed_ = true;
 }
 
 void Scene::FreeDestroyed() {
@@ -401,9 +402,13 @@ void Scene::FreeDestroyed() {
   auto dead = [](Component* c) { return c->IsDestroyed(); };
   std::erase_if(pendingStarts_, dead);
   std::erase_if(calls_, [](const DelayedCall& d) { return !d.target; });
-  for (auto& o : objects_)
-    if (!o->IsDestroyed())
-      std::erase_if(o->components_, [](const auto& c) { return c->IsDestroyed(); });
+  // A destroyed object goes with its components; the others lose one only by its own destroy.
+  if (componentsDestroyed_) {
+    componentsDestroyed_ = false;
+    for (auto& o : objects_)
+      if (!o->IsDestroyed())
+        std::erase_if(o->components_, [](const auto& c) { return c->IsDestroyed(); });
+  }
   std::erase_if(objects_, [](const auto& o) { return o->IsDestroyed(); });
 }
 

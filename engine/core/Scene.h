@@ -278,6 +278,7 @@ class Scene {
   std::vector<DelayedDestroy> destroyScratch_;
   long long callOrder_ = 0;
   bool anyDestroyed_ = false;
+  bool componentsDestroyed_ = false;  // a component destroyed on its own, its object kept
 };
 
 // Every T in a scene (active or not, in scene order when found), found again only when a T
