@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,27 @@ std::filesystem::path FreshFolder(const char* name) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+// This thread's processor seconds: unlike the wall clock, not raised by the time the system
+// gives other programs (on a shared machine the slowest wall frame is a preemption).
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// The p-quantile of v (sorted in place).
+double Quantile(std::vector<double>& v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(double(v.size()) * p))];
+}
+
+double Mean(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  return v.empty() ? 0 : sum / double(v.size());
 }
 
 LaunchOptions FirstMap(const std::filesystem::path& data, bool autopilot) {
@@ -99,10 +121,14 @@ void BM_AutopilotPlay(benchmark::State& state) {
   auto data = FreshFolder("pt-bench-play");
   const int frames = int(double(state.range(0)) / kDt);
   std::vector<double> times(static_cast<size_t>(frames));
+  std::vector<double> cpu(static_cast<size_t>(frames));
   std::vector<double> ropeless;  // the frames that end with no rope hanging
+  std::vector<double> stepped;   // the frames that ran a fixed step (processor time)
   ropeless.reserve(times.size());
+  stepped.reserve(times.size());
   double total = 0, mean = 0, p99 = 0, p99Ropeless = 0, meanRopeless = 0, solver = 0, worst = 0,
-         allocs = 0, allocFrames = 0, worstAt = 0;
+         allocs = 0, allocFrames = 0, worstAt = 0, cpuMean = 0, cpuP99 = 0, cpuWorst = 0,
+         cpuWorstAt = 0, firstFrame = 0, stepMean = 0, stepP99 = 0, stepShare = 0;
   int arrests = 0;
   for (auto _ : state) {
     std::filesystem::remove(data / "progress.db");
@@ -113,33 +139,48 @@ void BM_AutopilotPlay(benchmark::State& state) {
       break;
     }
     ropeless.clear();
+    stepped.clear();
+    double solved = 0;
     for (int f = 0; f < frames; ++f) {
       const long long allocs0 = test::HeapAllocations();
+      const double c0 = ThreadSeconds();
       auto t0 = Clock::now();
       game.Frame(kDt);
+      times[size_t(f)] = std::chrono::duration<double>(Clock::now() - t0).count();
+      cpu[size_t(f)] = ThreadSeconds() - c0;
       allocs += test::HeapAllocations() - allocs0;
       allocFrames += test::HeapAllocations() > allocs0;
-      times[size_t(f)] = std::chrono::duration<double>(Clock::now() - t0).count();
-      if (Scene* scene = game.GetRuntime().ActiveScene())
-        if (scene->Service<PhysicsService>().World().JointCount() == 0)
-          ropeless.push_back(times[size_t(f)]);
+      if (Scene* scene = game.GetRuntime().ActiveScene()) {
+        const PhysicsWorld& world = scene->Service<PhysicsService>().World();
+        if (world.JointCount() == 0) ropeless.push_back(times[size_t(f)]);
+        // Bullet runs in every fixed step and nowhere else.
+        if (world.SolverSeconds() > solved) stepped.push_back(cpu[size_t(f)]);
+        solved = world.SolverSeconds();
+      }
     }
     arrests = game.GetAutopilot()->Arrests();
-    if (Scene* scene = game.GetRuntime().ActiveScene())
-      solver = scene->Service<PhysicsService>().World().SolverSeconds();
+    solver = solved;
     double sum = 0;
     for (double t : times) sum += t;
     std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    worst = sorted.back();
+    worst = *std::max_element(times.begin(), times.end());
     worstAt = double(std::max_element(times.begin(), times.end()) - times.begin()) * kDt;
-    std::sort(ropeless.begin(), ropeless.end());
     mean = sum / frames;
-    p99 = sorted[size_t(frames * 0.99)];
-    p99Ropeless = ropeless.empty() ? 0 : ropeless[size_t(double(ropeless.size()) * 0.99)];
-    meanRopeless = 0;
-    for (double t : ropeless) meanRopeless += t;
-    if (!ropeless.empty()) meanRopeless /= double(ropeless.size());
+    p99 = Quantile(sorted, 0.99);
+    meanRopeless = Mean(ropeless);
+    p99Ropeless = Quantile(ropeless, 0.99);
+    // The first frame starts every component of the map: the launch benchmarks count it, so the
+    // worst frame of play is looked for after it.
+    cpuMean = Mean(cpu);
+    firstFrame = cpu[0];
+    auto cpuMax = std::max_element(cpu.begin() + std::min(frames, 1), cpu.end());
+    cpuWorst = cpuMax == cpu.end() ? 0 : *cpuMax;
+    cpuWorstAt = double(cpuMax - cpu.begin()) * kDt;
+    sorted = cpu;
+    cpuP99 = Quantile(sorted, 0.99);
+    stepShare = frames > 0 ? double(stepped.size()) / frames : 0;
+    stepMean = Mean(stepped);
+    stepP99 = Quantile(stepped, 0.99);
     total += sum;
     state.SetIterationTime(sum);
   }
@@ -154,6 +195,17 @@ void BM_AutopilotPlay(benchmark::State& state) {
   // The slowest frame of all against the mean.
   state.counters["max/mean"] = mean > 0 ? worst / mean : 0;
   state.counters["max_at_s"] = worstAt;  // the game second it falls in
+  // The same by this thread's processor time, which the rest of a busy machine does not raise;
+  // the worst frame of play (after the first) and the game second it falls in.
+  state.counters["cpu_mean_us"] = 1e6 * cpuMean;
+  state.counters["cpu_p99/mean"] = cpuMean > 0 ? cpuP99 / cpuMean : 0;
+  state.counters["cpu_max/mean"] = cpuMean > 0 ? cpuWorst / cpuMean : 0;
+  state.counters["cpu_max_at_s"] = cpuWorstAt;
+  state.counters["first_frame/mean"] = cpuMean > 0 ? firstFrame / cpuMean : 0;
+  // A frame of 1/60 s runs no fixed step of 0.02 s or one: the frames without one (about one in
+  // six) lower the mean, so the frames with one are also set against their own mean.
+  state.counters["step_frames"] = stepShare;
+  state.counters["step_p99/step_mean"] = stepMean > 0 ? stepP99 / stepMean : 0;
   state.counters["game_s/wall_s"] = total > 0 ? it * double(frames) * kDt / total : 0;
   state.counters["arrests"] = arrests;
   // Heap allocations of a frame (the autopilot's included), and the share of frames that make any.

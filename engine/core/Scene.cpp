@@ -64,33 +64,98 @@ SceneObject& Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> nodes, Scene
   Attach(root, parent);
   if (live_) {
     root.ForEachInTree([](SceneObject& o) { o.live_ = true; });
-    if (root.ActiveInHierarchy()) {
-      // A new root comes last in scene order, so when nothing but its own enables changed the
-      // pass lists while it woke, its components go on their ends without the whole walk (a
-      // burst of coins would rebuild them all otherwise).
-      const bool append = !parent && !passListsStale_ && !waking_;
-      if (append) waking_ = &root;
-      Awaken(root);
-      if (append && waking_ == &root) {  // no pass ran in between (it rebuilds them all)
-        waking_ = nullptr;
-        if (!passListsStale_) AppendToPassLists(root);
-      }
-    }
+    // A burst of coins or a rope's links would rebuild the pass lists at every spawn otherwise.
+    if (root.ActiveInHierarchy()) WakeInPlace(root);
   }
   return root;
 }
 
-void Scene::AppendToPassLists(SceneObject& root) {
-  root.ForEachInTree(
-      [this](SceneObject& o) {
+void Scene::WakeInPlace(SceneObject& top) {
+  const bool place = !passListsStale_ && !waking_;
+  if (place) waking_ = &top;
+  Awaken(top);
+  if (place && waking_ == &top) {  // no pass ran in between (it rebuilds them all)
+    waking_ = nullptr;
+    if (passListsStale_) return;
+    if (!top.parent_ && !roots_.empty() && roots_.back() == &top) {
+      AppendToPassLists(top);  // the last root: the ends of the lists, with no search
+      return;
+    }
+    std::array<std::vector<Component*>, kComponentPassCount> block;
+    CollectListed(top, block);
+    PlaceInPassLists(top, block);
+  }
+}
+
+namespace {
+
+int Depth(const SceneObject* o) {
+  int d = 0;
+  for (; o->Parent(); o = o->Parent()) ++d;
+  return d;
+}
+
+// Whether x comes before m in scene order, which visits an object, then its children's trees
+// in their order; false for x in m's tree.
+bool Precedes(const SceneObject* x, const SceneObject* m, const std::vector<SceneObject*>& roots) {
+  int dx = Depth(x), dm = Depth(m);
+  for (; dx > dm; --dx) x = x->Parent();
+  if (x == m) return false;
+  for (; dm > dx; --dm) m = m->Parent();
+  if (x == m) return true;  // an ancestor of m
+  while (x->Parent() != m->Parent()) x = x->Parent(), m = m->Parent();
+  for (const SceneObject* s : x->Parent() ? x->Parent()->Children() : roots) {
+    if (s == x) return true;
+    if (s == m) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Scene::CollectListed(SceneObject& top,
+                          std::array<std::vector<Component*>, kComponentPassCount>& out) const {
+  top.ForEachInTree(
+      [&](SceneObject& o) {
         for (auto& c : o.components_) {
           if (!c->enableRan_) continue;
           unsigned passes = c->Type().passes;
           for (size_t p = 0; passes; ++p, passes >>= 1)
-            if (passes & 1u) passLists_[p].push_back(c.get());
+            if (passes & 1u) out[p].push_back(c.get());
         }
       },
       false);
+}
+
+void Scene::PlaceInPassLists(
+    SceneObject& top, const std::array<std::vector<Component*>, kComponentPassCount>& block) {
+  for (size_t p = 0; p < kComponentPassCount; ++p) {
+    if (block[p].empty()) continue;
+    auto& list = passLists_[p];
+    auto at = std::partition_point(list.begin(), list.end(), [&](const Component* e) {
+      return Precedes(e->object_, &top, roots_);
+    });
+    list.insert(at, block[p].begin(), block[p].end());
+  }
+}
+
+void Scene::OrderChanged(SceneObject& moved) {
+  if (passListsStale_) return;
+  if (waking_) {  // the waking tree's place is looked for once it has woken, among settled lists
+    passListsStale_ = true;
+    return;
+  }
+  std::array<std::vector<Component*>, kComponentPassCount> block;
+  CollectListed(moved, block);
+  for (size_t p = 0; p < kComponentPassCount; ++p)
+    std::erase_if(passLists_[p], [&](const Component* e) {
+      return std::find(block[p].begin(), block[p].end(), e) != block[p].end();
+    });
+  PlaceInPassLists(moved, block);
+}
+
+void Scene::AppendToPassLists(SceneObject& root) {
+  CollectListed(root, passLists_);
 }
 
 void Scene::EnabledChanged(const Component& c) {
@@ -104,11 +169,27 @@ void Scene::EnabledChanged(const Component& c) {
     return;
   }
   if (waking_) {
-    const SceneObject* o = c.object_;
-    while (o->parent_) o = o->parent_;
-    if (o == waking_) return;  // appended when the new root has woken
+    for (const SceneObject* o = c.object_; o; o = o->parent_)
+      if (o == waking_) return;  // placed when the tree has woken
+    passListsStale_ = true;
+    return;
   }
-  passListsStale_ = true;
+  if (passListsStale_) return;
+  // One joins: after what comes before it, its own object's earlier components included.
+  const auto& mine = c.object_->components_;
+  const auto index = [&](const Component* x) {
+    return std::find_if(mine.begin(), mine.end(), [&](const auto& u) { return u.get() == x; }) -
+           mine.begin();
+  };
+  for (size_t p = 0, bits = passes; bits; ++p, bits >>= 1) {
+    if (!(bits & 1u)) continue;
+    auto& list = passLists_[p];
+    auto at = std::partition_point(list.begin(), list.end(), [&](const Component* e) {
+      return e->object_ == c.object_ ? index(e) < index(&c)
+                                     : Precedes(e->object_, c.object_, roots_);
+    });
+    list.insert(at, const_cast<Component*>(&c));
+  }
 }
 
 void Scene::Attach(SceneObject& root, SceneObject* parent) {
@@ -312,6 +393,7 @@ void Scene::Destroy(Component& c) {
   c.CancelSequences();
   if (c.created_) c.OnDestroy();
   anyDestroyed_ = true;
+  componentsDestroyed_ = true;
 }
 
 void Scene::FreeDestroyed() {
@@ -320,9 +402,13 @@ void Scene::FreeDestroyed() {
   auto dead = [](Component* c) { return c->IsDestroyed(); };
   std::erase_if(pendingStarts_, dead);
   std::erase_if(calls_, [](const DelayedCall& d) { return !d.target; });
-  for (auto& o : objects_)
-    if (!o->IsDestroyed())
-      std::erase_if(o->components_, [](const auto& c) { return c->IsDestroyed(); });
+  // A destroyed object goes with its components; the others lose one only by its own destroy.
+  if (componentsDestroyed_) {
+    componentsDestroyed_ = false;
+    for (auto& o : objects_)
+      if (!o->IsDestroyed())
+        std::erase_if(o->components_, [](const auto& c) { return c->IsDestroyed(); });
+  }
   std::erase_if(objects_, [](const auto& o) { return o->IsDestroyed(); });
 }
 
@@ -345,12 +431,26 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
   return found;
 }
 
-void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
+                           bool includeInactive) const {
   ForEachObject(
       [&](SceneObject& o) {
         if (o.tag_ == tag) out.push_back(&o);
       },
-      false);
+      includeInactive);
+}
+
+SceneObject* FoundTagged::FirstActive(const Scene& scene) {
+  const uint64_t version = scene.KeyVersion(tag_);
+  if (!found_ || scene.Serial() != serial_ || version != version_) {
+    found_ = true;
+    serial_ = scene.Serial(), version_ = version;
+    all_.clear();
+    scene.FindAllWithTag(tag_, all_, true);
+  }
+  for (SceneObject* o : all_)
+    if (o->ActiveInHierarchy()) return o;
+  return nullptr;
 }
 
 SceneObject* Scene::Find(std::string_view name, bool includeInactive) const {

@@ -87,7 +87,8 @@ class Scene {
 
   // --- Finding: active objects only unless includeInactive.
   SceneObject* FindWithTag(std::string_view tag) const;
-  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
+                      bool includeInactive = false) const;
   SceneObject* Find(std::string_view name, bool includeInactive = false) const;
   template <class T>
   T* FindFirst(bool includeInactive = false) const {
@@ -202,6 +203,9 @@ class Scene {
   void Attach(SceneObject& root, SceneObject* parent);
   // Creation and enable of a subtree that just became active in the hierarchy.
   void Awaken(SceneObject& object);
+  // Awaken, then the tree's enabled components put in their places on the pass lists when
+  // nothing but its own enables changed them meanwhile.
+  void WakeInPlace(SceneObject& top);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void DeactivateTree(SceneObject& object);
@@ -214,12 +218,20 @@ class Scene {
   void RunPass(ComponentPass pass);
   void RebuildPassLists();
   // The pass lists follow the enabled set and the scene order. A component that leaves the
-  // enabled set is taken off them, and a new root's enables go on their ends once it has woken;
-  // any other change makes the next pass rebuild them with one walk.
+  // enabled set is taken off them; one that joins it, a tree that wakes and a tree that moves
+  // are put in their places; a change while a tree wakes makes the next pass rebuild them with
+  // one walk.
   void EnabledChanged(const Component& c);
   // The enabled components of root's active tree, at the ends of their passes' lists.
   void AppendToPassLists(SceneObject& root);
-  void OrderChanged() { passListsStale_ = true; }
+  // The enabled components of top's active tree, in scene order, by pass.
+  void CollectListed(SceneObject& top,
+                     std::array<std::vector<Component*>, kComponentPassCount>& out) const;
+  // Puts them where scene order places top (none of them is on the lists yet).
+  void PlaceInPassLists(SceneObject& top,
+                        const std::array<std::vector<Component*>, kComponentPassCount>& block);
+  // moved took a new place in scene order: its listed components follow it.
+  void OrderChanged(SceneObject& moved);
   void ScheduleCall(Component& c, const MethodInfo& m, float delay, float interval);
   void CancelCalls(const Component& c, std::string_view method);
   bool HasCall(const Component& c, std::string_view method) const;
@@ -244,7 +256,7 @@ class Scene {
   std::array<std::vector<Component*>, kComponentPassCount> passLists_;
   std::array<size_t, kComponentPassCount> passVisits_{};
   bool passListsStale_ = true;
-  SceneObject* waking_ = nullptr;  // the new root whose enables are appended once it has woken
+  SceneObject* waking_ = nullptr;  // the tree whose enables are placed once it has woken
   uint64_t treeVersion_ = 0;
   // Joins and leaves: the tree version at the last one, by type and by tag or name.
   void Stamp(const Component& c);
@@ -266,6 +278,7 @@ class Scene {
   std::vector<DelayedDestroy> destroyScratch_;
   long long callOrder_ = 0;
   bool anyDestroyed_ = false;
+  bool componentsDestroyed_ = false;  // a component destroyed on its own, its object kept
 };
 
 // Every T in a scene (active or not, in scene order when found), found again only when a T
@@ -297,6 +310,22 @@ class FoundComponents {
   bool found_ = false;
   uint64_t serial_ = 0, version_ = 0;
   std::vector<T*> all_;
+};
+
+// The objects with one tag, found again only when one with it joins or leaves the scene (a tag
+// is set before its object joins): for the tags asked at every criminal made and every arrest.
+class FoundTagged {
+ public:
+  explicit FoundTagged(std::string tag) : tag_(std::move(tag)) {}
+  // The first under no inactive object, as Scene::FindWithTag answers while the objects found
+  // keep their places in the tree, without its walk.
+  SceneObject* FirstActive(const Scene& scene);
+
+ private:
+  std::string tag_;
+  bool found_ = false;
+  uint64_t serial_ = 0, version_ = 0;
+  std::vector<SceneObject*> all_;
 };
 
 }  // namespace pt

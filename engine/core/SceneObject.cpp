@@ -26,7 +26,7 @@ void SceneObject::SetActive(bool active) {
   bool wasActive = ActiveInHierarchy();
   active_ = active;
   if (!live_ || !scene_) return;
-  if (!wasActive && ActiveInHierarchy()) scene_->Awaken(*this);
+  if (!wasActive && ActiveInHierarchy()) scene_->WakeInPlace(*this);
   if (wasActive && !active) {
     // Disable runs with the object already inactive, as it reads from inside OnDisable.
     scene_->DeactivateTree(*this);
@@ -92,7 +92,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   } else if (scene_) {
     scene_->roots_.push_back(this);
   }
-  if (scene_) scene_->OrderChanged();
+  if (scene_) scene_->OrderChanged(*this);
   if (keepWorldPose) {
     SetPosition(pos);
     SetRotation(rot);
@@ -126,7 +126,7 @@ void SceneObject::SetSiblingIndex(int index) {
   std::erase(*list, this);
   index = std::clamp(index, 0, int(list->size()));
   list->insert(list->begin() + index, this);
-  if (scene_) scene_->OrderChanged();
+  if (scene_) scene_->OrderChanged(*this);
 }
 
 bool SceneObject::IsChildOf(const SceneObject& ancestor) const {

@@ -6,6 +6,12 @@
 
 namespace pt {
 
+namespace {
+// The officer, found again only when an object tagged as him joins or leaves: every criminal
+// tied first in his line asks.
+FoundTagged players{"Player"};
+}  // namespace
+
 void ChainEnemy::Reflect(TypeBuilder<ChainEnemy>& t) {
   t.Field("rope", &ChainEnemy::rope).Field("weigth", &ChainEnemy::weigth);
 }
@@ -18,7 +24,7 @@ void ChainEnemy::ChainThisEnemy(SceneObject* chainer) {
   if (i > 0) {
     ahead = line->Child(i - 1);
   } else {
-    ahead = chainer ? chainer : GetScene()->FindWithTag("Player");
+    ahead = chainer ? chainer : players.FirstActive(*GetScene());
   }
   weigth = Ref<Weight>(ahead ? ahead->GetComponentInChildren<Weight>() : nullptr);
   // A rope destroyed by the trial reads as none: the fresh one fitted since is found instead.

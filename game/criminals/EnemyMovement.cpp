@@ -9,6 +9,14 @@
 
 namespace pt {
 
+namespace {
+// The officer and the two lines, found again only when an object with their tag joins or
+// leaves: every criminal made and every arrest asks.
+FoundTagged players{"Player"};
+FoundTagged officerLines{EnemyMovement::kOfficerLineTag};
+FoundTagged hirelingLines{EnemyMovement::kHirelingLineTag};
+}  // namespace
+
 void EnemyMovement::Reflect(TypeBuilder<EnemyMovement>& t) {
   t.Field("isBonusCriminal", &EnemyMovement::isBonusCriminal)
       .Field("navMeshAgent", &EnemyMovement::navMeshAgent)
@@ -27,7 +35,7 @@ void EnemyMovement::OnCreate() {
     navMeshAgent->params.acceleration = 20;
     navMeshAgent->params.speed = isBonusCriminal ? 5.0f : 4.0f;
   }
-  player = Ref<SceneObject>(GetScene()->FindWithTag("Player"));
+  player = Ref<SceneObject>(players.FirstActive(*GetScene()));
   if (auto* emoji = GetComponent<EmojiHandler>()) isCriminal = emoji->isCriminal;
 }
 
@@ -41,7 +49,7 @@ void EnemyMovement::FindTargetAndFollow(SceneObject* targetObject) {
   if (navMeshAgent) navMeshAgent->params.stoppingDistance = 1;
   isDefault_ = false;
   const char* lineTag = targetObject ? kHirelingLineTag : kOfficerLineTag;
-  SceneObject* line = GetScene()->FindWithTag(lineTag);
+  SceneObject* line = (targetObject ? hirelingLines : officerLines).FirstActive(*GetScene());
   // Without his line he still follows, straight behind whoever arrested him.
   if (!line) Log::Warning(std::string("no object tagged \"") + lineTag + "\" for the file");
   criminalList = Ref<SceneObject>(line);

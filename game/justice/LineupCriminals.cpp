@@ -20,6 +20,11 @@
 namespace pt {
 namespace {
 
+// The game manager and the handcuff stack, found again only when one of them joins or leaves:
+// every verdict asks.
+FoundComponents<GameManager> managers;
+FoundComponents<HandcuffPositionHandler> stacks;
+
 // A tried person's rope goes with his verdict: the first one found, on him or below him.
 void DestroyRope(SceneObject& person) {
   if (Rope* rope = person.GetComponentInChildren<Rope>(true))
@@ -184,7 +189,7 @@ void LineupCriminals::ReleaseInnocent(SceneObject& currentCriminal) {
   RecordPlay(GetRuntime(), PlayEventKind::Release);
   DestroyRope(currentCriminal);
   // A fresh, untied rope for his next arrest, where the person template keeps its rope.
-  GameManager* manager = scene.FindFirst<GameManager>();
+  GameManager* manager = managers.FirstActive(scene);
   if (manager && manager->ropeClone) {
     if (SceneObject* rope = scene.Spawn(manager->ropeClone, &currentCriminal)) {
       rope->SetLocalPosition(kRopeCloneOffset);
@@ -215,8 +220,8 @@ void LineupCriminals::RealignDuringTrial() {
 void LineupCriminals::GiveHandcuffBack() {
   if (!GameManager::isHandcuffsOn) return;
   Scene& scene = *GetScene();
-  GameManager* manager = scene.FindFirst<GameManager>();
-  auto* stack = scene.FindFirst<HandcuffPositionHandler>();
+  GameManager* manager = managers.FirstActive(scene);
+  auto* stack = stacks.FirstActive(scene);
   if (!manager || !manager->handcuffGameObject || !stack) return;
   SceneObject* handcuff =
       scene.Spawn(manager->handcuffGameObject, Object().Position(), Quat::Identity());

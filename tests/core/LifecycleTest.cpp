@@ -159,6 +159,29 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheCall) {
   EXPECT_EQ(world.scene().ObjectCount(), 2u);
 }
 
+// A component destroyed on its own leaves its object at the end of the frame, also in a frame
+// that destroys a whole object as well, and in one that destroys nothing else.
+TEST_F(Lifecycle, AComponentDestroyedAloneIsFreedFromItsObject) {
+  SceneObject *keeper = nullptr, *other = nullptr;
+  world.Load([&](Scene& s) {
+    keeper = &AddProbe(s, "kept").Object();
+    keeper->AddComponent<Probe>().label = "first gone";
+    keeper->AddComponent<Probe>().label = "second gone";
+    other = &AddProbe(s, "other").Object();
+  });
+  world.Step();
+  Scene& s = world.scene();
+  s.Destroy(*keeper->Components()[1]);
+  s.Destroy(*other);
+  world.Step();
+  ASSERT_EQ(keeper->Components().size(), 2u);
+  EXPECT_EQ(static_cast<Probe&>(*keeper->Components()[1]).label, "second gone");
+  EXPECT_EQ(s.ObjectCount(), 1u);
+  s.Destroy(*keeper->Components()[1]);
+  world.Step();
+  EXPECT_EQ(keeper->Components().size(), 1u);
+}
+
 TEST_F(Lifecycle, DestroyAfterADelayUsesScaledTime) {
   Ref<SceneObject> target;
   world.Load([&](Scene& s) { target = Ref<SceneObject>(s.CreateObject("target")); });

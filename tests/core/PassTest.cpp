@@ -157,6 +157,23 @@ TEST(Passes, FollowSceneOrderAfterTheTreeChanges) {
        },
        {"A", "A1", "C"},
        {"A", "A1", "C", "S", "S"}},
+      {"moving a root with its child under a later root",
+       [](Scene& s, const SceneObject&) { s.Find("A")->SetParent(s.Find("C")); },
+       {"C", "A", "A1"},
+       {"C", "A", "A1"}},
+      {"spawning under an earlier child",
+       [](Scene& s, const SceneObject& model) { s.Spawn(model, s.Find("A1")); },
+       {"A", "A1", "C"},
+       {"A", "A1", "S", "C"}},
+      {"enabling again an earlier object's first component, before its second",
+       [](Scene& s, const SceneObject&) {
+         SceneObject& a = *s.Find("A");
+         a.AddComponent<Probe>().label = "A+";
+         a.GetComponent<Probe>()->SetEnabled(false);
+         a.GetComponent<Probe>()->SetEnabled(true);
+       },
+       {"A", "A1", "C"},
+       {"A", "A+", "A1", "C"}},
       {"adding a component to an earlier object",
        [](Scene& s, const SceneObject&) { s.Find("A")->AddComponent<Probe>().label = "A+"; },
        {"A", "A1", "C"},
@@ -248,6 +265,41 @@ TEST(JoinVersions, MoveForTheKindTagAndNameThatJoinedOrLeft) {
   uint64_t serial = s.Serial();
   world.Load([](Scene&) {});
   EXPECT_NE(world.scene().Serial(), serial);
+}
+
+// A kept tag lookup answers as the walk does: an activation is seen without a new search, a
+// join, a leave and another scene each bring one.
+TEST(FoundTagged, AnswersAsFindWithTag) {
+  World world;
+  SceneObject *hidden = nullptr, *shown = nullptr;
+  world.Load([&](Scene& s) {
+    SceneObject& off = s.CreateObject("off");
+    off.SetActive(false);
+    hidden = &s.CreateObject("first", &off);
+    hidden->SetTag("Player");
+    shown = &s.CreateObject("second");
+    shown->SetTag("Player");
+  });
+  FoundTagged players{"Player"};
+  auto same = [&](const char* step) {
+    Scene& s = world.scene();
+    EXPECT_EQ(players.FirstActive(s), s.FindWithTag("Player")) << step;
+  };
+  same("at load");
+  EXPECT_EQ(players.FirstActive(world.scene()), shown);
+  hidden->Parent()->SetActive(true);
+  same("the earlier one shown");
+  EXPECT_EQ(players.FirstActive(world.scene()), hidden);
+  world.scene().Destroy(*hidden);
+  same("the earlier one gone");
+  SceneObject& late = world.scene().CreateObject("late");
+  late.SetTag("Player");
+  world.scene().Destroy(*shown);
+  same("a later one joined");
+  EXPECT_EQ(players.FirstActive(world.scene()), &late);
+  world.Load([](Scene& s) { s.CreateObject("nobody"); });
+  same("another scene");
+  EXPECT_EQ(players.FirstActive(world.scene()), nullptr);
 }
 
 }  // namespace
