@@ -9,7 +9,7 @@ namespace pt {
 namespace {
 // The officer, found again only when an object tagged as him joins or leaves: every criminal
 // tied first in his line asks.
-FoundTagged players{"Player"};
+FoundTagged chainOfficers{"Player"};
 }  // namespace
 
 void ChainEnemy::Reflect(TypeBuilder<ChainEnemy>& t) {
@@ -24,7 +24,7 @@ void ChainEnemy::ChainThisEnemy(SceneObject* chainer) {
   if (i > 0) {
     ahead = line->Child(i - 1);
   } else {
-    ahead = chainer ? chainer : players.FirstActive(*GetScene());
+    ahead = chainer ? chainer : chainOfficers.FirstActive(*GetScene());
   }
   weigth = Ref<Weight>(ahead ? ahead->GetComponentInChildren<Weight>() : nullptr);
   // A rope destroyed by the trial reads as none: the fresh one fitted since is found instead.

@@ -12,7 +12,7 @@ namespace pt {
 namespace {
 // The officer and the two lines, found again only when an object with their tag joins or
 // leaves: every criminal made and every arrest asks.
-FoundTagged players{"Player"};
+FoundTagged officerObjects{"Player"};
 FoundTagged officerLines{EnemyMovement::kOfficerLineTag};
 FoundTagged hirelingLines{EnemyMovement::kHirelingLineTag};
 }  // namespace
@@ -35,7 +35,7 @@ void EnemyMovement::OnCreate() {
     navMeshAgent->params.acceleration = 20;
     navMeshAgent->params.speed = isBonusCriminal ? 5.0f : 4.0f;
   }
-  player = Ref<SceneObject>(players.FirstActive(*GetScene()));
+  player = Ref<SceneObject>(officerObjects.FirstActive(*GetScene()));
   if (auto* emoji = GetComponent<EmojiHandler>()) isCriminal = emoji->isCriminal;
 }
 

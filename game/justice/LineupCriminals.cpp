@@ -22,7 +22,7 @@ namespace {
 
 // The game manager and the handcuff stack, found again only when one of them joins or leaves:
 // every verdict asks.
-FoundComponents<GameManager> managers;
+FoundComponents<GameManager> gameManagers;
 FoundComponents<HandcuffPositionHandler> stacks;
 
 // A tried person's rope goes with his verdict: the first one found, on him or below him.
@@ -189,7 +189,7 @@ void LineupCriminals::ReleaseInnocent(SceneObject& currentCriminal) {
   RecordPlay(GetRuntime(), PlayEventKind::Release);
   DestroyRope(currentCriminal);
   // A fresh, untied rope for his next arrest, where the person template keeps its rope.
-  GameManager* manager = managers.FirstActive(scene);
+  GameManager* manager = gameManagers.FirstActive(scene);
   if (manager && manager->ropeClone) {
     if (SceneObject* rope = scene.Spawn(manager->ropeClone, &currentCriminal)) {
       rope->SetLocalPosition(kRopeCloneOffset);
@@ -220,7 +220,7 @@ void LineupCriminals::RealignDuringTrial() {
 void LineupCriminals::GiveHandcuffBack() {
   if (!GameManager::isHandcuffsOn) return;
   Scene& scene = *GetScene();
-  GameManager* manager = managers.FirstActive(scene);
+  GameManager* manager = gameManagers.FirstActive(scene);
   auto* stack = stacks.FirstActive(scene);
   if (!manager || !manager->handcuffGameObject || !stack) return;
   SceneObject* handcuff =

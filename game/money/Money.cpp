@@ -17,7 +17,7 @@ namespace pt {
 
 namespace {
 // The one money manager, found again only when the tree's managers change: every pickup asks.
-FoundComponents<MoneyManager> managers;
+FoundComponents<MoneyManager> moneyManagers;
 }  // namespace
 
 void Money::Reflect(TypeBuilder<Money>& t) {
@@ -122,7 +122,7 @@ void Money::OnTriggerEnter(Collider& other) {
   Runtime& rt = GetRuntime();
   int value = RollValue(amount, GameManager::moneyLevel, rt.GetRandom());
   RecordPlay(rt, PlayEventKind::CoinCollected, value);
-  if (MoneyManager* manager = managers.FirstActive(*GetScene())) {
+  if (MoneyManager* manager = moneyManagers.FirstActive(*GetScene())) {
     manager->AddMoney(value);
   }
   Feedback::MediumImpact(rt);
