@@ -123,6 +123,9 @@ class Scene {
   // Changes whenever an object or a component joins or leaves the scene (not on activation,
   // enabling or re-parenting): what was found in the scene since is still all there is.
   uint64_t TreeVersion() const { return treeVersion_; }
+  // Changes with TreeVersion and whenever an object moves in the tree (a new parent or sibling
+  // index): a list of the tree in scene order made since still holds, each object in its place.
+  uint64_t HierarchyVersion() const { return treeVersion_ + moves_; }
   // Changes whenever a component of type (or of a type derived from it) joins or leaves the
   // scene; 0 while none ever has.
   uint64_t TypeVersion(const TypeInfo& type) const;
@@ -246,6 +249,7 @@ class Scene {
   bool passListsStale_ = true;
   SceneObject* waking_ = nullptr;  // the new root whose enables are appended once it has woken
   uint64_t treeVersion_ = 0;
+  uint64_t moves_ = 0;  // re-parentings and sibling moves, for HierarchyVersion
   // Joins and leaves: the tree version at the last one, by type and by tag or name.
   void Stamp(const Component& c);
   void Stamp(const SceneObject& o);

@@ -93,6 +93,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     scene_->roots_.push_back(this);
   }
   if (scene_) scene_->OrderChanged();
+  if (scene_) ++scene_->moves_;
   if (keepWorldPose) {
     SetPosition(pos);
     SetRotation(rot);
@@ -127,6 +128,7 @@ void SceneObject::SetSiblingIndex(int index) {
   index = std::clamp(index, 0, int(list->size()));
   list->insert(list->begin() + index, this);
   if (scene_) scene_->OrderChanged();
+  if (scene_) ++scene_->moves_;
 }
 
 bool SceneObject::IsChildOf(const SceneObject& ancestor) const {

@@ -65,6 +65,10 @@ class SceneObject {
     return stamp;
   }
 
+  // This object's own share of TransformStamp: changes with its local transform and parent
+  // alone, for a reader that follows the parents' changes itself.
+  uint64_t OwnTransformStamp() const { return transformStamp_; }
+
   Vec3 Position() const;
   void SetPosition(Vec3 world);
   Quat Rotation() const;
