@@ -552,4 +552,29 @@ bool Scene::HasCall(const Component& c, std::string_view method) const {
   });
 }
 
+const std::vector<SceneObject*>& FoundTagged::In(const Scene& scene) {
+  uint64_t version = scene.KeyVersion(tag_);
+  uint64_t moves = scene.HierarchyVersion() - scene.TreeVersion();
+  if (!found_ || scene.Serial() != serial_ || version != version_ || moves != moves_) {
+    found_ = true;
+    serial_ = scene.Serial(), version_ = version, moves_ = moves;
+    all_.clear();
+    scene.ForEachObject([this](SceneObject& o) {
+      if (o.Tag() == tag_) all_.push_back(&o);
+    });
+  }
+  return all_;
+}
+
+SceneObject* FoundTagged::FirstActive(const Scene& scene) {
+  for (SceneObject* o : In(scene))
+    if (o->ActiveInHierarchy()) return o;
+  return nullptr;
+}
+
+void FoundTagged::AllActive(const Scene& scene, std::vector<SceneObject*>& out) {
+  for (SceneObject* o : In(scene))
+    if (o->ActiveInHierarchy()) out.push_back(o);
+}
+
 }  // namespace pt

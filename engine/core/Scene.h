@@ -129,7 +129,8 @@ class Scene {
   // Changes whenever a component of type (or of a type derived from it) joins or leaves the
   // scene; 0 while none ever has.
   uint64_t TypeVersion(const TypeInfo& type) const;
-  // Changes whenever an object with this tag or this name joins or leaves the scene.
+  // Changes whenever an object with this tag or this name joins or leaves the scene, and when
+  // an object in it takes or drops the tag.
   uint64_t KeyVersion(const std::string& tagOrName) const;
   // Different for every scene the process makes: tells a new scene from an old one at the same
   // address.
@@ -301,6 +302,25 @@ class FoundComponents {
   bool found_ = false;
   uint64_t serial_ = 0, version_ = 0;
   std::vector<T*> all_;
+};
+
+// The objects with a tag in a scene (active or not, in scene order when found), found again only
+// when one with that tag joins or leaves the scene, an object moves in the tree, or the scene is
+// another: for the officer and the few others a frame asks for by tag.
+class FoundTagged {
+ public:
+  explicit FoundTagged(std::string tag) : tag_(std::move(tag)) {}
+  const std::vector<SceneObject*>& In(const Scene& scene);
+  // As Scene::FindWithTag answers, without its walk.
+  SceneObject* FirstActive(const Scene& scene);
+  // Appends the active ones, as Scene::FindAllWithTag does.
+  void AllActive(const Scene& scene, std::vector<SceneObject*>& out);
+
+ private:
+  std::string tag_;
+  bool found_ = false;
+  uint64_t serial_ = 0, version_ = 0, moves_ = 0;
+  std::vector<SceneObject*> all_;
 };
 
 }  // namespace pt

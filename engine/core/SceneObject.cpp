@@ -15,6 +15,15 @@ SceneObject::~SceneObject() {
   MarkDestroyed();
 }
 
+void SceneObject::SetTag(std::string tag) {
+  if (scene_ && tag != tag_) {
+    uint64_t version = ++scene_->treeVersion_;
+    scene_->keyVersions_[tag_] = version;
+    scene_->keyVersions_[tag] = version;
+  }
+  tag_ = std::move(tag);
+}
+
 bool SceneObject::ActiveInHierarchy() const {
   for (const SceneObject* o = this; o; o = o->parent_)
     if (!o->active_) return false;
