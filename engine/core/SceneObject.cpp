@@ -16,7 +16,7 @@ SceneObject::~SceneObject() {
 }
 
 void SceneObject::SetTag(std::string tag) {
-  if (scene_ && tag != tag_) {
+  if (live_ && scene_ && tag != tag_) {
     uint64_t version = ++scene_->treeVersion_;
     scene_->keyVersions_[tag_] = version;
     scene_->keyVersions_[tag] = version;

@@ -26,7 +26,7 @@ class SceneObject {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  // In a scene, a new tag counts as the object leaving one tag and joining another.
+  // In a live scene, a new tag counts as the object leaving one tag and joining another.
   void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // Layer index into the scene's named layers; 0 is "Default".
