@@ -27,9 +27,12 @@ std::string HandcuffCountText(int count) {
 void BuildHandcuffCount(const Scene& scene, const ViewSetup& view, int width, int height,
                         UiBatch& batch, const SdfAtlas& atlas) {
   if (!GameManager::isHandcuffsOn) return;
-  const SceneObject* officer = scene.FindWithTag("Player");
+  // Found again only when the tree changes: no walk in a steady frame.
+  static FoundTagged officers("Player");
+  static FoundComponents<HandcuffPositionHandler> stacks;
+  const SceneObject* officer = officers.FirstActive(scene);
   if (!officer || !officer->ActiveInHierarchy()) return;
-  auto* stack = scene.FindFirst<HandcuffPositionHandler>();
+  auto* stack = stacks.FirstActive(scene);
   if (!stack) return;
   int count = HandcuffPositionHandler::handcuffCount;
   // Level with his shoulders, to his left as the camera sees him.

@@ -60,16 +60,18 @@ void FocusPoints(const Scene& scene, const ViewSetup& view, std::vector<Vec3>& o
   Vec3 far = inverse.TransformPoint({0, 0, 1});
   Vec3 dir = (far - view.eye).Normalized();
   if (dir.y < -0.05f) out.push_back(view.eye + dir * ((kFocusHeight - view.eye.y) / dir.y));
-  const SceneObject* officer = scene.FindWithTag("Player");
+  // Found again only when the tree changes: no walk in a steady frame.
+  static FoundTagged officers("Player"), lines("Criminals"), criminals("Criminal");
+  const SceneObject* officer = officers.FirstActive(scene);
   if (!officer) return;
   Vec3 at = officer->Position();
   out.push_back(AtMiddleHeight(at));
-  if (const SceneObject* line = scene.FindWithTag("Criminals"))
+  if (const SceneObject* line = lines.FirstActive(scene))
     for (const SceneObject* c : line->Children())
       if (c->ActiveInHierarchy()) out.push_back(AtMiddleHeight(c->Position()));
   static std::vector<SceneObject*> waiting;
   waiting.clear();
-  scene.FindAllWithTag("Criminal", waiting);
+  criminals.AllActive(scene, waiting);
   for (const SceneObject* c : waiting)
     if ((c->Position() - at).Length() < kNearbyCriminal)
       out.push_back(AtMiddleHeight(c->Position()));

@@ -28,6 +28,7 @@ struct InstanceBatch {
   bool transparent = false;
   bool seeThrough = false;  // the officer's model: his silhouette shows where walls hide him
   std::vector<Instance> instances;
+  unsigned long long frame = 0;  // the list's frame that last used it
 };
 
 // A soft ellipse on the ground: its centre, and its two half axes in the ground plane.
@@ -65,8 +66,16 @@ class PoseSource {
   virtual bool DrawPose(const SceneObject& object, Vec3& position, Quat& rotation) const = 0;
 };
 
+// What the gather keeps between frames (SceneGather.cpp).
+struct GatherCache;
+
 class RenderList {
  public:
+  RenderList();
+  ~RenderList();
+  RenderList(const RenderList&) = delete;
+  RenderList& operator=(const RenderList&) = delete;
+
   ViewSetup view;
   std::vector<Blob> blobs;
   std::vector<Instance> particles;     // unit cubes
@@ -82,10 +91,21 @@ class RenderList {
   std::vector<InstanceBatch*>& Batches() { return used_; }
   const std::vector<InstanceBatch*>& Batches() const { return used_; }
   int InstanceCount() const;
+  // Puts a batch found before on this frame's list (at the end, on its first use this frame).
+  InstanceBatch& Use(InstanceBatch& batch) {
+    if (batch.frame != frame_) {
+      batch.frame = frame_;
+      used_.push_back(&batch);
+    }
+    return batch;
+  }
+  GatherCache& Cache() { return *cache_; }
 
  private:
   std::vector<std::unique_ptr<InstanceBatch>> batches_;  // kept across frames
   std::vector<InstanceBatch*> used_;
+  unsigned long long frame_ = 1;  // counts Clear calls
+  std::unique_ptr<GatherCache> cache_;
 };
 
 // The ring around a person being arrested (SceneGather.cpp): its look, for tests to read.

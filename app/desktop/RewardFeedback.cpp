@@ -40,11 +40,10 @@ constexpr float kLaneWidth = 96;     // pixels between amounts rising side by si
 // How many pads of one kind of spot the officer is holding.
 template <class Spot>
 int Held(const Scene& scene) {
-  static std::vector<Spot*> found;  // kept: found without allocating
-  found.clear();
-  scene.FindAll(found);
+  // Found again only when a spot joins or leaves the scene: no walk in a steady frame.
+  static FoundComponents<Spot> found;
   int n = 0;
-  for (const Spot* s : found) n += s->currentTimer > 0;
+  for (const Spot* s : found.In(scene)) n += s->currentTimer > 0 && s->Object().ActiveInHierarchy();
   return n;
 }
 
@@ -97,7 +96,8 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
   if (filling > filling_ && output) output->Play(fill_.get(), 0.6f, "feedback");
   filling_ = filling;
   // Coins land on the counter's icon where it has one.
-  if (const SceneObject* label = scene.FindWithTag("MoneyText")) {
+  static FoundTagged labels("MoneyText"), officers("Player");
+  if (const SceneObject* label = labels.FirstActive(scene)) {
     const SceneObject* icon = label->FindChild("CoinIcon");
     if (const auto* rt = (icon ? icon : label)->GetComponent<RectTransform>())
       counter_ = rt->ScreenRect().Center();
@@ -120,7 +120,7 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
     return;
   }
   if (output) output->Play(coin_.get(), 1, "feedback");
-  const SceneObject* officer = scene.FindWithTag("Player");
+  const SceneObject* officer = officers.FirstActive(scene);
   Vec2 at;
   if (!officer || !OnScreen(view, officer->Position(), width, height, at)) return;
   auto free =

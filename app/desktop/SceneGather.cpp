@@ -1,5 +1,5 @@
-// Gathering a scene into a RenderList: one walk over the active objects, carrying each
-// parent's world matrix down.
+// Gathering a scene into a RenderList: one pass over the scene's objects, kept in scene order
+// between frames, each world matrix composed again only when it or a parent moved.
 
 #include <cmath>
 
@@ -52,6 +52,12 @@ bool ScalesFreely(PrimitiveShape shape) {
   return shape != PrimitiveShape::Capsule && shape != PrimitiveShape::Torus;
 }
 
+}  // namespace
+
+// What the gather keeps between frames, named outside this file's anonymous namespace since
+// the list holds it.
+namespace gather {
+
 // The ground under a shadow caster, or a group of them: its extent in x and z, and how high
 // its lowest part floats.
 struct Footprint {
@@ -74,80 +80,213 @@ struct Footprint {
 // Objects up to this wide (a person, a coin, a bench) cast one round blob for all their parts.
 constexpr float kGroupExtent = 2.5f;
 
+// The scene's tree as the gather reads it, made again only when the tree changes shape: its
+// objects in scene order (inactive ones too: a frame skips them), each with the components that
+// draw and its world matrix from the last frame, composed again only when it may have moved.
+struct GatherNode {
+  const SceneObject* object = nullptr;
+  uint32_t end = 0;     // one past the node's last descendant
+  int32_t parent = -1;  // the parent's node; -1 for a root
+  uint32_t firstPart = 0, partCount = 0;
+  bool seeThrough = false;       // the officer's model, and under it
+  bool looseHandcuff = false;    // a root handcuff, bobbing with the clock
+  bool changed = false;          // its world was composed again in the frame it was last reached
+  bool moving = false;           // posed or bobbing then: composed again whatever its stamp
+  uint64_t stamp = 0;            // its own transform stamp when composed
+  unsigned long long frame = 0;  // the last frame it was reached in
+  Mat4 world;
+};
+
+enum class PartKind : uint8_t { Renderer, Particles, ArrestRing };
+
+struct GatherPart {
+  const Component* component = nullptr;
+  PartKind kind = PartKind::Renderer;
+  bool meshPart = false;
+  // The batch the renderer drew into last: checked against its key, not searched for.
+  InstanceBatch* batch = nullptr;
+};
+
+}  // namespace gather
+
+using namespace gather;
+
+struct GatherCache {
+  uint64_t serial = 0, version = 0;
+  bool built = false;
+  unsigned long long frame = 0;
+  std::vector<GatherNode> nodes;
+  std::vector<GatherPart> parts;
+  // Scratch kept between frames, so a steady frame allocates nothing.
+  struct Open {
+    uint32_t node;
+    Footprint footprint;
+    size_t mark;
+  };
+  std::vector<Open> open;
+  std::vector<Footprint> smallChildren;  // the small subtrees under each open node
+};
+
+namespace {
+
+void BuildNodes(const Scene& scene, GatherCache& cache) {
+  cache.nodes.clear();
+  cache.parts.clear();
+  const TypeInfo& renderer = MeshRenderer::StaticType();
+  const TypeInfo& part = MeshPart::StaticType();
+  const TypeInfo& particles = ParticleEffect::StaticType();
+  const TypeInfo& arrest = CriminalArrestHandler::StaticType();
+  auto add = [&](auto& self, const SceneObject& o, int32_t parent, bool seeThrough) -> void {
+    if (o.IsDestroyed()) return;
+    uint32_t index = uint32_t(cache.nodes.size());
+    GatherNode node;
+    node.object = &o;
+    node.parent = parent;
+    node.seeThrough = seeThrough;
+    node.looseHandcuff = !o.Parent() && o.CompareTag("Handcuff");
+    node.firstPart = uint32_t(cache.parts.size());
+    for (const auto& c : o.Components()) {
+      if (c->IsDestroyed()) continue;
+      const TypeInfo& type = c->Type();
+      GatherPart p;
+      p.component = c.get();
+      if (type.IsA(renderer)) {
+        p.kind = PartKind::Renderer;
+        p.meshPart = type.IsA(part);
+      } else if (type.IsA(particles)) {
+        p.kind = PartKind::Particles;
+      } else if (type.IsA(arrest)) {
+        p.kind = PartKind::ArrestRing;
+      } else {
+        continue;
+      }
+      cache.parts.push_back(p);
+    }
+    node.partCount = uint32_t(cache.parts.size()) - node.firstPart;
+    cache.nodes.push_back(node);
+    // The officer's model (his first child): not what he carries, which would blot out the
+    // file walking behind him.
+    bool player = !o.Children().empty() && o.CompareTag("Player");
+    for (const SceneObject* child : o.Children())
+      self(self, *child, int32_t(index), seeThrough || (player && child == o.Children().front()));
+    cache.nodes[index].end = uint32_t(cache.nodes.size());
+  };
+  for (const SceneObject* root : scene.Roots()) add(add, *root, -1, false);
+}
+
 class Gatherer {
  public:
-  Gatherer(RenderList& list, const PoseSource* poses, std::vector<Footprint>& stack, double time)
-      : list_(list), poses_(poses), time_(time), smallChildren_(stack) {
-    smallChildren_.clear();
+  Gatherer(RenderList& list, const PoseSource* poses, GatherCache& cache, double time)
+      : list_(list), poses_(poses), time_(time), cache_(cache) {
+    cache_.smallChildren.clear();
+    cache_.open.clear();
     Vec3 l = list.view.lightDirection;
     // Blobs lean a little away from the sun, as the real shadow would.
     if (l.y < -0.2f) lean_ = Vec2{l.x, l.z} / -l.y;
   }
 
-  void WalkRoot(const SceneObject& root) {
-    Footprint f = Walk(root, Mat4::Identity(), false);
-    if (f.any && f.small) GroupBlob(f);
+  // Every node in scene order, depth first; a node's blobs are made once its subtree is done.
+  void Run() {
+    std::vector<GatherNode>& nodes = cache_.nodes;
+    const unsigned long long frame = ++cache_.frame;
+    for (uint32_t i = 0; i < nodes.size();) {
+      while (!cache_.open.empty() && nodes[cache_.open.back().node].end <= i) Close();
+      GatherNode& n = nodes[i];
+      const SceneObject& o = *n.object;
+      if (!o.ActiveSelf() || o.IsDestroyed()) {
+        i = n.end;
+        continue;
+      }
+      const GatherNode* parent = n.parent >= 0 ? &nodes[size_t(n.parent)] : nullptr;
+      UpdateWorld(n, parent, frame);
+      Footprint f;
+      for (uint32_t k = 0; k < n.partCount; ++k) {
+        GatherPart& p = cache_.parts[n.firstPart + k];
+        if (!p.component->IsActiveAndEnabled()) continue;
+        switch (p.kind) {
+          case PartKind::Renderer: {
+            const auto& renderer = static_cast<const MeshRenderer&>(*p.component);
+            if (p.meshPart && !static_cast<const MeshPart&>(renderer).Shown()) continue;
+            AddRenderer(p, renderer, n.world, n.seeThrough);
+            f.Add(FootprintOf(renderer, n.world));
+            break;
+          }
+          case PartKind::Particles:
+            AddParticles(static_cast<const ParticleEffect&>(*p.component));
+            break;
+          case PartKind::ArrestRing:
+            AddArrestRing(static_cast<const CriminalArrestHandler&>(*p.component), n.world);
+            break;
+        }
+      }
+      cache_.open.push_back({i, f, cache_.smallChildren.size()});
+      ++i;
+    }
+    while (!cache_.open.empty()) Close();
   }
 
  private:
-  // Gathers the subtree; its blobs are made here when it is too wide for one, else by the
-  // caller.
-  Footprint Walk(const SceneObject& o, const Mat4& parent, bool seeThrough) {
-    Footprint f;
-    if (!o.ActiveSelf() || o.IsDestroyed()) return f;
-    // The walk waits on memory more than it computes: ask for the components and the children
-    // all at once, before the matrices, rather than one miss after another.
-    for (const auto& c : o.Components()) __builtin_prefetch(c.get());
-    for (const SceneObject* child : o.Children()) __builtin_prefetch(child);
-    Mat4 world;
+  // The node's world matrix: the last frame's while neither it nor its parent has moved since.
+  void UpdateWorld(GatherNode& n, const GatherNode* parent, unsigned long long frame) {
+    const SceneObject& o = *n.object;
+    // Reached last frame too: a parent may have moved while it was hidden.
+    const bool kept = n.frame != 0 && n.frame + 1 == frame && !n.moving &&
+                      o.OwnTransformStamp() == n.stamp && !(parent && parent->changed);
+    n.frame = frame;
     Vec3 p;
     Quat r;
     if (poses_ && poses_->DrawPose(o, p, r)) {
-      world = Mat4::Compose(p, r, o.LossyScale());
-    } else if (o.LocalPosition() == Vec3::Zero() && o.LocalRotation() == Quat::Identity() &&
-               o.LocalScale() == Vec3::One()) {
-      world = parent;  // what the product with an identity gives, to the bit
+      n.world = Mat4::Compose(p, r, o.LossyScale());
+      n.moving = true;
+    } else if (kept) {
+      n.changed = false;
+      return;
     } else {
-      world = Child(parent, Mat4::Compose(o.LocalPosition(), o.LocalRotation(), o.LocalScale()));
-    }
-    if (!o.Parent() && o.CompareTag("Handcuff")) world = LooseHandcuff(o) * world;
-    for (const auto& c : o.Components()) {
-      if (!c->IsActiveAndEnabled()) continue;
-      const TypeInfo& type = c->Type();
-      if (type.IsA(renderer_)) {
-        const auto& renderer = static_cast<const MeshRenderer&>(*c);
-        if (type.IsA(part_) && !static_cast<const MeshPart&>(*c).Shown()) continue;
-        AddRenderer(renderer, world, seeThrough);
-        f.Add(FootprintOf(renderer, world));
-      } else if (type.IsA(particles_)) {
-        AddParticles(static_cast<const ParticleEffect&>(*c));
-      } else if (type.IsA(arrest_)) {
-        AddArrestRing(static_cast<const CriminalArrestHandler&>(*c), world);
+      const Mat4& up = parent ? parent->world : Mat4::Identity();
+      if (o.LocalPosition() == Vec3::Zero() && o.LocalRotation() == Quat::Identity() &&
+          o.LocalScale() == Vec3::One()) {
+        n.world = up;  // what the product with an identity gives, to the bit
+      } else {
+        n.world = Child(up, Mat4::Compose(o.LocalPosition(), o.LocalRotation(), o.LocalScale()));
       }
+      n.moving = false;
     }
-    size_t mark = smallChildren_.size();
-    // The officer's model (his first child): not what he carries, which would blot out the
-    // file walking behind him.
-    bool player = !o.Children().empty() && o.CompareTag("Player");
-    for (const SceneObject* child : o.Children()) {
-      Footprint cf = Walk(*child, world, seeThrough || (player && child == o.Children().front()));
-      f.Add(cf);
-      if (cf.any && cf.small) smallChildren_.push_back(cf);
+    n.stamp = o.OwnTransformStamp();
+    if (n.looseHandcuff) {
+      n.world = LooseHandcuff(o) * n.world;
+      n.moving = true;
     }
+    n.changed = true;
+  }
+  // The node on top of the stack is done: its blobs, when it is too wide for one, else its
+  // footprint goes to its parent (or makes a root's one blob).
+  void Close() {
+    GatherCache::Open top = cache_.open.back();
+    cache_.open.pop_back();
+    Footprint& f = top.footprint;
     f.small = f.any && f.Extent() <= kGroupExtent;
     if (!f.small) {
       // Too wide for one blob (a building, the town): each small part keeps its own.
-      for (size_t i = mark; i < smallChildren_.size(); ++i) GroupBlob(smallChildren_[i]);
-      for (const auto& c : o.Components())
-        if (c->IsActiveAndEnabled() && c->Type().IsA(renderer_))
-          RendererBlob(static_cast<const MeshRenderer&>(*c), world);
+      for (size_t i = top.mark; i < cache_.smallChildren.size(); ++i)
+        GroupBlob(cache_.smallChildren[i]);
+      const GatherNode& n = cache_.nodes[top.node];
+      for (uint32_t k = 0; k < n.partCount; ++k) {
+        const GatherPart& p = cache_.parts[n.firstPart + k];
+        if (p.kind == PartKind::Renderer && p.component->IsActiveAndEnabled())
+          RendererBlob(static_cast<const MeshRenderer&>(*p.component), n.world);
+      }
     }
-    smallChildren_.resize(mark);
-    return f;
+    cache_.smallChildren.resize(top.mark);
+    if (cache_.open.empty()) {
+      if (f.any && f.small) GroupBlob(f);
+      return;
+    }
+    cache_.open.back().footprint.Add(f);
+    if (f.any && f.small) cache_.smallChildren.push_back(f);
   }
 
-  void AddRenderer(const MeshRenderer& r, const Mat4& world, bool seeThrough) {
-    const Material* m = r.Type().IsA(part_) ? static_cast<const MeshPart&>(r).Worn() : r.material;
+  void AddRenderer(GatherPart& part, const MeshRenderer& r, const Mat4& world, bool seeThrough) {
+    const Material* m = part.meshPart ? static_cast<const MeshPart&>(r).Worn() : r.material;
     Color color = m ? m->color : kPlainColor;
     Instance inst;
     Vec3 meshSize = MeshSizeFor(r.shape, r.size);
@@ -157,8 +296,13 @@ class Gatherer {
     inst.emissive = m ? m->emissive : Color{0, 0, 0, 0};
     inst.emissive.a = m && m->unlit ? 1.0f : 0.0f;
     bool transparent = color.a < 0.999f;
-    list_.BatchFor(r.shape, meshSize, transparent, seeThrough && !transparent)
-        .instances.push_back(inst);
+    bool through = seeThrough && !transparent;
+    InstanceBatch* b = part.batch;
+    if (!b || b->shape != r.shape || !(b->meshSize == meshSize) || b->transparent != transparent ||
+        b->seeThrough != through) {
+      b = part.batch = &list_.BatchFor(r.shape, meshSize, transparent, through);
+    }
+    list_.Use(*b).instances.push_back(inst);
   }
 
   struct Box {
@@ -276,16 +420,11 @@ class Gatherer {
     return back * toOrigin;
   }
 
-  // The kinds the walk looks for, found once and not for every component.
-  const TypeInfo& renderer_ = MeshRenderer::StaticType();
-  const TypeInfo& part_ = MeshPart::StaticType();
-  const TypeInfo& particles_ = ParticleEffect::StaticType();
-  const TypeInfo& arrest_ = CriminalArrestHandler::StaticType();
   RenderList& list_;
   const PoseSource* poses_;
   double time_ = 0;
   Vec2 lean_;
-  std::vector<Footprint>& smallChildren_;  // a stack: the small subtrees under each open node
+  GatherCache& cache_;
 };
 
 // The scene's main camera and sun, as Camera::Main and DirectionalLight::Main find them, without
@@ -337,9 +476,13 @@ void SetUpView(const Scene& scene, int width, int height, const PoseSource* pose
 
 }  // namespace
 
+RenderList::RenderList() : cache_(std::make_unique<GatherCache>()) {}
+RenderList::~RenderList() = default;
+
 void RenderList::Clear() {
   for (InstanceBatch* b : used_) b->instances.clear();
   used_.clear();
+  ++frame_;
   blobs.clear();
   particles.clear();
   worldCanvases.clear();
@@ -352,22 +495,15 @@ InstanceBatch& RenderList::BatchFor(PrimitiveShape shape, Vec3 meshSize, bool tr
     return b.shape == shape && b.meshSize == meshSize && b.transparent == transparent &&
            b.seeThrough == seeThrough;
   };
-  for (InstanceBatch* b : used_)
-    if (same(*b)) return *b;
-  for (auto& b : batches_) {
-    if (same(*b)) {
-      used_.push_back(b.get());
-      return *b;
-    }
-  }
+  for (auto& b : batches_)
+    if (same(*b)) return Use(*b);
   auto b = std::make_unique<InstanceBatch>();
   b->shape = shape;
   b->meshSize = meshSize;
   b->transparent = transparent;
   b->seeThrough = seeThrough;
-  used_.push_back(b.get());
   batches_.push_back(std::move(b));
-  return *used_.back();
+  return Use(*batches_.back());
 }
 
 int RenderList::InstanceCount() const {
@@ -384,10 +520,14 @@ void GatherScene(const Scene& scene, int width, int height, const PoseSource* po
                  RenderList& list) {
   list.Clear();
   SetUpView(scene, width, height, poses, list.view);
-  // Kept between frames, so a steady frame allocates nothing.
-  static std::vector<Footprint> stack;
-  Gatherer g(list, poses, stack, scene.GetTime().time);
-  for (const SceneObject* root : scene.Roots()) g.WalkRoot(*root);
+  GatherCache& cache = list.Cache();
+  if (!cache.built || cache.serial != scene.Serial() || cache.version != scene.HierarchyVersion()) {
+    BuildNodes(scene, cache);
+    cache.built = true;
+    cache.serial = scene.Serial();
+    cache.version = scene.HierarchyVersion();
+  }
+  Gatherer(list, poses, cache, scene.GetTime().time).Run();
   static std::vector<Vec3> focus;
   FocusPoints(scene, list.view, focus);
   FadeOccluders(focus, list);

@@ -440,19 +440,6 @@ void Scene::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out,
       includeInactive);
 }
 
-SceneObject* FoundTagged::FirstActive(const Scene& scene) {
-  const uint64_t version = scene.KeyVersion(tag_);
-  if (!found_ || scene.Serial() != serial_ || version != version_) {
-    found_ = true;
-    serial_ = scene.Serial(), version_ = version;
-    all_.clear();
-    scene.FindAllWithTag(tag_, all_, true);
-  }
-  for (SceneObject* o : all_)
-    if (o->ActiveInHierarchy()) return o;
-  return nullptr;
-}
-
 SceneObject* Scene::Find(std::string_view name, bool includeInactive) const {
   SceneObject* found = nullptr;
   for (SceneObject* r : roots_) {
@@ -650,6 +637,31 @@ bool Scene::HasCall(const Component& c, std::string_view method) const {
   return std::any_of(calls_.begin(), calls_.end(), [&](const DelayedCall& d) {
     return d.target.Get() == &c && (method.empty() || d.method->name == method);
   });
+}
+
+const std::vector<SceneObject*>& FoundTagged::In(const Scene& scene) {
+  uint64_t version = scene.KeyVersion(tag_);
+  uint64_t moves = scene.HierarchyVersion() - scene.TreeVersion();
+  if (!found_ || scene.Serial() != serial_ || version != version_ || moves != moves_) {
+    found_ = true;
+    serial_ = scene.Serial(), version_ = version, moves_ = moves;
+    all_.clear();
+    scene.ForEachObject([this](SceneObject& o) {
+      if (o.Tag() == tag_) all_.push_back(&o);
+    });
+  }
+  return all_;
+}
+
+SceneObject* FoundTagged::FirstActive(const Scene& scene) {
+  for (SceneObject* o : In(scene))
+    if (o->ActiveInHierarchy()) return o;
+  return nullptr;
+}
+
+void FoundTagged::AllActive(const Scene& scene, std::vector<SceneObject*>& out) {
+  for (SceneObject* o : In(scene))
+    if (o->ActiveInHierarchy()) out.push_back(o);
 }
 
 }  // namespace pt

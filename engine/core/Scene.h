@@ -124,10 +124,14 @@ class Scene {
   // Changes whenever an object or a component joins or leaves the scene (not on activation,
   // enabling or re-parenting): what was found in the scene since is still all there is.
   uint64_t TreeVersion() const { return treeVersion_; }
+  // Changes with TreeVersion and whenever an object moves in the tree (a new parent or sibling
+  // index): a list of the tree in scene order made since still holds, each object in its place.
+  uint64_t HierarchyVersion() const { return treeVersion_ + moves_; }
   // Changes whenever a component of type (or of a type derived from it) joins or leaves the
   // scene; 0 while none ever has.
   uint64_t TypeVersion(const TypeInfo& type) const;
-  // Changes whenever an object with this tag or this name joins or leaves the scene.
+  // Changes whenever an object with this tag or this name joins or leaves the scene, and when
+  // an object in it takes or drops the tag.
   uint64_t KeyVersion(const std::string& tagOrName) const;
   // Different for every scene the process makes: tells a new scene from an old one at the same
   // address.
@@ -258,6 +262,7 @@ class Scene {
   bool passListsStale_ = true;
   SceneObject* waking_ = nullptr;  // the tree whose enables are placed once it has woken
   uint64_t treeVersion_ = 0;
+  uint64_t moves_ = 0;  // re-parentings and sibling moves, for HierarchyVersion
   // Joins and leaves: the tree version at the last one, by type and by tag or name.
   void Stamp(const Component& c);
   void Stamp(const SceneObject& o);
@@ -312,19 +317,22 @@ class FoundComponents {
   std::vector<T*> all_;
 };
 
-// The objects with one tag, found again only when one with it joins or leaves the scene (a tag
-// is set before its object joins): for the tags asked at every criminal made and every arrest.
+// The objects with a tag in a scene (active or not, in scene order when found), found again only
+// when one with that tag joins or leaves the scene, an object moves in the tree, or the scene is
+// another: for the officer and the few others a frame asks for by tag.
 class FoundTagged {
  public:
   explicit FoundTagged(std::string tag) : tag_(std::move(tag)) {}
-  // The first under no inactive object, as Scene::FindWithTag answers while the objects found
-  // keep their places in the tree, without its walk.
+  const std::vector<SceneObject*>& In(const Scene& scene);
+  // As Scene::FindWithTag answers, without its walk.
   SceneObject* FirstActive(const Scene& scene);
+  // Appends the active ones, as Scene::FindAllWithTag does.
+  void AllActive(const Scene& scene, std::vector<SceneObject*>& out);
 
  private:
   std::string tag_;
   bool found_ = false;
-  uint64_t serial_ = 0, version_ = 0;
+  uint64_t serial_ = 0, version_ = 0, moves_ = 0;
   std::vector<SceneObject*> all_;
 };
 

@@ -15,6 +15,15 @@ SceneObject::~SceneObject() {
   MarkDestroyed();
 }
 
+void SceneObject::SetTag(std::string tag) {
+  if (live_ && scene_ && tag != tag_) {
+    uint64_t version = ++scene_->treeVersion_;
+    scene_->keyVersions_[tag_] = version;
+    scene_->keyVersions_[tag] = version;
+  }
+  tag_ = std::move(tag);
+}
+
 bool SceneObject::ActiveInHierarchy() const {
   for (const SceneObject* o = this; o; o = o->parent_)
     if (!o->active_) return false;
@@ -93,6 +102,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     scene_->roots_.push_back(this);
   }
   if (scene_) scene_->OrderChanged(*this);
+  if (scene_) ++scene_->moves_;
   if (keepWorldPose) {
     SetPosition(pos);
     SetRotation(rot);
@@ -127,6 +137,7 @@ void SceneObject::SetSiblingIndex(int index) {
   index = std::clamp(index, 0, int(list->size()));
   list->insert(list->begin() + index, this);
   if (scene_) scene_->OrderChanged(*this);
+  if (scene_) ++scene_->moves_;
 }
 
 bool SceneObject::IsChildOf(const SceneObject& ancestor) const {

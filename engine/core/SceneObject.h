@@ -26,7 +26,8 @@ class SceneObject {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  // In a live scene, a new tag counts as the object leaving one tag and joining another.
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // Layer index into the scene's named layers; 0 is "Default".
   int Layer() const { return layer_; }
@@ -64,6 +65,10 @@ class SceneObject {
     for (const SceneObject* o = this; o; o = o->parent_) stamp += o->transformStamp_;
     return stamp;
   }
+
+  // This object's own share of TransformStamp: changes with its local transform and parent
+  // alone, for a reader that follows the parents' changes itself.
+  uint64_t OwnTransformStamp() const { return transformStamp_; }
 
   Vec3 Position() const;
   void SetPosition(Vec3 world);
