@@ -173,9 +173,13 @@ test('the gear and the stick keep their size on screen at pixel ratios 1, 2 and 
     const p = await probe(page);
     await screenshot(page, `ratio-${ratio}`);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    assert.equal(p.screen[0], 540 * ratio, 'the drawable is not the full resolution');
+    // The canvas holds no more than 1.5 pixels a point (the default cap), stretched to the
+    // screen by the browser.
+    const perPoint = Math.min(ratio, 1.5);
+    assert.equal(p.screen[0], 540 * perPoint, 'the canvas is not capped at 1.5 pixels a point');
+    assert.equal(await page.evaluate(() => document.querySelector('#canvas').width), p.screen[0]);
     assert.ok(p.gear && p.stick, 'no gear or stick in the probe');
-    sizes.push({ ratio, gear: p.gear[2] / ratio, stick: p.stick[2] / ratio });
+    sizes.push({ ratio, gear: p.gear[2] / perPoint, stick: p.stick[2] / perPoint });
     await context.close();
   }
   for (const s of sizes.slice(1))
