@@ -13,6 +13,8 @@ const seconds = Number(process.env.PT_BENCH_SECONDS || 10);
 const rounds = Number(process.env.PT_BENCH_ROUNDS || 1);
 // A phone's screen: pixels a point (the canvas capped by the page's render scale).
 const ratios = String(process.env.PT_BENCH_RATIO || 1).split(',').map(Number);
+// More of the page's options for the frame times, e.g. PT_BENCH_QUERY=render-scale=3.
+const query = '?scene=1' + (process.env.PT_BENCH_QUERY ? '&' + process.env.PT_BENCH_QUERY : '');
 
 const median = (xs) => quantile(xs, 0.5);
 const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
@@ -70,7 +72,7 @@ try {
   for (let round = 0; round < rounds; round++) {
     for (const ratio of ratios) {
       const { context, page } = await openPage(browser, { ratio });
-      await page.goto(server.url + '?scene=1');
+      await page.goto(server.url + query);
       await firstFrame(page);
       gaps.get(ratio).push(...await frameGaps(page));
       await context.close();
