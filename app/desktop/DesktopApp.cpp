@@ -172,6 +172,7 @@ void DesktopApp::DrawWorld() {
     BodyInterpolation& bodies = scene->Service<BodyInterpolation>();
     bodies.PrepareDraw();
     GatherScene(*scene, width_, height_, &bodies, list_);
+    feedback_.SetPixelsPerPoint(game_.Screen().pixelsPerPoint);
     feedback_.Observe(*scene, list_.view, width_, height_, frameDelta_,
                       &game_.GetRuntime().Get<AudioOutput>());
     frameDelta_ = 0;
@@ -195,7 +196,8 @@ void DesktopApp::DrawWorld() {
   screenBatch_.Clear();
   if (const Scene* scene = game_.GetRuntime().ActiveScene()) {
     BuildStickBase(*scene, screenBatch_, atlas_);
-    BuildHandcuffCount(*scene, list_.view, width_, height_, screenBatch_, atlas_);
+    BuildHandcuffCount(*scene, list_.view, width_, height_, game_.Screen().pixelsPerPoint,
+                       screenBatch_, atlas_);
   }
   for (const UiCanvasDraw& c : list_.canvases) {
     if (!c.canvas->IsScreenSpace()) continue;

@@ -25,7 +25,7 @@ std::string HandcuffCountText(int count) {
 }
 
 void BuildHandcuffCount(const Scene& scene, const ViewSetup& view, int width, int height,
-                        UiBatch& batch, const SdfAtlas& atlas) {
+                        float pixelsPerPoint, UiBatch& batch, const SdfAtlas& atlas) {
   if (!GameManager::isHandcuffsOn) return;
   // Found again only when the tree changes: no walk in a steady frame.
   static FoundTagged officers("Player");
@@ -42,17 +42,19 @@ void BuildHandcuffCount(const Scene& scene, const ViewSetup& view, int width, in
   Vec2 p;
   if (!OnScreen(view, at, width, height, p)) return;
   std::string text = HandcuffCountText(count);
-  float w = 40 + 20 * float(text.size()), h = 34;
+  // Sized in points, as the rest of the interface: the same pill on every screen density.
+  const float k = pixelsPerPoint > 0 ? pixelsPerPoint : 1;
+  float w = (40 + 20 * float(text.size())) * k, h = 34 * k;
   UiRect pill{{p.x - w, p.y - h * 0.5f}, {p.x, p.y + h * 0.5f}};
   batch.RoundedRect(pill, kPill, h * 0.5f);
   // A cuff: two steel rings side by side.
   const AtlasRegion* ring = atlas.Sprite("ring");
   for (float dx : {10.0f, 22.0f}) {
-    Vec2 c{pill.min.x + dx, p.y};
-    batch.Rect({c - Vec2{8, 8}, c + Vec2{8, 8}}, kSteel, ring);
+    Vec2 c{pill.min.x + dx * k, p.y};
+    batch.Rect({c - Vec2{8, 8} * k, c + Vec2{8, 8} * k}, kSteel, ring);
   }
   Color colour = count <= 0 ? kNone : text == "FULL" ? kFull : kWhite;
-  batch.Text({{pill.min.x + 32, pill.min.y}, {pill.max.x - 6, pill.max.y}}, text, 24,
+  batch.Text({{pill.min.x + 32 * k, pill.min.y}, {pill.max.x - 6 * k, pill.max.y}}, text, 24 * k,
              TextAlignment::MiddleCenter, colour);
 }
 

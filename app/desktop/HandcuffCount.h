@@ -15,7 +15,8 @@ class UiBatch;
 
 // The pill's words for a count.
 std::string HandcuffCountText(int count);
+// The pill for a screen of width x height pixels, pixelsPerPoint of them a point.
 void BuildHandcuffCount(const Scene& scene, const ViewSetup& view, int width, int height,
-                        UiBatch& batch, const SdfAtlas& atlas);
+                        float pixelsPerPoint, UiBatch& batch, const SdfAtlas& atlas);
 
 }  // namespace pt

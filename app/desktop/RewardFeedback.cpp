@@ -33,9 +33,9 @@ namespace {
 constexpr Color kCoin = {1.0f, 0.82f, 0.25f, 1};
 constexpr Color kCoinRim = {0.85f, 0.55f, 0.05f, 1};
 constexpr Color kShade = {0.1f, 0.08f, 0.02f, 0.6f};
-constexpr float kCoinPixels = 34;
+constexpr float kCoinPoints = 34;
 constexpr float kHeadHeight = 2.2f;  // world units above the officer's feet the "+N" starts at
-constexpr float kLaneWidth = 96;     // pixels between amounts rising side by side
+constexpr float kLaneWidth = 96;     // points between amounts rising side by side
 
 // How many pads of one kind of spot the officer is holding.
 template <class Spot>
@@ -143,17 +143,17 @@ void RewardFeedback::Observe(const Scene& scene, const ViewSetup& view, int widt
   // The nearest lane to the middle that no young amount still holds.
   float lane = 0;
   for (float candidate : {0.0f, 1.0f, -1.0f, 2.0f, -2.0f}) {
-    lane = candidate * kLaneWidth;
+    lane = candidate * kLaneWidth * k_;
     if (std::none_of(amounts_.begin(), amounts_.end(), [&](const Amount& a) {
           return a.t >= 0 && a.t < kRiseSeconds * 0.6f && a.lane == lane;
         }))
       break;
   }
   // Wholly on the screen, in whatever lane it takes.
-  constexpr float kHalfText = 80;
-  if (float(width) > 2 * kHalfText)
-    head.x = std::clamp(head.x, kHalfText - lane, float(width) - kHalfText - lane);
-  head.y = std::max(head.y, 60.0f);
+  const float halfText = 80 * k_;
+  if (float(width) > 2 * halfText)
+    head.x = std::clamp(head.x, halfText - lane, float(width) - halfText - lane);
+  head.y = std::max(head.y, 60 * k_);
   slot->at = head;
   slot->t = 0;
   slot->lane = lane;
@@ -167,8 +167,8 @@ void RewardFeedback::Build(UiBatch& batch, const SdfAtlas& atlas) const {
     float s = EaseInOut(f.t / kFlightSeconds);
     // An arc up and over to the counter, shrinking as it lands.
     Vec2 p = f.from + (counter_ - f.from) * s;
-    p.y += 120 * 4 * s * (1 - s);
-    float size = kCoinPixels * (1.2f - 0.5f * s);
+    p.y += 120 * k_ * 4 * s * (1 - s);
+    float size = kCoinPoints * k_ * (1.2f - 0.5f * s);
     UiRect r{p - Vec2{size, size} * 0.5f, p + Vec2{size, size} * 0.5f};
     batch.Rect(r, kCoinRim, circle);
     float inner = size * 0.18f;
@@ -178,15 +178,15 @@ void RewardFeedback::Build(UiBatch& batch, const SdfAtlas& atlas) const {
     if (a.t < 0) continue;
     float s = a.t / kRiseSeconds;
     float fade = s < 0.7f ? 1 : 1 - (s - 0.7f) / 0.3f;
-    Vec2 p = a.at + Vec2{a.lane, 90 * EaseInOut(s)};
+    Vec2 p = a.at + Vec2{a.lane, 90 * k_ * EaseInOut(s)};
     // Never over the balance it adds to.
-    p.y = std::min(p.y, counter_.y - 70);
-    UiRect r{p - Vec2{120, 30}, p + Vec2{120, 30}};
+    p.y = std::min(p.y, counter_.y - 70 * k_);
+    UiRect r{p - Vec2{120, 30} * k_, p + Vec2{120, 30} * k_};
     Color shade = kShade, gold = kCoin;
     shade.a *= fade, gold.a = fade;
-    batch.Text({r.min + Vec2{2, -3}, r.max + Vec2{2, -3}}, a.text, 46, TextAlignment::MiddleCenter,
-               shade);
-    batch.Text(r, a.text, 46, TextAlignment::MiddleCenter, gold);
+    Vec2 drop = Vec2{2, -3} * k_;
+    batch.Text({r.min + drop, r.max + drop}, a.text, 46 * k_, TextAlignment::MiddleCenter, shade);
+    batch.Text(r, a.text, 46 * k_, TextAlignment::MiddleCenter, gold);
   }
 }
 

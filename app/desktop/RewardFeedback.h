@@ -37,6 +37,8 @@ class RewardFeedback {
                AudioOutput* output);
   // The flying coins and rising amounts, on top of the interface.
   void Build(UiBatch& batch, const SdfAtlas& atlas) const;
+  // Screen pixels a point: the coins, the amounts and their way are sized in points.
+  void SetPixelsPerPoint(float k) { k_ = k > 0 ? k : 1; }
 
   int Flying() const;  // coins on their way to the counter
   int Rising() const;  // amounts on screen
@@ -55,6 +57,7 @@ class RewardFeedback {
     char text[24] = {};
   };
 
+  float k_ = 1;                // screen pixels a point
   long long sceneLoads_ = -1;  // the runtime's load count at the last look
   long long read_ = 0;         // the record's events seen so far
   Vec2 counter_;               // the balance label's middle, screen pixels from the bottom left

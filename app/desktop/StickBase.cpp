@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/player/CustomStick.h"
 
 namespace pt {
@@ -17,7 +18,15 @@ void BuildStickBase(const Scene& scene, UiBatch& batch, const SdfAtlas& atlas) {
   const CustomStick* stick = all.size() > 1 ? scene.FindFirst<CustomStick>()
                              : all.empty() || !all[0]->Object().ActiveInHierarchy() ? nullptr
                                                                                     : all[0];
-  if (!stick || !stick->image || stick->image->color.a < 0.01f) return;
+  if (!stick || !stick->image) return;
+  // The knob shows only once the finger moves; the ring shows as soon as it is held, from the
+  // frame after the press (the stick learns where the finger went down at that frame's end).
+  static const SceneObject* heldBefore = nullptr;
+  const UiSystem* ui = scene.FindService<UiSystem>();
+  const SceneObject* held = ui ? ui->PressTarget() : nullptr;
+  bool heldStill = held == &stick->Object() && heldBefore == held;
+  heldBefore = held;
+  if (stick->image->color.a < 0.01f && !heldStill) return;
   const auto* rt = stick->GetComponent<RectTransform>();
   if (!rt || rt->sizeDelta.x <= 0) return;
   UiRect knob = rt->ScreenRect();

@@ -77,7 +77,7 @@ EM_BOOL VisibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
 
 }  // namespace
 
-// The page's own setting, --render-scale P (the most pixels a point the 3-D view is drawn at),
+// The page's own setting, --render-scale P (the most pixels a point the canvas is drawn at),
 // taken out of the arguments before the game's options read them.
 bool TakeRenderScale(std::vector<char*>& args, pt::DesktopSettings& settings, std::string& error) {
   for (size_t i = 1; i < args.size(); ++i) {
@@ -106,6 +106,10 @@ int main(int argc, char** argv) {
     Ended(2);
     return 2;
   }
+  // The canvas gets no more pixels a point than the 3-D view is drawn at: at pixel ratio 3 the
+  // interface at every pixel, the stretch and the page's compositing of a full-resolution
+  // canvas cost more than the whole game (pixel_ratio.js hands the cap to SDL).
+  EM_ASM({ Module.ptMaxPixelRatio = $0; }, settings.maxRenderScale);
   // Lives as long as the page: main returns while the browser goes on calling Turn.
   web = new WebGame(options);
   // Progress in the browser's synchronous storage, feedback through its vibration call.

@@ -20,7 +20,16 @@ void JoystickPositioner::Reflect(TypeBuilder<JoystickPositioner>& t) {
 Vec2 JoystickPositioner::RestPosition() const {
   const Screen& screen = ScreenOf(*this);
   // The height is divided as an integer, as the layout always did.
-  return {float(screen.width) * 0.5f, float(screen.height / 6)};
+  return KnobLocal({float(screen.width) * 0.5f, float(screen.height / 6)});
+}
+
+// Screen pixels in the units the knob is placed in (its canvas's): pixels over the canvas's
+// scale, which is more than 1 on a screen of more than one pixel a point.
+Vec2 JoystickPositioner::KnobLocal(Vec2 screen) const {
+  const SceneObject* parent = stick ? stick->Object().Parent() : nullptr;
+  Vec2 local = screen;
+  if (parent) LayoutOf(*parent).ToLocal(screen, local);
+  return local;
 }
 
 void JoystickPositioner::OnCreate() {
@@ -58,7 +67,7 @@ void JoystickPositioner::StartTouch() {
 Sequence JoystickPositioner::WaitAndReadValue() {
   co_await EndOfFrame{};
   if (!stick) co_return;
-  Vec2 p = touchScreenPos.ReadValue<Vec2>();
+  Vec2 p = KnobLocal(touchScreenPos.ReadValue<Vec2>());
   stick->m_StartPos = {p.x, p.y, 0};
 }
 

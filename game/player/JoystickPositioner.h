@@ -32,6 +32,7 @@ class JoystickPositioner : public Component {
  private:
   Sequence WaitAndReadValue();
   Vec2 RestPosition() const;
+  Vec2 KnobLocal(Vec2 screen) const;
 };
 
 }  // namespace pt

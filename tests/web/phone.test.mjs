@@ -66,6 +66,50 @@ test('storage the page cannot use: one line on screen, and the game plays from m
     }
   });
 
+// The earlier build kept an SQLite file in a folder emscripten wrote to IndexedDB: its
+// progress is copied to the browser's storage at the first start, and never again.
+test('progress of the earlier build is copied over once', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'pt-legacy-'));
+  const file = join(dir, 'progress.db');
+  execFileSync('sqlite3', [file, 'CREATE TABLE progress(key TEXT PRIMARY KEY, value INTEGER NOT ' +
+    "NULL); INSERT INTO progress VALUES ('Money', 4321);"]);
+  const bytes = [...readFileSync(file)];
+  rmSync(dir, { recursive: true, force: true });
+  const { context, page } = await openPage(browser);
+  // Any page of the origin writes its IndexedDB as that folder's file system keeps it.
+  await page.goto(server.url + 'manifest.webmanifest');
+  await page.evaluate((bytes) => new Promise((done, fail) => {
+    const open = indexedDB.open('/progress', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA')
+      .createIndex('timestamp', 'timestamp', { unique: false });
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('FILE_DATA', 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100666,
+        contents: new Uint8Array(bytes) }, '/progress/progress.db');
+      tx.oncomplete = () => { open.result.close(); done(); };
+      tx.onerror = () => fail(tx.error);
+    };
+  }), bytes);
+  // The balance once the town has loaded (the officer is in it).
+  const balance = async () => {
+    await page.waitForFunction(() => 'officer' in JSON.parse(Module.UTF8ToString(
+      Module._pt_web_probe())), null, { timeout: 30000, polling: 100 });
+    return (await probe(page)).balance;
+  };
+  await page.goto(server.url);
+  await firstFrame(page);
+  assert.equal(await balance(), 4321, 'the old progress was not copied');
+  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('patrol-town/format'),
+    localStorage.getItem('patrol-town/progress/Money')]), ['progress 1', '4321']);
+  // The old file is still there; what the game stores now wins at the next start.
+  await page.evaluate(() => localStorage.setItem('patrol-town/progress/Money', '77'));
+  await page.reload();
+  await firstFrame(page);
+  assert.equal(await balance(), 77, 'the old progress was copied again');
+  await context.close();
+});
+
 // The page's server on a port of our choosing, from a folder of our choosing.
 function serveFolder(dir, port) {
   const child = spawn(process.execPath,
@@ -95,11 +139,8 @@ function pageCopy(label) {
 const whichBuild = (page) => page.evaluate(() => [
   document.querySelector('meta[name=pt-test-build]')?.content, window.ptTestBuild]);
 
-// Left out of the run for now: after the storage test above it hangs in four runs of five (at
-// the first frame, at the worker's ready or at build B's start), while on its own it passes in
-// 10 s. PT_WEB_OFFLINE=1 runs it, for finding out why.
 test('offline after the first visit, and a new build taken whole at the next reload',
-  { timeout: 240000, skip: process.env.PT_WEB_OFFLINE !== '1' && 'hangs after the storage test' },
+  { timeout: 240000 },
   async () => {
   const a = pageCopy('A'), b = pageCopy('B');
   const port = 20000 + Math.floor(Math.random() * 20000);
@@ -173,9 +214,13 @@ test('the gear and the stick keep their size on screen at pixel ratios 1, 2 and 
     const p = await probe(page);
     await screenshot(page, `ratio-${ratio}`);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    assert.equal(p.screen[0], 540 * ratio, 'the drawable is not the full resolution');
+    // The canvas holds no more than 1.5 pixels a point (the default cap), stretched to the
+    // screen by the browser.
+    const perPoint = Math.min(ratio, 1.5);
+    assert.equal(p.screen[0], 540 * perPoint, 'the canvas is not capped at 1.5 pixels a point');
+    assert.equal(await page.evaluate(() => document.querySelector('#canvas').width), p.screen[0]);
     assert.ok(p.gear && p.stick, 'no gear or stick in the probe');
-    sizes.push({ ratio, gear: p.gear[2] / ratio, stick: p.stick[2] / ratio });
+    sizes.push({ ratio, gear: p.gear[2] / perPoint, stick: p.stick[2] / perPoint });
     await context.close();
   }
   for (const s of sizes.slice(1))

@@ -41,6 +41,23 @@ class Joystick : public uitest::UiTest {
   InputAction movement;
 };
 
+// On a screen of two pixels a point the knob's canvas counts in points: the knob rests where
+// it does at one, and follows the finger where it is on the screen.
+TEST_F(Joystick, AtTwoPixelsAPointTheKnobStaysUnderTheFinger) {
+  services.screen = {1080, 1920, 2};
+  ASSERT_EQ(LoadContent(kJoystickScene), "");
+  stick = world.scene().FindFirst<CustomStick>();
+  knob = stick->GetComponent<RectTransform>();
+  world.Step();
+  EXPECT_EQ(knob->ScreenRect().Center(), (Vec2{540, 320}));
+  Touch().Down({400, 500});
+  world.Step();
+  Touch().Move({460, 500});
+  world.Step();
+  EXPECT_EQ(knob->ScreenRect().Center(), (Vec2{460, 500}));
+  EXPECT_NEAR(Value().x, 0.6f, 1e-5);  // 30 points of a range of 50
+}
+
 TEST_F(Joystick, DragsSendTheClampedOffsetOverTheRange) {
   EXPECT_EQ(knob->anchoredPosition, (Vec2{270, 160}));
   EXPECT_EQ(stick->image->color.a, 0);
