@@ -91,7 +91,9 @@ function(pt_test_folder folder lib)
   add_executable(${_name} ${_sources})
   target_link_libraries(${_name} PRIVATE pt_testing ${lib} GTest::gtest GTest::gmock
                                           GTest::gtest_main)
-  target_compile_definitions(${_name} PRIVATE PT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # Tests name the repository's files from its root, where ctest runs them: no clone's own path
+  # enters a compiled test, so a fresh clone compiles them from ccache.
+  target_compile_definitions(${_name} PRIVATE PT_SOURCE_DIR=".")
   gtest_discover_tests(${_name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "PT_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -4,23 +4,27 @@
 # binary packages only, so a private list names the same archives as deb-src; the machine's
 # own apt state is left alone.
 # usage: scripts/debian_source.sh PACKAGE VERSION DEST
+#        scripts/debian_source.sh --newest PACKAGE...   prints "PACKAGE VERSION", the newest
+#                                                        version in the archives, for each
 #   PT_APT_SOURCES (default: ${XDG_CACHE_HOME:-~/.cache}/patrol-town/apt-sources) keeps the list
 #   and the index it reads, fetched again once a day.
 set -euo pipefail
-if (($# != 3)); then
-  echo "usage: $0 PACKAGE VERSION DEST" >&2
+newest=0
+[ "${1:-}" = --newest ] && { newest=1; shift; }
+if ((newest ? $# < 1 : $# != 3)); then
+  echo "usage: $0 PACKAGE VERSION DEST | --newest PACKAGE..." >&2
   exit 2
 fi
-package="$1" version="$2" dest="$3"
 state="${PT_APT_SOURCES:-${XDG_CACHE_HOME:-$HOME/.cache}/patrol-town/apt-sources}"
-mkdir -p "$state/parts" "$state/lists/partial" "$state/cache/archives/partial" "$dest"
+mkdir -p "$state/parts" "$state/lists/partial" "$state/cache/archives/partial"
 
 # As root, apt fetches as root into these folders that its own user cannot write.
 sandbox=()
 [ "$(id -u)" -eq 0 ] && sandbox=(-o APT::Sandbox::User=root)
+apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$state/parts"
+  -o Dir::State::Lists="$state/lists" -o Dir::Cache="$state/cache")
 apt_src() {
-  apt-get -q "${sandbox[@]}" -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$state/parts" \
-    -o Dir::State::Lists="$state/lists" -o Dir::Cache="$state/cache" "$@"
+  apt-get -q "${sandbox[@]}" "${apt_options[@]}" "$@"
 }
 
 # The machine's archives, as deb-src: deb822 files get their Types line changed, one-line
@@ -47,6 +51,20 @@ if ! cmp -s "$state/wanted" "$state/fetched" || [ -z "$(find "$state/fetched" -m
   mv "$state/wanted" "$state/fetched"
 fi
 
+if ((newest)); then
+  for package in "$@"; do
+    version="$(apt-cache "${apt_options[@]}" showsrc "$package" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -1)"
+    if [ -z "$version" ]; then
+      echo "$0: no source of $package in the archives" >&2
+      exit 1
+    fi
+    echo "$package $version"
+  done
+  exit 0
+fi
+
+package="$1" version="$2" dest="$3"
+mkdir -p "$dest"
 work="$(mktemp -d "$dest/.fetch.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && apt_src source --download-only -qq "$package=$version" >/dev/null)

@@ -52,52 +52,17 @@ install_missing() {
   fi
 }
 
-# apt-get with a private list of Debian source packages: the machine's own sources, as deb-src.
-apt_src() {
-  apt-get -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$cache/apt/parts" \
-    -o Dir::State::Lists="$cache/apt/lists" -o Dir::Cache="$cache/apt/cache" "$@"
-}
-
-# Writes deb-src entries for every binary source of the machine's apt configuration, and reads
-# their package lists when they are missing or a day old.
-source_lists() {
-  mkdir -p "$cache/apt/parts" "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
-  local out="$cache/apt/parts/patrol-town-src.sources" f
-  : >"$out.new"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    # deb822 stanzas: the same stanza read as sources.
-    sed -e 's/^Types:.*$/Types: deb-src/' "$f" >>"$out.new"
-    echo >>"$out.new"
-  done
-  local lists=()
-  [ -e /etc/apt/sources.list ] && lists+=(/etc/apt/sources.list)
-  for f in /etc/apt/sources.list.d/*.list; do [ -e "$f" ] && lists+=("$f"); done
-  if ((${#lists[@]})); then
-    grep -h '^[[:space:]]*deb[[:space:]]' "${lists[@]}" | sed 's/^[[:space:]]*deb[[:space:]]/deb-src /' \
-      >"$cache/apt/parts/patrol-town-src.list" || true
-  fi
-  if ! cmp -s "$out.new" "$out"; then mv "$out.new" "$out"; rm -f "$cache/apt/updated"; else rm "$out.new"; fi
-  if [ -z "$(find "$cache/apt/updated" -mmin -1440 2>/dev/null)" ]; then
-    echo "Reading the lists of Debian source packages"
-    apt_src update -qq
-    touch "$cache/apt/updated"
-  fi
-}
-
 # The libraries, by Debian source package.
 sources=(libsdl2 bullet recastnavigation sqlite3 imgui)
 
-source_version() {
-  apt_src showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -1
-}
+# "PACKAGE VERSION" a line, the newest of each in the archives.
+versions=""
 
 # Everything the built libraries depend on: the source versions, the compiler, and the recipe
 # below (this script's build functions), so a change to any of them builds them again.
 libs_key() {
   {
-    local s
-    for s in "${sources[@]}"; do echo "$s $(source_version "$s")"; done
+    echo "$versions"
     emcc --version | head -1
     # The header-only libraries come from the machine's packages.
     dpkg-query -W -f='${Package} ${Version}\n' libstb-dev nlohmann-json3-dev
@@ -198,16 +163,14 @@ logged() {
 }
 
 build_libs() {
-  local key="$1" work="$cache/$1.building" prefix="$cache/$1" s dsc
+  local key="$1" work="$cache/$1.building" prefix="$cache/$1"
   rm -rf "$work" "$prefix"
   mkdir -p "$work/src" "$prefix"
   echo "Fetching the libraries' Debian sources: ${sources[*]}"
-  (cd "$work/src" && apt_src source --download-only -qq "${sources[@]}" 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
-  for s in "${sources[@]}"; do
-    dsc="$(ls "$work/src/${s}_"*.dsc | sort -V | tail -1)"
-    # apt checked every file against the signed source index as it fetched them.
-    (cd "$work/src" && dpkg-source --no-check -x "$dsc" "$s" >/dev/null)
-  done
+  local package version
+  while read -r package version; do
+    "$here/scripts/debian_source.sh" "$package" "$version" "$work/src"
+  done <<<"$versions"
   local start=$SECONDS
   # SDL's configure step runs a few hundred compiler checks one by one: the others build
   # meanwhile.
@@ -231,7 +194,7 @@ build_libs() {
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 install_missing
-source_lists
+versions="$("$here/scripts/debian_source.sh" --newest "${sources[@]}")"
 key="$(libs_key)"
 libs="$cache/$key"
 if [ ! -e "$libs/complete" ]; then
