@@ -2,6 +2,7 @@
 // sets, and over the sets of autopiloted play. The worst case is the one a frame feels, so it
 // is reported beside the median.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,8 +82,16 @@ double ThreadSeconds() {
   return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
 
+// This thread's context switches so far: the ones it asked for (it slept on a lock or the
+// disk) and the ones forced on it (another program took the processor).
+std::pair<long, long> Switches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
 // The file store with each write timed: its wall time, and the part of it this thread spent
-// off the processor (waiting on a lock or the disk, or preempted).
+// off the processor, told apart as waits (it slept) and preemptions.
 class TimedStore final : public pt::ProgressStore {
  public:
   explicit TimedStore(const std::string& path) : store_(path) {}
@@ -101,17 +110,26 @@ class TimedStore final : public pt::ProgressStore {
   double now = 0;  // the game second, set by the caller
   std::vector<double> wall, offCpu;
   double worstAt = 0;
+  double worstSlept = 0;  // the longest set in which this thread slept
+  int slept = 0, preempted = 0;
 
  private:
   template <typename F>
   void Timed(F&& write) {
+    auto [asked0, forced0] = Switches();
     double c0 = ThreadSeconds();
     auto t0 = std::chrono::steady_clock::now();
     write();
     double w = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    auto [asked, forced] = Switches();
     if (wall.empty() || w > *std::max_element(wall.begin(), wall.end())) worstAt = now;
     wall.push_back(w);
     offCpu.push_back(std::max(0.0, w - (ThreadSeconds() - c0)));
+    if (asked > asked0) {
+      ++slept;
+      worstSlept = std::max(worstSlept, w);
+    }
+    preempted += forced > forced0;
   }
   pt::SqliteProgressStore store_;
 };
@@ -124,7 +142,8 @@ void BM_SetsDuringAutopilot(benchmark::State& state) {
   fs::path dir = MakeTempDir();
   const int frames = int(double(state.range(0)) / kDt);
   std::vector<double> wall, offCpu;
-  double worstAt = 0;
+  double worstAt = 0, worstSlept = 0;
+  int slept = 0, preempted = 0;
   for (auto _ : state) {
     fs::remove(dir / "progress.db");
     TimedStore* timed = nullptr;
@@ -152,6 +171,9 @@ void BM_SetsDuringAutopilot(benchmark::State& state) {
     wall = timed->wall;
     offCpu = timed->offCpu;
     worstAt = timed->worstAt;
+    worstSlept = timed->worstSlept;
+    slept = timed->slept;
+    preempted = timed->preempted;
   }
   std::vector<double> sorted = wall;
   std::sort(sorted.begin(), sorted.end());
@@ -163,6 +185,9 @@ void BM_SetsDuringAutopilot(benchmark::State& state) {
     state.counters["worst_us"] = 1e6 * sorted.back();
     state.counters["worst_at_s"] = worstAt;
     state.counters["worst_off_cpu_us"] = 1e6 * offCpu.back();
+    state.counters["slept"] = slept;
+    state.counters["worst_slept_us"] = 1e6 * worstSlept;
+    state.counters["preempted"] = preempted;
     state.counters["over_1ms"] =
         double(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 1e-3));
   }
