@@ -1,6 +1,7 @@
 #pragma once
 // The progress store on SQLite: one table progress(key, value) that any sqlite3 client can read.
-// Every set is its own committed write in WAL mode, so a killed process loses nothing. A set
+// Every set is its own committed write in WAL mode, so a killed process loses nothing (with
+// synchronous=NORMAL a power cut may lose the latest sets, never the file's consistency). A set
 // never syncs the disk: a second connection on its own thread folds the log into the file with
 // passive checkpoints and starts the log afresh (the one write that syncs), every 64 pages or
 // half second, so the log stays small. A set that comes during that fold never waits for it:
