@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,61 @@ std::vector<std::pair<std::string, sqlite3_int64>> ReadOnlyRows(const std::strin
   return rows;
 }
 
+// A record of path.held: key length, kind (1 set, 0 delete), value, key, then a check over all
+// of it, so that a record cut short or garbled ends the replay instead of storing nonsense.
+constexpr size_t kHeldHead = 4 + 1 + 4;
+constexpr uint32_t kMaxHeldKey = 4096;
+
+uint32_t HeldCheck(const char* data, size_t size) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ uint8_t(data[i])) * 16777619u;
+  return hash;
+}
+
+std::string HeldRecord(std::string_view key, std::optional<int> value) {
+  std::string record(kHeldHead, '\0');
+  uint32_t size = uint32_t(key.size());
+  int32_t number = value.value_or(0);
+  std::memcpy(record.data(), &size, 4);
+  record[4] = value ? 1 : 0;
+  std::memcpy(record.data() + 5, &number, 4);
+  record.append(key);
+  uint32_t check = HeldCheck(record.data(), record.size());
+  record.append(reinterpret_cast<const char*>(&check), 4);
+  return record;
+}
+
+// The sets in bytes, oldest first, up to the first record that does not read whole.
+std::vector<std::pair<std::string, std::optional<int>>> HeldRecords(const std::string& bytes) {
+  std::vector<std::pair<std::string, std::optional<int>>> records;
+  size_t at = 0;
+  while (bytes.size() - at >= kHeldHead + 4) {
+    uint32_t size = 0, check = 0;
+    int32_t number = 0;
+    std::memcpy(&size, bytes.data() + at, 4);
+    if (size > kMaxHeldKey || bytes.size() - at < kHeldHead + size + 4) break;
+    std::memcpy(&check, bytes.data() + at + kHeldHead + size, 4);
+    if (check != HeldCheck(bytes.data() + at, kHeldHead + size) || uint8_t(bytes[at + 4]) > 1)
+      break;
+    std::memcpy(&number, bytes.data() + at + 5, 4);
+    records.emplace_back(bytes.substr(at + kHeldHead, size),
+                         bytes[at + 4] ? std::optional<int>(number) : std::nullopt);
+    at += kHeldHead + size + 4;
+  }
+  return records;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 SqliteProgressStore::SqliteProgressStore(std::string path, const char* vfs,
@@ -233,6 +289,7 @@ SqliteProgressStore::SqliteProgressStore(std::string path, const char* vfs,
     return;
   }
   if (inMemory_) return;
+  OpenHeldLog();
   // Load time, before any gameplay: fold the log in and start it afresh, so that the first set
   // of the run appends to a started log instead of syncing a new one.
   CheckpointNow();
@@ -247,6 +304,11 @@ SqliteProgressStore::~SqliteProgressStore() {
                path_);
   }
   Close();
+  if (heldFd_ >= 0) {
+    // Everything it held is in the file now: a clean close leaves no held log behind.
+    if (!heldLogged_) unlink((path_ + ".held").c_str());
+    ::close(heldFd_);
+  }
   // Only now: the lock outlives every write of this store.
   if (lockFd_ >= 0) ::close(lockFd_);
 }
@@ -426,15 +488,50 @@ int SqliteProgressStore::Exec(const char* sql, std::string* why) {
   return rc;
 }
 
+void SqliteProgressStore::OpenHeldLog() {
+  std::string held = path_ + ".held";
+  heldFd_ = ::open(held.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (heldFd_ < 0) return;  // sets then wait out a fold instead
+  std::string bytes;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(heldFd_, buffer, sizeof buffer)) > 0) bytes.append(buffer, size_t(n));
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  for (auto& [key, value] : HeldRecords(bytes)) pending_.insert_or_assign(key, Held{value, true});
+  // Left as it is until what it holds is written (a cut record at its end included: the next
+  // record appended after it would not be read, so it goes once the file takes the rest).
+  heldLogged_ = !bytes.empty();
+}
+
+void SqliteProgressStore::EmptyHeldLog() {
+  if (heldLogged_ && ftruncate(heldFd_, 0) == 0) heldLogged_ = false;
+}
+
+bool SqliteProgressStore::HoldAcknowledged(std::string_view key, std::optional<int> value) {
+  std::lock_guard<std::mutex> lock(pendingMutex_);
+  if (heldFd_ < 0) return false;
+  if (observer_ && value) observer_(key, *value, false);
+  if (!WriteAll(heldFd_, HeldRecord(key, value))) return false;
+  heldLogged_ = true;
+  pending_.insert_or_assign(std::string(key), Held{value, true});
+  if (observer_ && value) observer_(key, *value, true);
+  return true;
+}
+
 void SqliteProgressStore::Write(std::string_view key, std::optional<int> value) {
   if (!upsert_) return;
   auto hold = [&] {
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    pending_.insert_or_assign(std::string(key), value);
+    pending_.insert_or_assign(std::string(key), Held{value, false});
   };
-  // Taken at once unless the checkpoint thread is starting the log afresh (one page and one
-  // sync, rare): a set must be committed before it returns, or a kill could lose it.
-  std::lock_guard<std::mutex> writing(write_);
+  // A set must be committed before it returns, or a kill could lose it. The checkpoint thread
+  // holds the file while it folds the log in and syncs; meanwhile a set is committed to the
+  // held log instead, so the game never waits on the disk.
+  std::unique_lock<std::mutex> writing(write_, std::try_to_lock);
+  if (!writing.owns_lock()) {
+    if (HoldAcknowledged(key, value)) return;
+    writing.lock();  // no held log to write to: rather wait than lose the set
+  }
   if (!WritePending(upsert_, delete_)) {
     hold();
     return;
@@ -473,31 +570,42 @@ void SqliteProgressStore::ReportTrouble(int code) {
 }
 
 bool SqliteProgressStore::WritePending(sqlite3_stmt* upsert, sqlite3_stmt* remove) {
-  std::map<std::string, std::optional<int>, std::less<>> held;
+  std::map<std::string, Held, std::less<>> held;
   {
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    if (pending_.empty()) return true;
+    if (pending_.empty()) {
+      EmptyHeldLog();
+      return true;
+    }
     held = pending_;
   }
-  for (const auto& [key, value] : held) {
+  for (const auto& [key, entry] : held) {
+    const std::optional<int>& value = entry.value;
     sqlite3_stmt* statement = value ? upsert : remove;
     StatementUse use(statement);
     if (!BindKey(statement, key) || (value && sqlite3_bind_int(statement, 2, *value) != SQLITE_OK))
       continue;
-    if (observer_ && value) observer_(key, *value, false);
+    // A set from the held log was acknowledged when it was logged; it is not told twice.
+    bool tell = observer_ && value && !entry.acknowledged;
+    if (tell) observer_(key, *value, false);
     int rc = sqlite3_step(statement);
     // Held on for the next round: what fails one key fails the others too (a lock, no space).
     if (rc != SQLITE_DONE) {
       ReportTrouble(rc);
       return false;
     }
-    if (observer_ && value) observer_(key, *value, true);
+    if (tell) observer_(key, *value, true);
     // A newer value set meanwhile stays held for the next round.
     std::lock_guard<std::mutex> lock(pendingMutex_);
     auto it = pending_.find(key);
-    if (it != pending_.end() && it->second == value) pending_.erase(it);
+    if (it != pending_.end() && it->second.value == value) pending_.erase(it);
+    // What the file holds now: the value read before it was held back is out of date.
+    known_.insert_or_assign(key, value);
   }
   std::lock_guard<std::mutex> lock(pendingMutex_);
+  // All of the held log is in the file: emptied here, under the lock a set logs under, so that
+  // no set logged meanwhile is cut off with it.
+  if (pending_.empty()) EmptyHeldLog();
   if (pending_.empty() && troubleReported_) {
     troubleReported_ = false;
     Log::Info("store: " + path_ + " takes progress again; what was held back is written");
@@ -548,7 +656,7 @@ int SqliteProgressStore::GetInt(std::string_view key, int defaultValue) {
   {
     std::lock_guard<std::mutex> lock(pendingMutex_);
     if (auto it = pending_.find(key); it != pending_.end())
-      return it->second.value_or(defaultValue);
+      return it->second.value.value_or(defaultValue);
     if (auto it = known_.find(key); it != known_.end()) return it->second.value_or(defaultValue);
   }
   if (!select_) return defaultValue;
@@ -585,7 +693,7 @@ void SqliteProgressStore::DeleteKey(std::string_view key) {
 bool SqliteProgressStore::HasKey(std::string_view key) {
   {
     std::lock_guard<std::mutex> lock(pendingMutex_);
-    if (auto it = pending_.find(key); it != pending_.end()) return it->second.has_value();
+    if (auto it = pending_.find(key); it != pending_.end()) return it->second.value.has_value();
     if (auto it = known_.find(key); it != known_.end()) return it->second.has_value();
   }
   if (!select_) return false;

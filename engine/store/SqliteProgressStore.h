@@ -1,9 +1,13 @@
 #pragma once
 // The progress store on SQLite: one table progress(key, value) that any sqlite3 client can read.
-// Every set is its own committed write in WAL mode, so a killed process loses nothing. A set
+// Every set is its own committed write in WAL mode, so a killed process loses nothing (with
+// synchronous=NORMAL a power cut may lose the latest sets, never the file's consistency). A set
 // never syncs the disk: a second connection on its own thread folds the log into the file with
 // passive checkpoints and starts the log afresh (the one write that syncs), every 64 pages or
-// half second, so the log stays small; a set that comes during that short fold waits for it.
+// half second, so the log stays small. A set that comes during that fold never waits for it:
+// it is appended to path.held (one plain write, which a kill cannot undo, as a commit to the
+// log is), read back from memory, and written to the file right after the fold; an open
+// replays what a killed run left there.
 // A set that fails (another program's lock, a full disk) never waits and is never dropped: it is
 // kept in memory, read back from there, and written as soon as the file takes it, with one
 // line when saving starts failing and one when it recovers. One game uses a store at a time:
@@ -93,6 +97,12 @@ class SqliteProgressStore final : public ProgressStore {
   static bool RestartLog(sqlite3* db);
   // Writes the held-back sets through statement upsert/remove; caller holds write_.
   bool WritePending(sqlite3_stmt* upsert, sqlite3_stmt* remove);
+  // Opens path.held and holds back (acknowledged) what a killed run left in it.
+  void OpenHeldLog();
+  // Once nothing is held back: empties path.held; caller holds pendingMutex_.
+  void EmptyHeldLog();
+  // Appends a set to path.held and holds it back as acknowledged; false if it cannot.
+  bool HoldAcknowledged(std::string_view key, std::optional<int> value);
   // One set or delete (value empty), held back if the file is locked.
   void Write(std::string_view key, std::optional<int> value);
   void Remember(std::string_view key, std::optional<int> value);
@@ -120,7 +130,13 @@ class SqliteProgressStore final : public ProgressStore {
   // Held by whoever writes: a set, or the checkpoint thread for its final fold and restart.
   std::mutex write_;
   mutable std::mutex pendingMutex_;
-  std::map<std::string, std::optional<int>, std::less<>> pending_;  // empty value: deleted
+  struct Held {
+    std::optional<int> value;   // empty: deleted
+    bool acknowledged = false;  // in path.held: the set already counts as committed
+  };
+  std::map<std::string, Held, std::less<>> pending_;
+  int heldFd_ = -1;          // path.held, open for appending while the store is ours
+  bool heldLogged_ = false;  // path.held holds records not yet in the file
   // Keys as last read from the file or written to it (empty value: no row).
   std::map<std::string, std::optional<int>, std::less<>> known_;
   bool troubleReported_ = false;  // one line when saving starts failing, one when it recovers

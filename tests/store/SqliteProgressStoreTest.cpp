@@ -9,9 +9,11 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -342,7 +344,7 @@ TEST(StoreDefaultPath, FollowsTheDataDirectoryConvention) {
 }
 
 // --- A VFS over the default one that counts the disk syncs made on each thread and, on
-// demand, fails every write and sync as a full disk does.
+// demand, fails every write and sync as a full disk does, or holds every sync until let go.
 
 struct CountedFile {
   sqlite3_file base;
@@ -351,6 +353,22 @@ struct CountedFile {
 
 thread_local int syncsOnThisThread = 0;
 std::atomic<bool> diskFull{false};
+// While set, a sync waits until it is cleared; syncsHeld counts those waiting. A sync held for
+// longer than a test could take gives up and sets syncGaveUp, so a fault fails, never hangs.
+std::atomic<bool> holdSyncs{false};
+std::atomic<int> syncsHeld{0};
+std::atomic<bool> syncGaveUp{false};
+
+void HoldWhileAsked() {
+  if (!holdSyncs) return;
+  ++syncsHeld;
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (holdSyncs && !syncGaveUp) {
+    if (std::chrono::steady_clock::now() > giveUp) syncGaveUp = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  --syncsHeld;
+}
 
 sqlite3_file* Real(sqlite3_file* f) {
   return reinterpret_cast<CountedFile*>(f)->real;
@@ -372,6 +390,7 @@ const sqlite3_io_methods kCountedMethods = {
     [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
     [](sqlite3_file* f, int flags) {
       ++syncsOnThisThread;
+      HoldWhileAsked();
       return diskFull ? SQLITE_FULL : Real(f)->pMethods->xSync(Real(f), flags);
     },
     [](sqlite3_file* f, sqlite3_int64* size) {
@@ -445,6 +464,100 @@ TEST_F(StoreFile, SetsNeverSyncTheDiskAndTheLogStaysSmall) {
   }
   EXPECT_EQ(Sql(path, "SELECT value FROM progress WHERE key = 'Money'"),
             std::vector<std::string>{"32499"});
+}
+
+TEST_F(StoreFile, ASetDuringTheFoldNeverWaitsForItAndSurvivesAKill) {
+  const char* vfs = CountingVfs();
+  ASSERT_NE(vfs, nullptr);
+  syncGaveUp = false;
+  std::vector<std::string> acknowledged;
+  {
+    SqliteProgressStore store(path.string(), vfs);
+    store.SetWriteObserver([&](std::string_view key, int value, bool committed) {
+      if (committed) acknowledged.push_back(std::string(key) + "=" + std::to_string(value));
+    });
+    store.SetInt("Money", 1);
+    store.SetInt("Speed", 5);
+    // The checkpoint thread starts its fold and stops at its first sync.
+    holdSyncs = true;
+    store.Checkpoint();
+    while (syncsHeld == 0 && !syncGaveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    store.SetInt("Money", 2);
+    store.DeleteKey("Speed");
+    store.SetInt("Money", 3);
+    // Returned with the fold still stopped: none of them waited for it.
+    EXPECT_FALSE(syncGaveUp);
+    EXPECT_EQ(syncsHeld, 1);
+    EXPECT_EQ(store.GetInt("Money"), 3);
+    EXPECT_FALSE(store.HasKey("Speed"));
+    EXPECT_EQ(acknowledged, (std::vector<std::string>{"Money=1", "Speed=5", "Money=2", "Money=3"}));
+
+    // A kill now leaves what the process handed to the system: a store opened from it holds
+    // every acknowledged set.
+    fs::create_directories(dir / "killed");
+    for (const char* file : {"", "-wal", ".held"})
+      fs::copy_file(path.string() + file, (dir / "killed" / "progress.db").string() + file);
+    {
+      SqliteProgressStore killed((dir / "killed" / "progress.db").string());
+      EXPECT_EQ(killed.GetInt("Money"), 3);
+      EXPECT_FALSE(killed.HasKey("Speed"));
+      EXPECT_EQ(killed.Pending(), 0u);
+    }
+    EXPECT_FALSE(fs::exists(dir / "killed" / "progress.db.held"));
+
+    holdSyncs = false;
+    EXPECT_TRUE(store.CheckpointNow());
+    EXPECT_EQ(store.Pending(), 0u);
+    EXPECT_EQ(fs::file_size(path.string() + ".held"), 0u);
+    EXPECT_EQ(acknowledged.size(), 4u);  // written to the file, not told again
+  }
+  EXPECT_EQ(Sql(path, "SELECT key, value FROM progress"), std::vector<std::string>{"Money|3"});
+  EXPECT_FALSE(fs::exists(path.string() + ".held"));
+}
+
+TEST_F(StoreFile, AHeldLogCutShortOrGarbledKeepsWhatReadsWhole) {
+  { SqliteProgressStore(path.string()).SetInt("Money", 1); }
+  // Two whole records (Money=7, Speed deleted) as the store writes them, then the cases.
+  auto record = [](const std::string& key, std::optional<int> value) {
+    std::string r(9, '\0');
+    uint32_t size = uint32_t(key.size());
+    int32_t number = value.value_or(0);
+    std::memcpy(r.data(), &size, 4);
+    r[4] = value ? 1 : 0;
+    std::memcpy(r.data() + 5, &number, 4);
+    r += key;
+    uint32_t hash = 2166136261u;
+    for (char c : r) hash = (hash ^ uint8_t(c)) * 16777619u;
+    r.append(reinterpret_cast<const char*>(&hash), 4);
+    return r;
+  };
+  std::string whole = record("Money", 7) + record("Speed", std::nullopt);
+  std::string garbled = record("Money", 9);
+  garbled[6] ^= 1;
+  const struct {
+    const char* name;
+    std::string bytes;
+    int money;
+  } cases[] = {
+      {"whole", whole, 7},
+      {"cut short", whole + record("Money", 8).substr(0, 11), 7},
+      {"garbled", whole + garbled + record("Money", 10), 7},
+      {"a huge key length", std::string("\xff\xff\xff\xff", 4) + whole, 1},
+      {"empty", "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    { SqliteProgressStore(path.string()).SetInt("Speed", 2); }
+    WriteBytes(path.string() + ".held", c.bytes);
+    {
+      SqliteProgressStore store(path.string());
+      EXPECT_EQ(store.GetInt("Money"), c.money);
+      EXPECT_EQ(store.HasKey("Speed"), c.money == 1);
+      EXPECT_EQ(store.Pending(), 0u);
+    }
+    EXPECT_FALSE(fs::exists(path.string() + ".held"));
+    { SqliteProgressStore(path.string()).SetInt("Money", 1); }
+  }
 }
 
 TEST_F(StoreFile, AnotherProgramsWriteLockNeverHoldsUpASet) {
