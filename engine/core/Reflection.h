@@ -24,6 +24,7 @@
 // add their own (materials, input actions) next to the type.
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -307,6 +308,9 @@ struct TypeInfo {
   // A bit for each trigger hook the type overrides: 1 enter, 2 step, 4 exit (the physics
   // world's phase order), so trigger events pass over components that ignore them.
   unsigned triggerHooks = 0;
+  // The tags of the other objects whose trigger steps the step hook answers (empty: all);
+  // steps against any other object are not sent to it. Not inherited.
+  std::vector<std::string> triggerStepTags;
 
   bool HasPass(ComponentPass p) const { return (passes >> unsigned(p)) & 1u; }
   bool IsA(const TypeInfo& other) const {
@@ -378,6 +382,13 @@ class TypeBuilder {
   TypeBuilder& Validate(std::function<std::string(const T&)> check) {
     info_.validators.push_back(
         [check](const Component& c) { return check(static_cast<const T&>(c)); });
+    return *this;
+  }
+
+  // The step hook does nothing for other objects than those with one of these tags, so the
+  // physics sends it no others (a crowd on the ground would call it every step for nothing).
+  TypeBuilder& TriggerStepTags(std::initializer_list<const char*> tags) {
+    for (const char* tag : tags) info_.triggerStepTags.emplace_back(tag);
     return *this;
   }
 

@@ -4,6 +4,7 @@
 // object's pose (scaled by the object's scale) and kept there by the physics service. A
 // trigger reports enter / step / exit to the components of both objects.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -43,12 +44,15 @@ class Collider : public Component {
   BodyId body_;
   int serviceIndex_ = -1;
   // The object's components that have trigger hooks, and those hooks taken together, as of a
-  // scene tree version.
+  // scene tree version. The first is kept here, so the usual object with one listener costs
+  // an event no other memory.
   struct Listener {
     Component* component;
     unsigned hooks;
+    const std::vector<std::string>* stepTags;  // null: every step
   };
-  std::vector<Listener> listeners_;
+  Listener firstListener_{};
+  std::vector<Listener> moreListeners_;
   unsigned objectTriggerHooks_ = 0;
   uint64_t hooksVersion_ = UINT64_MAX;
 };

@@ -39,16 +39,35 @@ class PhysicsDispatch {
                   int(TriggerPhase::Exit) == 2);
     const unsigned hook = 1u << unsigned(phase);
     if (!(self.objectTriggerHooks_ & hook)) return;
+    if (!self.firstListener_.component) return;
     SceneObject& object = self.Object();
-    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
-    const auto& listeners = self.listeners_;
-    for (size_t i = 0; i < listeners.size(); i++) {
-      if (!(listeners[i].hooks & hook)) continue;
-      Component& c = *listeners[i].component;
-      if (!c.IsActiveAndEnabled() || c.IsDestroyed()) continue;
+    // The object is looked at only once a listener wants the event: a step its tags turn down
+    // reads nothing of this side.
+    bool looked = false;
+    auto send = [&](const Collider::Listener& l) {  // false once the object is gone
+      if (!(l.hooks & hook)) return true;
+      if (phase == TriggerPhase::Step && l.stepTags && !HasTag(*l.stepTags, other.Object()))
+        return true;
+      if (!looked && (object.IsDestroyed() || !object.ActiveInHierarchy())) return false;
+      looked = true;
+      Component& c = *l.component;
+      if (!c.IsActiveAndEnabled() || c.IsDestroyed()) return true;
       Send(phase, c, other);
-      if (object.IsDestroyed() || !object.ActiveInHierarchy()) return;
+      return !object.IsDestroyed() && object.ActiveInHierarchy();
+    };
+    if (!send(self.firstListener_)) return;
+    const auto& more = self.moreListeners_;
+    for (size_t i = 0; i < more.size(); i++) {
+      if (!send(more[i])) return;
     }
+  }
+
+ private:
+  static bool HasTag(const std::vector<std::string>& tags, const SceneObject& o) {
+    for (const std::string& tag : tags) {
+      if (o.CompareTag(tag)) return true;
+    }
+    return false;
   }
 };
 
@@ -169,11 +188,18 @@ unsigned PhysicsService::ObjectTriggerHooks(Collider& c) const {
   if (c.hooksVersion_ != version) {
     c.hooksVersion_ = version;
     c.objectTriggerHooks_ = 0;
-    c.listeners_.clear();
+    c.firstListener_ = {};
+    c.moreListeners_.clear();
     for (const auto& component : c.Object().Components()) {
-      unsigned hooks = component->Type().triggerHooks;
+      const TypeInfo& type = component->Type();
+      unsigned hooks = type.triggerHooks;
       if (!hooks || component->IsDestroyed()) continue;
-      c.listeners_.push_back({component.get(), hooks});
+      const auto* tags = type.triggerStepTags.empty() ? nullptr : &type.triggerStepTags;
+      Collider::Listener l{component.get(), hooks, tags};
+      if (!c.firstListener_.component)
+        c.firstListener_ = l;
+      else
+        c.moreListeners_.push_back(l);
       c.objectTriggerHooks_ |= hooks;
     }
   }

@@ -42,7 +42,10 @@ void CriminalArrestHandler::Reflect(TypeBuilder<CriminalArrestHandler>& t) {
       .Field("criminalRenderer", &CriminalArrestHandler::criminalRenderer)
       .Field("zbamParent", &CriminalArrestHandler::zbamParent)
       .Field("audioSource", &CriminalArrestHandler::audioSource)
-      .Method("ChangeCostume", &CriminalArrestHandler::ChangeCostume);
+      .Method("ChangeCostume", &CriminalArrestHandler::ChangeCostume)
+      // The ground under every waiting criminal touches him in every step: only officers and
+      // hirelings arrest.
+      .TriggerStepTags({"Player", "Hireling"});
 }
 
 void CriminalArrestHandler::OnCreate() {
@@ -71,8 +74,6 @@ void CriminalArrestHandler::ChangeCostume() {
 void CriminalArrestHandler::OnTriggerStep(Collider& other) {
   if (isArrested) return;
   SceneObject& o = other.Object();
-  // The ground under every waiting criminal touches him in every step: answer it cheaply.
-  if (!o.CompareTag("Player") && !o.CompareTag("Hireling")) return;
   float dt = GetTime().delta;
   if (o.CompareTag("Player")) {
     // In handcuff mode an officer with an empty stack gathers no contact time.

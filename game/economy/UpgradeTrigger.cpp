@@ -30,7 +30,8 @@ void UpgradeTrigger::Reflect(TypeBuilder<UpgradeTrigger>& t) {
       .Field("isCooldownOn", &UpgradeTrigger::isCooldownOn)
       .Method(SpotHold::kCooldownCall, &UpgradeTrigger::CooldownFinish)
       .Validate(
-          [](const UpgradeTrigger& u) { return MoneyManager::NegativeAmount("cost", {u.cost}); });
+          [](const UpgradeTrigger& u) { return MoneyManager::NegativeAmount("cost", {u.cost}); })
+      .TriggerStepTags({"Player"});  // the ground under the spot is of no interest
 }
 
 bool UpgradeTrigger::IsBought() const {

@@ -48,7 +48,8 @@ void LineupCriminals::Reflect(TypeBuilder<LineupCriminals>& t) {
       .Field("initialChildCount", &LineupCriminals::initialChildCount)
       .Field("judge", &LineupCriminals::judge)
       .Field("isTrialInProcess", &LineupCriminals::isTrialInProcess)
-      .Field("trialIndex", &LineupCriminals::trialIndex);
+      .Field("trialIndex", &LineupCriminals::trialIndex)
+      .TriggerStepTags({"Hireling"});  // the officer and the ground are of no interest to a step
 }
 
 void LineupCriminals::OnCreate() {

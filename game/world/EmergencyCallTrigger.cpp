@@ -33,7 +33,8 @@ void EmergencyCallTrigger::Reflect(TypeBuilder<EmergencyCallTrigger>& t) {
       .Field("timeOutCounter", &EmergencyCallTrigger::timeOutCounter)
       .Field("emergencyCriminalClone", &EmergencyCallTrigger::emergencyCriminalClone)
       .Field("grayPart", &EmergencyCallTrigger::grayPart)
-      .Field("currentTimer", &EmergencyCallTrigger::currentTimer);
+      .Field("currentTimer", &EmergencyCallTrigger::currentTimer)
+      .TriggerStepTags({"Player"});  // the ground under the spot is of no interest
 }
 
 std::string EmergencyCallTrigger::CountdownText(float seconds) {

@@ -65,6 +65,13 @@ class QuietLog : public TriggerLog {
   PT_COMPONENT_OF(QuietLog, TriggerLog)
 };
 
+// Hears trigger steps against objects tagged "Player" only; enters and exits from all.
+class PlayerStepLog : public TriggerLog {
+  PT_COMPONENT_OF(PlayerStepLog, TriggerLog)
+ public:
+  static void Reflect(TypeBuilder<PlayerStepLog>& t) { t.TriggerStepTags({"Player"}); }
+};
+
 // Moves its object by velocity every tick, through the character mover when it has one.
 class Walker : public Component {
   PT_COMPONENT(Walker)
@@ -290,6 +297,35 @@ TEST_F(PhysicsSceneTest, InheritedTriggerHooksHearEvents) {
   Frames(1);
   EXPECT_EQ(Entries("Pad:"), (std::vector<std::string>{"Pad:Enter(Ball)@1", "Pad:Step(Ball)@1",
                                                        "Pad:Step(Ball)@2", "Pad:Exit(Ball)@3"}));
+}
+
+// A step hook that names tags hears steps against those only, by the tag the other object has
+// at that step; enters, exits and the object's other listeners are untouched.
+TEST_F(PhysicsSceneTest, StepTagsPassOverStepsAgainstOtherObjects) {
+  world.Load([](Scene& s) {
+    SceneObject& gate = Make(s, "Gate", {0, 1, 0});
+    AddBox(gate, {2, 2, 2}, true);
+    gate.AddComponent<PlayerStepLog>();
+    gate.AddComponent<TriggerLog>();
+    SceneObject& officer = Make(s, "Officer", {0, 1, 0});
+    officer.SetTag("Player");
+    AddSphere(officer, 0.5f);
+    AddSphere(Make(s, "Stone", {0.5f, 1, 0}), 0.5f);
+  });
+  Frames(1);
+  Scene& scene = world.scene();
+  scene.Find("Officer")->SetTag("Untagged");
+  scene.Find("Stone")->SetTag("Player");
+  Frames(1);
+  scene.Find("Stone")->SetPosition({9, 1, 0});
+  Frames(1);
+  EXPECT_EQ(Entries("Gate:"),
+            (std::vector<std::string>{
+                "Gate:Enter(Officer)@1", "Gate:Enter(Officer)@1", "Gate:Step(Officer)@1",
+                "Gate:Step(Officer)@1", "Gate:Enter(Stone)@1", "Gate:Enter(Stone)@1",
+                "Gate:Step(Stone)@1",  // the plain log alone
+                "Gate:Step(Officer)@2", "Gate:Step(Stone)@2", "Gate:Step(Stone)@2",
+                "Gate:Exit(Stone)@3", "Gate:Exit(Stone)@3", "Gate:Step(Officer)@3"}));
 }
 
 // A pair nobody hears is passed over until a component that hears it is added.
