@@ -97,6 +97,10 @@ int Depth(const SceneObject* o) {
 
 // Whether x comes before m in scene order, which visits an object, then its children's trees
 // in their order; false for x in m's tree.
+// Up to this many components of a kind found before a move are put in order again by comparing
+// their places, more are found again with a walk.
+constexpr size_t kSortAtMost = 16;
+
 bool Precedes(const SceneObject* x, const SceneObject* m, const std::vector<SceneObject*>& roots) {
   int dx = Depth(x), dm = Depth(m);
   for (; dx > dm; --dx) x = x->Parent();
@@ -461,8 +465,7 @@ Component* Scene::FindFirst(const TypeInfo& type, bool includeInactive) const {
     return includeInactive || c->Object().ActiveInHierarchy();
   };
   // A few out of order: the first by scene order among them costs less than a walk.
-  constexpr size_t kCompareAtMost = 16;
-  if (found.moves != moves_ && found.all.size() > 1 && found.all.size() <= kCompareAtMost) {
+  if (found.moves != moves_ && found.all.size() > 1 && found.all.size() <= kSortAtMost) {
     Component* first = nullptr;
     for (Component* c : found.all)
       if (counts(c) && (!first || Precedes(c->object_, first->object_, roots_))) first = c;
@@ -481,7 +484,18 @@ Scene::FoundOfType& Scene::Found(const TypeInfo& type) const {
 
 const std::vector<Component*>& Scene::FoundInOrder(const TypeInfo& type) const {
   FoundOfType& found = Found(type);
-  if (found.moves != moves_ && found.all.size() > 1) FindAgain(type, found);
+  if (found.moves != moves_ && found.all.size() > 1) {
+    if (found.all.size() <= kSortAtMost) {
+      // Stable: an object's own components keep their attachment order.
+      std::stable_sort(found.all.begin(), found.all.end(),
+                       [&](const Component* a, const Component* b) {
+                         return Precedes(a->object_, b->object_, roots_);
+                       });
+      found.moves = moves_;
+    } else {
+      FindAgain(type, found);
+    }
+  }
   return found.all;
 }
 
