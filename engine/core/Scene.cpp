@@ -97,6 +97,10 @@ int Depth(const SceneObject* o) {
 
 // Whether x comes before m in scene order, which visits an object, then its children's trees
 // in their order; false for x in m's tree.
+// Up to this many components of a kind found before a move are put in order again by comparing
+// their places, more are found again with a walk.
+constexpr size_t kSortAtMost = 16;
+
 bool Precedes(const SceneObject* x, const SceneObject* m, const std::vector<SceneObject*>& roots) {
   int dx = Depth(x), dm = Depth(m);
   for (; dx > dm; --dx) x = x->Parent();
@@ -207,6 +211,8 @@ void Scene::Begin() {
   if (live_) return;
   for (auto& o : objects_) o->live_ = true;
   live_ = true;
+  // The first frames' finds come from here rather than a walk each.
+  FindEveryType();
   auto roots = roots_;
   for (SceneObject* r : roots)
     if (!r->IsDestroyed() && r->ActiveInHierarchy()) Awaken(*r);
@@ -454,16 +460,69 @@ SceneObject* Scene::Find(std::string_view name, bool includeInactive) const {
 }
 
 Component* Scene::FindFirst(const TypeInfo& type, bool includeInactive) const {
-  Component* found = nullptr;
-  for (SceneObject* r : roots_) {
-    r->ForEachInTree(
-        [&](SceneObject& o) {
-          if (!found) found = o.GetComponent(type);
-        },
-        includeInactive);
-    if (found) break;
+  const FoundOfType& found = Found(type);
+  const auto counts = [&](const Component* c) {
+    return includeInactive || c->Object().ActiveInHierarchy();
+  };
+  // A few out of order: the first by scene order among them costs less than a walk.
+  if (found.moves != moves_ && found.all.size() > 1 && found.all.size() <= kSortAtMost) {
+    Component* first = nullptr;
+    for (Component* c : found.all)
+      if (counts(c) && (!first || Precedes(c->object_, first->object_, roots_))) first = c;
+    return first;
   }
-  return found;
+  for (Component* c : FoundInOrder(type))
+    if (counts(c)) return c;
+  return nullptr;
+}
+
+Scene::FoundOfType& Scene::Found(const TypeInfo& type) const {
+  auto [it, made] = found_.try_emplace(&type);
+  if (made || it->second.version != TypeVersion(type)) FindAgain(type, it->second);
+  return it->second;
+}
+
+const std::vector<Component*>& Scene::FoundInOrder(const TypeInfo& type) const {
+  FoundOfType& found = Found(type);
+  if (found.moves != moves_ && found.all.size() > 1) {
+    if (found.all.size() <= kSortAtMost) {
+      // Stable: an object's own components keep their attachment order.
+      std::stable_sort(found.all.begin(), found.all.end(),
+                       [&](const Component* a, const Component* b) {
+                         return Precedes(a->object_, b->object_, roots_);
+                       });
+      found.moves = moves_;
+    } else {
+      FindAgain(type, found);
+    }
+  }
+  return found.all;
+}
+
+void Scene::FindAgain(const TypeInfo& type, FoundOfType& found) const {
+  found.version = TypeVersion(type);
+  found.moves = moves_;
+  found.all.clear();
+  for (SceneObject* r : roots_)
+    r->ForEachInTree([&](SceneObject& o) {
+      for (const auto& c : o.components_)
+        if (!c->IsDestroyed() && c->Type().IsA(type)) found.all.push_back(c.get());
+    });
+}
+
+void Scene::FindEveryType() const {
+  for (auto& [type, found] : found_) found.all.clear();
+  for (SceneObject* r : roots_)
+    r->ForEachInTree([&](SceneObject& o) {
+      for (const auto& c : o.components_) {
+        if (c->IsDestroyed()) continue;
+        for (const TypeInfo* t = &c->Type(); t; t = t->base) found_[t].all.push_back(c.get());
+      }
+    });
+  for (auto& [type, found] : found_) {
+    found.version = TypeVersion(*type);
+    found.moves = moves_;
+  }
 }
 
 // --- Frame phases -----------------------------------------------------------------------------

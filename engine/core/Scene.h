@@ -96,7 +96,8 @@ class Scene {
   }
   template <class T>
   void FindAll(std::vector<T*>& out, bool includeInactive = false) const {
-    ForEachObject([&](SceneObject& o) { o.GetComponents<T>(out); }, includeInactive);
+    for (Component* c : FoundInOrder(T::StaticType()))
+      if (includeInactive || c->Object().ActiveInHierarchy()) out.push_back(static_cast<T*>(c));
   }
   Component* FindFirst(const TypeInfo& type, bool includeInactive = false) const;
   // The first active, enabled T in scene order for which keep(const T&) holds; allocates
@@ -203,6 +204,19 @@ class Scene {
     double due;
   };
 
+  // Every component of a type in the scene, kept from a walk: its set holds while no component
+  // of the type joins or leaves, its order (scene order) while nothing moves in the tree too.
+  struct FoundOfType {
+    uint64_t version = 0;  // the type's version when found
+    uint64_t moves = 0;
+    std::vector<Component*> all;
+  };
+  FoundOfType& Found(const TypeInfo& type) const;
+  const std::vector<Component*>& FoundInOrder(const TypeInfo& type) const;
+  void FindAgain(const TypeInfo& type, FoundOfType& found) const;
+  // One walk that finds every type at once, for a scene about to start.
+  void FindEveryType() const;
+
   void AddService(std::type_index type, std::unique_ptr<SceneService> service);
   void Attach(SceneObject& root, SceneObject* parent);
   // Creation and enable of a subtree that just became active in the hierarchy.
@@ -268,6 +282,7 @@ class Scene {
   void Stamp(const SceneObject& o);
   std::unordered_map<const TypeInfo*, uint64_t> typeVersions_;
   std::unordered_map<std::string, uint64_t> keyVersions_;
+  mutable std::unordered_map<const TypeInfo*, FoundOfType> found_;
   uint64_t serial_;
   std::vector<FrameWait> nextFrame_;
   std::vector<std::shared_ptr<SequenceRecord>> endOfFrame_;

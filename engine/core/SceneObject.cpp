@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <unordered_map>
 
 #include "engine/core/Scene.h"
 
@@ -194,52 +193,70 @@ Component* SceneObject::GetComponent(const TypeInfo& type) const {
 }
 
 namespace {
+// Originals to copies in lists sorted by the original's address: a spawn makes three lists
+// where maps would allocate a node for every object and component.
+template <class T>
+T* Lookup(const std::vector<std::pair<const T*, T*>>& sorted, T* original) {
+  auto it = std::lower_bound(sorted.begin(), sorted.end(), original,
+                             [](const auto& e, const T* o) { return e.first < o; });
+  return it != sorted.end() && it->first == original ? it->second : original;
+}
+
+}  // namespace
+
 class TreeCloneMap : public CloneMap {
  public:
-  std::unordered_map<const SceneObject*, SceneObject*> objects;
-  std::vector<std::pair<const Component*, Component*>> components;
-  std::unordered_map<const Component*, Component*> componentIndex;
-  SceneObject* Map(SceneObject* o) const override {
-    auto it = objects.find(o);
-    return it == objects.end() ? o : it->second;
-  }
-  Component* Map(Component* c) const override {
-    auto it = componentIndex.find(c);
-    return it == componentIndex.end() ? c : it->second;
-  }
+  std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
+  std::vector<std::pair<const Component*, Component*>> components;  // in attachment order
+  std::vector<std::pair<const Component*, Component*>> componentIndex;
+  SceneObject* Map(SceneObject* o) const override { return Lookup(objects, o); }
+  Component* Map(Component* c) const override { return Lookup(componentIndex, c); }
 };
 
-SceneObject* CloneNode(const SceneObject& src, std::vector<std::unique_ptr<SceneObject>>& nodes,
-                       TreeCloneMap& map) {
-  nodes.push_back(std::make_unique<SceneObject>(src.Name()));
+SceneObject* CloneNode(const SceneObject& src, SceneObject* parent,
+                       std::vector<std::unique_ptr<SceneObject>>& nodes, TreeCloneMap& map) {
+  nodes.push_back(std::make_unique<SceneObject>(src.name_));
   SceneObject* copy = nodes.back().get();
-  map.objects[&src] = copy;
-  copy->SetTag(src.Tag());
-  copy->SetLayer(src.Layer());
-  copy->SetActive(src.ActiveSelf());
-  copy->SetLocalPosition(src.LocalPosition());
-  copy->SetLocalRotation(src.LocalRotation());
-  copy->SetLocalScale(src.LocalScale());
-  for (const auto& c : src.Components()) {
+  map.objects.push_back({&src, copy});
+  // Straight into the fields: a copy outside any scene has nothing to tell of them.
+  copy->tag_ = src.tag_;
+  copy->layer_ = src.layer_;
+  copy->active_ = src.active_;
+  copy->localPosition_ = src.localPosition_;
+  copy->localRotation_ = src.localRotation_;
+  copy->localScale_ = src.localScale_;
+  // As the three transform setters and a new parent leave it.
+  copy->transformStamp_ = parent ? 4 : 3;
+  copy->parent_ = parent;
+  if (parent) parent->children_.push_back(copy);
+  copy->components_.reserve(src.components_.size());
+  for (const auto& c : src.components_) {
     if (c->IsDestroyed() || !c->Type().create) continue;
     Component& cc = copy->AddComponent(c->Type().create());
     cc.SetEnabled(c->Enabled());
     map.components.push_back({c.get(), &cc});
-    map.componentIndex[c.get()] = &cc;
   }
-  for (SceneObject* child : src.Children()) {
-    if (child->IsDestroyed()) continue;
-    SceneObject* cc = CloneNode(*child, nodes, map);
-    cc->SetParent(copy, false);
-  }
+  copy->children_.reserve(src.children_.size());
+  for (SceneObject* child : src.children_)
+    if (!child->IsDestroyed()) CloneNode(*child, copy, nodes, map);
   return copy;
 }
-}  // namespace
 
 std::vector<std::unique_ptr<SceneObject>> CloneTree(const SceneObject& original) {
   std::vector<std::unique_ptr<SceneObject>> nodes;
   TreeCloneMap map;
-  CloneNode(original, nodes, map);
+  size_t objects = 0, components = 0;
+  const_cast<SceneObject&>(original).ForEachInTree([&](SceneObject& o) {
+    ++objects;
+    components += o.Components().size();
+  });
+  nodes.reserve(objects);
+  map.objects.reserve(objects);
+  map.components.reserve(components);
+  CloneNode(original, nullptr, nodes, map);
+  std::sort(map.objects.begin(), map.objects.end());
+  map.componentIndex = map.components;
+  std::sort(map.componentIndex.begin(), map.componentIndex.end());
   // In attachment order, so copies come out the same every time.
   for (auto& [src, dst] : map.components)
     for (const FieldInfo& f : src->Type().fields) f.copy(*src, *dst, map);

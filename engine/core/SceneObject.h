@@ -15,6 +15,7 @@
 namespace pt {
 
 class Scene;
+class TreeCloneMap;
 
 class SceneObject {
  public:
@@ -154,6 +155,9 @@ class SceneObject {
  private:
   friend class Scene;
   friend class Component;
+  friend SceneObject* CloneNode(const SceneObject& src, SceneObject* parent,
+                                std::vector<std::unique_ptr<SceneObject>>& nodes,
+                                TreeCloneMap& map);
 
   void RemoveChild(SceneObject* child);
   // Counts this object's transform writes; the stamp, the sum up the parents, grows with every

@@ -302,5 +302,53 @@ TEST(FoundTagged, AnswersAsFindWithTag) {
   EXPECT_EQ(players.FirstActive(world.scene()), nullptr);
 }
 
+// Finds by type come from a kept list and answer as a walk of the tree does: through joins,
+// leaves, activations and moves that change the order, with several of a kind on one object.
+TEST(KeptFinds, AnswerAsTheWalk) {
+  World world;
+  SceneObject *a = nullptr, *b = nullptr, *off = nullptr;
+  world.Load([&](Scene& s) {
+    a = &s.CreateObject("a");
+    a->AddComponent<Ticker>();
+    a->AddComponent<QuietTicker>();
+    off = &s.CreateObject("off");
+    off->SetActive(false);
+    s.CreateObject("hidden", off).AddComponent<Ticker>();
+    b = &s.CreateObject("b");
+    b->AddComponent<Idle>();
+    b->AddComponent<QuietTicker>();
+  });
+  Scene& s = world.scene();
+  auto walked = [&](bool inactive) {
+    std::vector<Ticker*> out;
+    s.ForEachObject([&](SceneObject& o) { o.GetComponents<Ticker>(out); }, inactive);
+    return out;
+  };
+  auto same = [&](const char* step) {
+    for (bool inactive : {false, true}) {
+      std::vector<Ticker*> all, walk = walked(inactive);
+      s.FindAll(all, inactive);
+      EXPECT_EQ(all, walk) << step << (inactive ? " (inactive too)" : "");
+      EXPECT_EQ(s.FindFirst<Ticker>(inactive), walk.empty() ? nullptr : walk[0]) << step;
+    }
+  };
+  same("at load");
+  b->SetSiblingIndex(0);
+  same("b moved first");
+  off->SetActive(true);
+  same("the hidden one shown");
+  a->SetParent(off);
+  same("a under the hidden one's parent");
+  s.Destroy(*a->GetComponent<Ticker>());
+  same("a's first gone");
+  s.CreateObject("late").AddComponent<QuietTicker>();
+  same("a later one joined");
+  for (int i = 0; i < 20; ++i) s.CreateObject("many").AddComponent<Ticker>();
+  s.Roots().back()->SetSiblingIndex(0);
+  same("many, the last moved first");
+  s.Destroy(*off);
+  same("a tree gone");
+}
+
 }  // namespace
 }  // namespace pt::test
