@@ -16,7 +16,9 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # Exceptions as wasm instructions: the content loader's errors are caught and reported, and a
 # broken file ends in our error line rather than an abort code. <coroutine> comes from our shim.
+# The wasm features every current browser and node 18 have: float-to-int conversions without
+# range checks around each, memcpy/memset as single instructions, one-instruction sign extension.
 set(CMAKE_CXX_FLAGS_INIT
-    "-fwasm-exceptions -isystem ${CMAKE_CURRENT_LIST_DIR}/emscripten/include -Wno-deprecated-experimental-coroutine")
-set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
+    "-fwasm-exceptions -mnontrapping-fptoint -mbulk-memory -msign-ext -isystem ${CMAKE_CURRENT_LIST_DIR}/emscripten/include -Wno-deprecated-experimental-coroutine")
+set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions -mnontrapping-fptoint -mbulk-memory -msign-ext")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -mnontrapping-fptoint -mbulk-memory -msign-ext")

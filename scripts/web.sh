@@ -73,7 +73,9 @@ libs_key() {
 
 # Each library, static, built from its unpacked source in $1 and installed into $2 (and run by
 # logged below, which keeps its output and shows it only when it fails).
-emflags="-O2"
+# Wasm features every current browser and node have: float-to-int without range checks,
+# memcpy/memset as instructions, sign extension in one instruction.
+emflags="-O3 -mnontrapping-fptoint -mbulk-memory -msign-ext"
 build_sdl() {
   emcmake cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$2" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_TEST=OFF \
