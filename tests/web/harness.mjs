@@ -24,12 +24,26 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH: install it or set PT_CHROMIUM');
 }
 
+// A step that would otherwise wait for ever (playwright gives some calls no timeout): it fails
+// after ms with what it waited for.
+export async function bounded(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what}: nothing after ${ms / 1000} s`)), ms);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // The page's server, on a free loopback port; resolves to its address.
 export function servePage() {
   const server = spawn(process.execPath,
     [join(root, 'app/web/serve.mjs'), join(build, 'page'), '--bind', '127.0.0.1', '--port', '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((ok, fail) => {
+  return bounded(new Promise((ok, fail) => {
     let out = '';
     server.stdout.on('data', (chunk) => {
       out += chunk;
@@ -37,6 +51,9 @@ export function servePage() {
       if (m) ok({ url: m[1], close: () => server.kill() });
     });
     server.on('exit', (code) => fail(new Error('the page server stopped: ' + code)));
+  }), 20000, 'the page server telling its address').catch((e) => {
+    server.kill();
+    throw e;
   });
 }
 
@@ -91,7 +108,7 @@ export async function screenshot(page, name) {
 export async function pixels(browser, png) {
   const page = await browser.newPage();
   try {
-    const { width, height, data } = await page.evaluate(async (url) => {
+    const { width, height, data } = await bounded(page.evaluate(async (url) => {
       const img = new Image();
       img.src = url;
       await img.decode();
@@ -102,7 +119,7 @@ export async function pixels(browser, png) {
       g.drawImage(img, 0, 0);
       return { width: c.width, height: c.height,
         data: Array.from(g.getImageData(0, 0, c.width, c.height).data) };
-    }, 'data:image/png;base64,' + png.toString('base64'));
+    }, 'data:image/png;base64,' + png.toString('base64')), 30000, 'decoding a screenshot');
     return { width, height, at: (x, y) => data.slice((y * width + x) * 4, (y * width + x) * 4 + 3) };
   } finally {
     await page.close();

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  build, drag, firstFrame, launch, officerOnMap, openPage, pixels, probe, screenshot, servePage,
+  bounded, build, drag, firstFrame, launch, officerOnMap, openPage, pixels, probe, screenshot, servePage,
 } from './harness.mjs';
 
 let server, browser;
@@ -101,12 +101,12 @@ test('the balance is kept across a reload', async () => {
     () => JSON.parse(Module.UTF8ToString(Module._pt_web_probe())).balance > 0, null,
     { timeout: 150000, polling: 500 });
   // Stopped, so that the balance read is the one saved.
-  const balance = await page.evaluate(() => new Promise((done) => {
+  const balance = await bounded(page.evaluate(() => new Promise((done) => {
     Module.pauseMainLoop();
     const b = JSON.parse(Module.UTF8ToString(Module._pt_web_probe())).balance;
     Module.ptSaved = () => done(b);
     Module.ptSave();
-  }));
+  })), 30000, 'the game saying it saved');
   await page.goto(server.url);
   await firstFrame(page);
   await page.waitForTimeout(500);

@@ -10,7 +10,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  build, firstFrame, launch, officerOnMap, openPage, probe, root, screenshot, servePage,
+  bounded, build, firstFrame, launch, officerOnMap, openPage, probe, root, screenshot, servePage,
 } from './harness.mjs';
 
 let server, browser;
@@ -78,7 +78,7 @@ test('progress of the earlier build is copied over once', async () => {
   const { context, page } = await openPage(browser);
   // Any page of the origin writes its IndexedDB as that folder's file system keeps it.
   await page.goto(server.url + 'manifest.webmanifest');
-  await page.evaluate((bytes) => new Promise((done, fail) => {
+  await bounded(page.evaluate((bytes) => new Promise((done, fail) => {
     const open = indexedDB.open('/progress', 21);
     open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA')
       .createIndex('timestamp', 'timestamp', { unique: false });
@@ -90,7 +90,7 @@ test('progress of the earlier build is copied over once', async () => {
       tx.oncomplete = () => { open.result.close(); done(); };
       tx.onerror = () => fail(tx.error);
     };
-  }), bytes);
+  }), bytes), 30000, 'writing the earlier build\'s file to IndexedDB');
   // The balance once the town has loaded (the officer is in it).
   const balance = async () => {
     await page.waitForFunction(() => 'officer' in JSON.parse(Module.UTF8ToString(
@@ -115,10 +115,15 @@ function serveFolder(dir, port) {
   const child = spawn(process.execPath,
     [join(root, 'app/web/serve.mjs'), dir, '--bind', '127.0.0.1', '--port', String(port)],
     { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((ok) => child.stdout.on('data', (c) => {
+  return bounded(new Promise((ok) => child.stdout.on('data', (c) => {
     const m = /serving (\S+)/.exec(String(c));
-    if (m) ok({ url: m[1], close: () => new Promise((done) => { child.on('exit', done); child.kill(); }) });
-  }));
+    if (m) {
+      ok({ url: m[1], close: () => bounded(new Promise((done) => {
+        child.on('exit', done);
+        child.kill();
+      }), 10000, 'the page server stopping') });
+    }
+  })), 20000, `the page server on port ${port} telling its address`);
 }
 
 // A copy of the built page that says which build it is, in its page and in its script, with
@@ -150,7 +155,8 @@ test('offline after the first visit, and a new build taken whole at the next rel
     await page.goto(site.url);
     await firstFrame(page);
     // The worker has kept the whole build once it controls the page.
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await bounded(page.evaluate(() => navigator.serviceWorker.ready), 30000,
+      'the service worker getting ready');
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
       { timeout: 30000 });
     assert.deepEqual(await whichBuild(page), ['A', 'A']);
@@ -168,8 +174,9 @@ test('offline after the first visit, and a new build taken whole at the next rel
     await page.reload();
     await firstFrame(page);
     assert.deepEqual(await whichBuild(page), ['A', 'A'], 'half of a build');
-    const waiting = () => page.evaluate(async () =>
-      (await navigator.serviceWorker.getRegistration())?.waiting != null);
+    const waiting = () => bounded(page.evaluate(async () =>
+      (await navigator.serviceWorker.getRegistration())?.waiting != null), 10000,
+      'the service worker registration');
     for (let i = 0; !(await waiting()); i++) {
       assert.ok(i < 120, 'build B was not kept');
       await page.waitForTimeout(500);
@@ -178,11 +185,11 @@ test('offline after the first visit, and a new build taken whole at the next rel
     await page.reload();
     await page.waitForFunction(() => window.ptTestBuild !== undefined && window.ptTiming &&
       window.ptTiming.firstFrame !== null, null, { timeout: 60000 }).catch(async () => {
-      const state = await page.evaluate(async () => {
+      const state = await bounded(page.evaluate(async () => {
         const r = await navigator.serviceWorker.getRegistration();
         return { controlled: !!navigator.serviceWorker.controller, waiting: !!r?.waiting,
           build: window.ptTestBuild, ready: document.readyState };
-      }).catch((e) => String(e));
+      }), 10000, 'the page state').catch((e) => String(e));
       assert.fail(`build B did not start: ${JSON.stringify(state)}`);
     });
     assert.deepEqual(await whichBuild(page), ['B', 'B']);
