@@ -82,9 +82,12 @@ export async function openPage(browser, { context, viewport, ratio } = {}) {
   return { context: ctx, page };
 }
 
-export async function firstFrame(page, timeout = 30000) {
+// A busy two-core machine takes tens of seconds to compile the game and its shaders.
+export async function firstFrame(page, timeout = 90000) {
   await page.waitForFunction(() => window.ptTiming && window.ptTiming.firstFrame !== null,
-    null, { timeout });
+    null, { timeout }).catch((e) => {
+    throw new Error(`no first frame after ${timeout / 1000} s (${e.message.split('\n')[0]})`);
+  });
 }
 
 export async function probe(page) {
@@ -117,10 +120,17 @@ export async function pixels(browser, png) {
       c.height = img.height;
       const g = c.getContext('2d');
       g.drawImage(img, 0, 0);
-      return { width: c.width, height: c.height,
-        data: Array.from(g.getImageData(0, 0, c.width, c.height).data) };
+      // As base64: a list of two million numbers takes the protocol many seconds on a slow
+      // machine.
+      const bytes = g.getImageData(0, 0, c.width, c.height).data;
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return { width: c.width, height: c.height, data: btoa(text) };
     }, 'data:image/png;base64,' + png.toString('base64')), 30000, 'decoding a screenshot');
-    return { width, height, at: (x, y) => data.slice((y * width + x) * 4, (y * width + x) * 4 + 3) };
+    const rgba = Buffer.from(data, 'base64');
+    return { width, height,
+      at: (x, y) => [...rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 3)] };
   } finally {
     await page.close();
   }

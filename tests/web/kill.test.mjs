@@ -100,6 +100,22 @@ function renderers(dir) {
     !p.cmd.includes('--top-chrome-webui')).map((p) => p.pid);
 }
 
+// The killed processes gone from /proc: the browser has seen them die, and gives the next tab
+// a new one.
+async function reaped(pids) {
+  const alive = () => pids.filter((pid) => {
+    try {
+      readFileSync(`/proc/${pid}/stat`);
+      return true;
+    } catch {
+      return false;
+    }
+  });
+  for (const end = Date.now() + 10000; alive().length && Date.now() < end;)
+    await new Promise((done) => setTimeout(done, 50));
+  if (alive().length) console.log(`renderers ${alive()} still there 10 s after the kill`);
+}
+
 // A tab opened just after a kill is now and then handed a renderer the browser has not yet
 // seen die, and never starts (more often on a busy machine): the next one does.
 async function newPageAfterKill(context, kill) {
@@ -137,7 +153,7 @@ test(`${kills} renderer kills at random moments of autopilot play lose no acknow
       const plays = [];
       for (let round = 0; round <= kills; round++) {
         await page.goto(server.url + `?scene=1&autopilot&seed=${round + 1}`);
-        await firstFrame(page, 60000);
+        await firstFrame(page);
         const snapshot = await page.evaluate(() => window.ptSnapshot);
         const upTo = log.lines.lastIndexOf('open');
         acknowledged = check(snapshot, log.lines.slice(0, upTo), `after kill ${round}`);
@@ -151,6 +167,7 @@ test(`${kills} renderer kills at random moments of autopilot play lose no acknow
         const crashed = page.waitForEvent('crash', { timeout: 10000 }).catch(() => null);
         for (const pid of pids) process.kill(pid, 'SIGKILL');
         await crashed;
+        await reaped(pids);
         await bounded(page.close(), 30000, `closing the killed page (kill ${round + 1})`)
           .catch(() => {});
         page = await newPageAfterKill(context, round + 1);
@@ -170,7 +187,7 @@ test(`${kills} renderer kills at random moments of autopilot play lose no acknow
       page = context.pages()[0] ||
         await bounded(context.newPage(), 30000, 'a page in the browser opened again');
       await page.goto(server.url);
-      await firstFrame(page, 60000);
+      await firstFrame(page);
       check(await page.evaluate(() => window.ptSnapshot),
         log.lines.slice(0, log.lines.lastIndexOf('open')), 'after the browser closed');
     } finally {

@@ -24,11 +24,11 @@ after(async () => {
 });
 
 const gameTime = async (page) => (await probe(page)).time;
-// The game's clock goes on by half a second within a few seconds.
+// The game's clock goes on by half a second within half a minute (a busy machine is slow).
 async function plays(page, what) {
   const t0 = await gameTime(page);
   await page.waitForFunction((t) => JSON.parse(Module.UTF8ToString(Module._pt_web_probe())).time >
-    t + 0.5, t0, { timeout: 10000, polling: 100 }).catch(() => assert.fail(what));
+    t + 0.5, t0, { timeout: 30000, polling: 100 }).catch(() => assert.fail(what));
 }
 
 test('storage the page cannot use: one line on screen, and the game plays from memory',
@@ -99,7 +99,7 @@ test('progress of the earlier build is copied over once', async () => {
   };
   await page.goto(server.url);
   await firstFrame(page);
-  assert.equal(await balance(), 4321, 'the old progress was not copied');
+  assert.equal(await balance(), 4321, `the old progress was not copied (the page said: ${page.log})`);
   assert.deepEqual(await page.evaluate(() => [localStorage.getItem('patrol-town/format'),
     localStorage.getItem('patrol-town/progress/Money')]), ['progress 1', '4321']);
   // The old file is still there; what the game stores now wins at the next start.
@@ -343,6 +343,8 @@ test('the first finger drives the stick: a second is ignored, and a lift outside
   });
 
 test('feedback goes to the vibration call, and a browser without one stays still', async (t) => {
+  // The game time of the first buzz: the page without the call plays past it.
+  let firstBuzz = 20;
   await t.test('vibrates', async () => {
     const { context, page } = await openPage(browser);
     await page.addInitScript(() => {
@@ -354,6 +356,7 @@ test('feedback goes to the vibration call, and a browser without one stays still
     // The autopilot's first handcuffs, arrests and coins.
     await page.waitForFunction(() => window.ptBuzzes.length > 0, null,
       { timeout: 120000, polling: 500 });
+    firstBuzz = await gameTime(page);
     const buzzes = await page.evaluate(() => window.ptBuzzes);
     assert.ok(buzzes.every((ms) => Number.isInteger(ms) && ms > 0 && ms <= 1000), `${buzzes}`);
     await context.close();
@@ -363,7 +366,9 @@ test('feedback goes to the vibration call, and a browser without one stays still
     await page.addInitScript(() => { delete Navigator.prototype.vibrate; });
     await page.goto(server.url + '?scene=1&autopilot&seed=1');
     await firstFrame(page);
-    await page.waitForTimeout(20000);
+    await page.waitForFunction((t) => JSON.parse(Module.UTF8ToString(Module._pt_web_probe())).time >
+      t, firstBuzz + 2, { timeout: 120000, polling: 250 })
+      .catch(() => assert.fail(`the game did not play past ${firstBuzz + 2} s`));
     assert.deepEqual(page.log.filter((l) => /pageerror|vibrat/i.test(l)), []);
     await plays(page, 'the game stopped');
     await context.close();
