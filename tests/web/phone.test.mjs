@@ -91,22 +91,25 @@ test('progress of the earlier build is copied over once', async () => {
       tx.onerror = () => fail(tx.error);
     };
   }), bytes), 30000, 'writing the earlier build\'s file to IndexedDB');
-  // The balance once the town has loaded (the officer is in it).
-  const balance = async () => {
-    await page.waitForFunction(() => 'officer' in JSON.parse(Module.UTF8ToString(
-      Module._pt_web_probe())), null, { timeout: 30000, polling: 100 });
+  // The balance once the town has loaded (the officer is in it), given some seconds to become
+  // the one expected: on a busy machine the first frames can show it before the store is read.
+  const balance = async (expected) => {
+    await page.waitForFunction((want) => {
+      const p = JSON.parse(Module.UTF8ToString(Module._pt_web_probe()));
+      return 'officer' in p && p.balance === want;
+    }, expected, { timeout: 30000, polling: 100 }).catch(() => {});
     return (await probe(page)).balance;
   };
   await page.goto(server.url);
   await firstFrame(page);
-  assert.equal(await balance(), 4321, `the old progress was not copied (the page said: ${page.log})`);
+  assert.equal(await balance(4321), 4321, `the old progress was not copied (the page said: ${page.log})`);
   assert.deepEqual(await page.evaluate(() => [localStorage.getItem('patrol-town/format'),
     localStorage.getItem('patrol-town/progress/Money')]), ['progress 1', '4321']);
   // The old file is still there; what the game stores now wins at the next start.
   await page.evaluate(() => localStorage.setItem('patrol-town/progress/Money', '77'));
   await page.reload();
   await firstFrame(page);
-  assert.equal(await balance(), 77, 'the old progress was copied again');
+  assert.equal(await balance(77), 77, 'the old progress was copied again');
   await context.close();
 });
 
