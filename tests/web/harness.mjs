@@ -24,12 +24,26 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH: install it or set PT_CHROMIUM');
 }
 
+// A step that would otherwise wait for ever (playwright gives some calls no timeout): it fails
+// after ms with what it waited for.
+export async function bounded(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, fail) => {
+    timer = setTimeout(() => fail(new Error(`${what}: nothing after ${ms / 1000} s`)), ms);
+  });
+  try {
+    return await Promise.race([promise, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // The page's server, on a free loopback port; resolves to its address.
 export function servePage() {
   const server = spawn(process.execPath,
     [join(root, 'app/web/serve.mjs'), join(build, 'page'), '--bind', '127.0.0.1', '--port', '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((ok, fail) => {
+  return bounded(new Promise((ok, fail) => {
     let out = '';
     server.stdout.on('data', (chunk) => {
       out += chunk;
@@ -37,6 +51,9 @@ export function servePage() {
       if (m) ok({ url: m[1], close: () => server.kill() });
     });
     server.on('exit', (code) => fail(new Error('the page server stopped: ' + code)));
+  }), 20000, 'the page server telling its address').catch((e) => {
+    server.kill();
+    throw e;
   });
 }
 
@@ -65,9 +82,12 @@ export async function openPage(browser, { context, viewport, ratio } = {}) {
   return { context: ctx, page };
 }
 
-export async function firstFrame(page, timeout = 30000) {
+// A busy two-core machine takes tens of seconds to compile the game and its shaders.
+export async function firstFrame(page, timeout = 90000) {
   await page.waitForFunction(() => window.ptTiming && window.ptTiming.firstFrame !== null,
-    null, { timeout });
+    null, { timeout }).catch((e) => {
+    throw new Error(`no first frame after ${timeout / 1000} s (${e.message.split('\n')[0]})`);
+  });
 }
 
 export async function probe(page) {
@@ -91,7 +111,7 @@ export async function screenshot(page, name) {
 export async function pixels(browser, png) {
   const page = await browser.newPage();
   try {
-    const { width, height, data } = await page.evaluate(async (url) => {
+    const { width, height, data } = await bounded(page.evaluate(async (url) => {
       const img = new Image();
       img.src = url;
       await img.decode();
@@ -100,10 +120,17 @@ export async function pixels(browser, png) {
       c.height = img.height;
       const g = c.getContext('2d');
       g.drawImage(img, 0, 0);
-      return { width: c.width, height: c.height,
-        data: Array.from(g.getImageData(0, 0, c.width, c.height).data) };
-    }, 'data:image/png;base64,' + png.toString('base64'));
-    return { width, height, at: (x, y) => data.slice((y * width + x) * 4, (y * width + x) * 4 + 3) };
+      // As base64: a list of two million numbers takes the protocol many seconds on a slow
+      // machine.
+      const bytes = g.getImageData(0, 0, c.width, c.height).data;
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return { width: c.width, height: c.height, data: btoa(text) };
+    }, 'data:image/png;base64,' + png.toString('base64')), 30000, 'decoding a screenshot');
+    const rgba = Buffer.from(data, 'base64');
+    return { width, height,
+      at: (x, y) => [...rgba.subarray((y * width + x) * 4, (y * width + x) * 4 + 3)] };
   } finally {
     await page.close();
   }

@@ -11,7 +11,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { browserOptions, firstFrame, screenshot, servePage } from './harness.mjs';
+import { bounded, browserOptions, firstFrame, screenshot, servePage } from './harness.mjs';
 
 const kills = Number(process.env.PT_KILLS || 20);
 
@@ -77,7 +77,7 @@ function check(snapshot, lines, when) {
 }
 
 // The renderers of the browser whose profile is in dir: the browser's descendants that are
-// renderer processes.
+// renderer processes for pages.
 function renderers(dir) {
   const procs = readdirSync('/proc').filter((n) => /^\d+$/.test(n)).map((pid) => {
     try {
@@ -95,8 +95,38 @@ function renderers(dir) {
     for (const p of procs)
       if (family.has(p.ppid) && !family.has(p.pid)) family.add(p.pid), grew = true;
   }
-  return procs.filter((p) => family.has(p.pid) && p.cmd.includes('--type=renderer'))
-    .map((p) => p.pid);
+  // The browser's own interface has a renderer too: a tab swiped away leaves it be.
+  return procs.filter((p) => family.has(p.pid) && p.cmd.includes('--type=renderer') &&
+    !p.cmd.includes('--top-chrome-webui')).map((p) => p.pid);
+}
+
+// The killed processes gone from /proc: the browser has seen them die, and gives the next tab
+// a new one.
+async function reaped(pids) {
+  const alive = () => pids.filter((pid) => {
+    try {
+      readFileSync(`/proc/${pid}/stat`);
+      return true;
+    } catch {
+      return false;
+    }
+  });
+  for (const end = Date.now() + 10000; alive().length && Date.now() < end;)
+    await new Promise((done) => setTimeout(done, 50));
+  if (alive().length) console.log(`renderers ${alive()} still there 10 s after the kill`);
+}
+
+// A tab opened just after a kill is now and then handed a renderer the browser has not yet
+// seen die, and never starts (more often on a busy machine): the next one does.
+async function newPageAfterKill(context, kill) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await bounded(context.newPage(), 30000, `a new page after kill ${kill}`);
+    } catch (e) {
+      if (attempt === 2) throw e;
+      console.log(`${e.message}: opening another`);
+    }
+  }
 }
 
 test(`${kills} renderer kills at random moments of autopilot play lose no acknowledged set`,
@@ -109,7 +139,8 @@ test(`${kills} renderer kills at random moments of autopilot play lose no acknow
     });
     await context.addInitScript(pageHooks, log.url);
     try {
-      let page = context.pages()[0] || await context.newPage();
+      let page = context.pages()[0] ||
+        await bounded(context.newPage(), 30000, 'the first page');
       // A balance to spend from the start, so that the autopilot buys (and the store writes)
       // all through the rounds. The page that sets it is not the game's.
       await page.goto(server.url + 'no-game-here');
@@ -122,7 +153,7 @@ test(`${kills} renderer kills at random moments of autopilot play lose no acknow
       const plays = [];
       for (let round = 0; round <= kills; round++) {
         await page.goto(server.url + `?scene=1&autopilot&seed=${round + 1}`);
-        await firstFrame(page, 60000);
+        await firstFrame(page);
         const snapshot = await page.evaluate(() => window.ptSnapshot);
         const upTo = log.lines.lastIndexOf('open');
         acknowledged = check(snapshot, log.lines.slice(0, upTo), `after kill ${round}`);
@@ -136,8 +167,10 @@ test(`${kills} renderer kills at random moments of autopilot play lose no acknow
         const crashed = page.waitForEvent('crash', { timeout: 10000 }).catch(() => null);
         for (const pid of pids) process.kill(pid, 'SIGKILL');
         await crashed;
-        await page.close().catch(() => {});
-        page = await context.newPage();
+        await reaped(pids);
+        await bounded(page.close(), 30000, `closing the killed page (kill ${round + 1})`)
+          .catch(() => {});
+        page = await newPageAfterKill(context, round + 1);
       }
       const sets = log.lines.filter((l) => l.startsWith('stored')).length;
       console.log(`${kills} kills after ${plays.map((ms) => (ms / 1000).toFixed(1)).join(', ')}` +
@@ -146,18 +179,19 @@ test(`${kills} renderer kills at random moments of autopilot play lose no acknow
       await screenshot(page, 'kill-after-last');
 
       // The browser closed and opened again on its profile: the same progress.
-      await context.close();
+      await bounded(context.close(), 60000, 'closing the browser');
       context = await chromium.launchPersistentContext(dir, {
         ...browserOptions(), viewport: { width: 540, height: 960 }, hasTouch: true,
       });
       await context.addInitScript(pageHooks, log.url);
-      page = context.pages()[0] || await context.newPage();
+      page = context.pages()[0] ||
+        await bounded(context.newPage(), 30000, 'a page in the browser opened again');
       await page.goto(server.url);
-      await firstFrame(page, 60000);
+      await firstFrame(page);
       check(await page.evaluate(() => window.ptSnapshot),
         log.lines.slice(0, log.lines.lastIndexOf('open')), 'after the browser closed');
     } finally {
-      await context.close().catch(() => {});
+      await bounded(context.close(), 60000, 'closing the browser').catch(() => {});
       log.close();
       server.close();
       rmSync(dir, { recursive: true, force: true });

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  build, drag, firstFrame, launch, officerOnMap, openPage, pixels, probe, screenshot, servePage,
+  bounded, build, drag, firstFrame, launch, officerOnMap, openPage, pixels, probe, screenshot, servePage,
 } from './harness.mjs';
 
 let server, browser;
@@ -65,7 +65,7 @@ test('a progress bar fills while the data downloads', async () => {
   await loaded;
   await cdp.send('Network.emulateNetworkConditions',
     { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-  await firstFrame(page, 60000);
+  await firstFrame(page);
   assert.ok(await page.locator('#loading').isHidden(), 'the bar stays after the start');
   await context.close();
 });
@@ -96,17 +96,21 @@ test('the balance is kept across a reload', async () => {
   const { context, page } = await openPage(browser);
   await page.goto(server.url + '?autopilot&seed=1');
   await firstFrame(page);
-  // The autopilot's first verdicts pay out after about 40 s of play.
-  await page.waitForFunction(
-    () => JSON.parse(Module.UTF8ToString(Module._pt_web_probe())).balance > 0, null,
-    { timeout: 150000, polling: 500 });
+  // The autopilot's first verdicts pay out after about 40 s of play: the bound is the game's
+  // own clock, which a slow machine runs slower.
+  await page.waitForFunction(() => {
+    const p = JSON.parse(Module.UTF8ToString(Module._pt_web_probe()));
+    return p.balance > 0 || p.time > 150;
+  }, null, { timeout: 480000, polling: 500 }).catch(() => assert.fail('no balance after 480 s'));
+  const paid = await probe(page);
+  assert.ok(paid.balance > 0, `no balance after ${paid.time.toFixed(0)} s of autopilot play`);
   // Stopped, so that the balance read is the one saved.
-  const balance = await page.evaluate(() => new Promise((done) => {
+  const balance = await bounded(page.evaluate(() => new Promise((done) => {
     Module.pauseMainLoop();
     const b = JSON.parse(Module.UTF8ToString(Module._pt_web_probe())).balance;
     Module.ptSaved = () => done(b);
     Module.ptSave();
-  }));
+  })), 30000, 'the game saying it saved');
   await page.goto(server.url);
   await firstFrame(page);
   await page.waitForTimeout(500);

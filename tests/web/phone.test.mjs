@@ -10,7 +10,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  build, firstFrame, launch, officerOnMap, openPage, probe, root, screenshot, servePage,
+  bounded, build, firstFrame, launch, officerOnMap, openPage, probe, root, screenshot, servePage,
 } from './harness.mjs';
 
 let server, browser;
@@ -24,11 +24,11 @@ after(async () => {
 });
 
 const gameTime = async (page) => (await probe(page)).time;
-// The game's clock goes on by half a second within a few seconds.
+// The game's clock goes on by half a second within half a minute (a busy machine is slow).
 async function plays(page, what) {
   const t0 = await gameTime(page);
   await page.waitForFunction((t) => JSON.parse(Module.UTF8ToString(Module._pt_web_probe())).time >
-    t + 0.5, t0, { timeout: 10000, polling: 100 }).catch(() => assert.fail(what));
+    t + 0.5, t0, { timeout: 30000, polling: 100 }).catch(() => assert.fail(what));
 }
 
 test('storage the page cannot use: one line on screen, and the game plays from memory',
@@ -78,7 +78,7 @@ test('progress of the earlier build is copied over once', async () => {
   const { context, page } = await openPage(browser);
   // Any page of the origin writes its IndexedDB as that folder's file system keeps it.
   await page.goto(server.url + 'manifest.webmanifest');
-  await page.evaluate((bytes) => new Promise((done, fail) => {
+  await bounded(page.evaluate((bytes) => new Promise((done, fail) => {
     const open = indexedDB.open('/progress', 21);
     open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA')
       .createIndex('timestamp', 'timestamp', { unique: false });
@@ -90,23 +90,26 @@ test('progress of the earlier build is copied over once', async () => {
       tx.oncomplete = () => { open.result.close(); done(); };
       tx.onerror = () => fail(tx.error);
     };
-  }), bytes);
-  // The balance once the town has loaded (the officer is in it).
-  const balance = async () => {
-    await page.waitForFunction(() => 'officer' in JSON.parse(Module.UTF8ToString(
-      Module._pt_web_probe())), null, { timeout: 30000, polling: 100 });
+  }), bytes), 30000, 'writing the earlier build\'s file to IndexedDB');
+  // The balance once the town has loaded (the officer is in it), given some seconds to become
+  // the one expected: on a busy machine the first frames can show it before the store is read.
+  const balance = async (expected) => {
+    await page.waitForFunction((want) => {
+      const p = JSON.parse(Module.UTF8ToString(Module._pt_web_probe()));
+      return 'officer' in p && p.balance === want;
+    }, expected, { timeout: 30000, polling: 100 }).catch(() => {});
     return (await probe(page)).balance;
   };
   await page.goto(server.url);
   await firstFrame(page);
-  assert.equal(await balance(), 4321, 'the old progress was not copied');
+  assert.equal(await balance(4321), 4321, `the old progress was not copied (the page said: ${page.log})`);
   assert.deepEqual(await page.evaluate(() => [localStorage.getItem('patrol-town/format'),
     localStorage.getItem('patrol-town/progress/Money')]), ['progress 1', '4321']);
   // The old file is still there; what the game stores now wins at the next start.
   await page.evaluate(() => localStorage.setItem('patrol-town/progress/Money', '77'));
   await page.reload();
   await firstFrame(page);
-  assert.equal(await balance(), 77, 'the old progress was copied again');
+  assert.equal(await balance(77), 77, 'the old progress was copied again');
   await context.close();
 });
 
@@ -115,10 +118,15 @@ function serveFolder(dir, port) {
   const child = spawn(process.execPath,
     [join(root, 'app/web/serve.mjs'), dir, '--bind', '127.0.0.1', '--port', String(port)],
     { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((ok) => child.stdout.on('data', (c) => {
+  return bounded(new Promise((ok) => child.stdout.on('data', (c) => {
     const m = /serving (\S+)/.exec(String(c));
-    if (m) ok({ url: m[1], close: () => new Promise((done) => { child.on('exit', done); child.kill(); }) });
-  }));
+    if (m) {
+      ok({ url: m[1], close: () => bounded(new Promise((done) => {
+        child.on('exit', done);
+        child.kill();
+      }), 10000, 'the page server stopping') });
+    }
+  })), 20000, `the page server on port ${port} telling its address`);
 }
 
 // A copy of the built page that says which build it is, in its page and in its script, with
@@ -150,7 +158,8 @@ test('offline after the first visit, and a new build taken whole at the next rel
     await page.goto(site.url);
     await firstFrame(page);
     // The worker has kept the whole build once it controls the page.
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await bounded(page.evaluate(() => navigator.serviceWorker.ready), 30000,
+      'the service worker getting ready');
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
       { timeout: 30000 });
     assert.deepEqual(await whichBuild(page), ['A', 'A']);
@@ -168,8 +177,9 @@ test('offline after the first visit, and a new build taken whole at the next rel
     await page.reload();
     await firstFrame(page);
     assert.deepEqual(await whichBuild(page), ['A', 'A'], 'half of a build');
-    const waiting = () => page.evaluate(async () =>
-      (await navigator.serviceWorker.getRegistration())?.waiting != null);
+    const waiting = () => bounded(page.evaluate(async () =>
+      (await navigator.serviceWorker.getRegistration())?.waiting != null), 10000,
+      'the service worker registration');
     for (let i = 0; !(await waiting()); i++) {
       assert.ok(i < 120, 'build B was not kept');
       await page.waitForTimeout(500);
@@ -178,11 +188,11 @@ test('offline after the first visit, and a new build taken whole at the next rel
     await page.reload();
     await page.waitForFunction(() => window.ptTestBuild !== undefined && window.ptTiming &&
       window.ptTiming.firstFrame !== null, null, { timeout: 60000 }).catch(async () => {
-      const state = await page.evaluate(async () => {
+      const state = await bounded(page.evaluate(async () => {
         const r = await navigator.serviceWorker.getRegistration();
         return { controlled: !!navigator.serviceWorker.controller, waiting: !!r?.waiting,
           build: window.ptTestBuild, ready: document.readyState };
-      }).catch((e) => String(e));
+      }), 10000, 'the page state').catch((e) => String(e));
       assert.fail(`build B did not start: ${JSON.stringify(state)}`);
     });
     assert.deepEqual(await whichBuild(page), ['B', 'B']);
@@ -336,6 +346,8 @@ test('the first finger drives the stick: a second is ignored, and a lift outside
   });
 
 test('feedback goes to the vibration call, and a browser without one stays still', async (t) => {
+  // The game time of the first buzz: the page without the call plays past it.
+  let firstBuzz = 20;
   await t.test('vibrates', async () => {
     const { context, page } = await openPage(browser);
     await page.addInitScript(() => {
@@ -347,6 +359,7 @@ test('feedback goes to the vibration call, and a browser without one stays still
     // The autopilot's first handcuffs, arrests and coins.
     await page.waitForFunction(() => window.ptBuzzes.length > 0, null,
       { timeout: 120000, polling: 500 });
+    firstBuzz = await gameTime(page);
     const buzzes = await page.evaluate(() => window.ptBuzzes);
     assert.ok(buzzes.every((ms) => Number.isInteger(ms) && ms > 0 && ms <= 1000), `${buzzes}`);
     await context.close();
@@ -356,7 +369,9 @@ test('feedback goes to the vibration call, and a browser without one stays still
     await page.addInitScript(() => { delete Navigator.prototype.vibrate; });
     await page.goto(server.url + '?scene=1&autopilot&seed=1');
     await firstFrame(page);
-    await page.waitForTimeout(20000);
+    await page.waitForFunction((t) => JSON.parse(Module.UTF8ToString(Module._pt_web_probe())).time >
+      t, firstBuzz + 2, { timeout: 120000, polling: 250 })
+      .catch(() => assert.fail(`the game did not play past ${firstBuzz + 2} s`));
     assert.deepEqual(page.log.filter((l) => /pageerror|vibrat/i.test(l)), []);
     await plays(page, 'the game stopped');
     await context.close();

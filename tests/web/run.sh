@@ -9,5 +9,5 @@ cd "$here"
 build="${PT_WEB_BUILD:-$here/../../build-web}"
 [ -e "$build/page/patrol-town.wasm" ] || { echo "no web build in $build: scripts/web.sh builds it" >&2; exit 2; }
 # Node reports test by test on a terminal and as TAP in a log.
-node --test --test-concurrency=1 page.test.mjs phone.test.mjs kill.test.mjs
+node --test --test-concurrency=1 --test-timeout=600000 page.test.mjs phone.test.mjs kill.test.mjs
 echo "Screenshots: ${PT_WEB_SHOTS:-$build/test-shots}"
